@@ -1,0 +1,245 @@
+#include "adm.h"
+
+#include <cmath>
+
+#include "../kernel/ozmirel_host.h"
+#include "../kernel/ozmirel_lapack.h"
+#include "../kernel/ozmirel_proj.h"
+#include "../kernel/ozmirel_util.h"
+
+namespace {
+
+// Window and tolerance of every projection.
+const double kWindowLow = 1e-12;
+const double kWindowHigh = 1e15;
+const double kEigTol = 1e-8;
+
+template <bool kMatrixCost>
+inline double cost_at(ScaledCost C, long k) {
+  return kMatrixCost ? C.C[k] : C.c;
+}
+
+template <bool kMatrixCost, bool kHasZ>
+void form_W_upper(int n, ScaledCost C, const double* ATy, const double* Z, double mu,
+                  const double* X, double* W, double* Wwork, int posflag) {
+  for (int i = 0; i < n; ++i)
+    for (int j = i; j < n; ++j) {
+      const long k = i + (long)n * j;
+      const double z = kHasZ ? Z[k] : 0.0;
+      double v;
+      if (posflag)
+        v = kHasZ ? cost_at<kMatrixCost>(C, k) - ATy[k] - z - mu * X[k]
+                  : cost_at<kMatrixCost>(C, k) - ATy[k] - mu * X[k];
+      else
+        v = kHasZ ? ATy[k] + z + mu * X[k] - cost_at<kMatrixCost>(C, k)
+                  : mu * X[k] + ATy[k] - cost_at<kMatrixCost>(C, k);
+      W[k] = v;
+      Wwork[k] = v;
+    }
+}
+
+template <bool kMatrixCost>
+void nonneg_upper(int n, ScaledCost C, const double* ATy, const double* S, double mu,
+                  const double* X, double* Z) {
+  for (int i = 0; i < n; ++i)
+    for (int j = i; j < n; ++j) {
+      const long k = i + (long)n * j;
+      const double v = cost_at<kMatrixCost>(C, k) - ATy[k] - S[k] - mu * X[k];
+      Z[k] = v > 0 ? v : 0.0;  // NaN gives 0
+    }
+}
+
+template <bool kMatrixCost, bool kHasZ>
+double dual_residual_upper(int n, ScaledCost C, const double* ATy, const double* Z,
+                           const double* S) {
+  double s = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = i; j < n; ++j) {
+      const long k = i + (long)n * j;
+      const double R = kHasZ ? ATy[k] + Z[k] + S[k] - cost_at<kMatrixCost>(C, k)
+                             : ATy[k] + S[k] - cost_at<kMatrixCost>(C, k);
+      s += (i == j) ? R * R : 2 * (R * R);
+    }
+  return std::sqrt(s);
+}
+
+double euclidean_norm(int m, const double* r) {
+  const BlasInt M = m, one = 1;
+  return blas::dnrm2(&M, r, &one);
+}
+
+double max3(double a, double b, double c) {
+  double e = a;
+  if (b > e) e = b;
+  if (c > e) e = c;
+  return e;
+}
+
+double relative_gap(double pobj, double dobj) {
+  return std::fabs(pobj - dobj) / (std::fabs(pobj) + 1 + std::fabs(dobj));
+}
+
+// Mirror the upper triangles into the lower ones; S and Z times sigma.
+void finish_matrices(int n, double sigma, double* X, double* S, double* Z) {
+  for (int j = 0; j < n; ++j) {
+    S[j + (long)n * j] *= sigma;
+    if (Z) Z[j + (long)n * j] *= sigma;
+    for (int i = 0; i < j; ++i) {
+      const long up = i + (long)n * j, low = j + (long)n * i;
+      X[low] = X[up];
+      S[up] *= sigma;
+      S[low] = S[up];
+      if (Z) {
+        Z[up] *= sigma;
+        Z[low] = Z[up];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void adm_adapt_mu(SolverOpts* o, double ratio, MuCounters* c) {
+  if (ratio <= o->delta_mu_l) {
+    ++c->dec;
+    c->inc = 0;
+    if (c->dec > o->max_mu_itr) {
+      o->mu = std::fmax(o->mu * o->rmu, o->mu_min);
+      c->dec = 0;
+    }
+  } else if (ratio > o->delta_mu_u) {
+    ++c->inc;
+    c->dec = 0;
+    if (c->inc > o->max_mu_itr) {
+      o->mu = std::fmin(o->mu / o->rmu, o->mu_max);
+      c->inc = 0;
+    }
+  }  // between the thresholds, or NaN: nothing changes
+}
+
+void form_W(int n, ScaledCost C, const double* ATy, const double* Z, double mu, const double* X,
+            double* W, double* Wwork, int posflag) {
+  if (C.C)
+    Z ? form_W_upper<true, true>(n, C, ATy, Z, mu, X, W, Wwork, posflag)
+      : form_W_upper<true, false>(n, C, ATy, Z, mu, X, W, Wwork, posflag);
+  else
+    Z ? form_W_upper<false, true>(n, C, ATy, Z, mu, X, W, Wwork, posflag)
+      : form_W_upper<false, false>(n, C, ATy, Z, mu, X, W, Wwork, posflag);
+}
+
+void form_nonneg_Z(int n, ScaledCost C, const double* ATy, const double* S, double mu,
+                   const double* X, double* Z) {
+  C.C ? nonneg_upper<true>(n, C, ATy, S, mu, X, Z) : nonneg_upper<false>(n, C, ATy, S, mu, X, Z);
+}
+
+double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* Z,
+                          const double* S) {
+  if (C.C)
+    return Z ? dual_residual_upper<true, true>(n, C, ATy, Z, S)
+             : dual_residual_upper<true, false>(n, C, ATy, Z, S);
+  return Z ? dual_residual_upper<false, true>(n, C, ATy, Z, S)
+           : dual_residual_upper<false, false>(n, C, ATy, Z, S);
+}
+
+void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
+               double* S, double* y, double* Z, SolveInfo* info) {
+  const int nn = n * n;
+  if (!ops->nonneg_step) Z = nullptr;
+
+  // ---- work memory, once per solve ------------------------------------------
+  double* ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  double* AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  double* r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  ProjWork pw;
+  projwork_alloc(&pw, n);
+
+  // ---- setup ------------------------------------------------------------------
+  AdmConstants k;
+  ops->setup(ctx, &k);
+  zeros(m, y);
+  zeros(nn, S);
+  zeros(nn, ATy);
+  if (Z) zeros(nn, Z);
+
+  double pobj = ops->primal_objective(ctx, X);
+  double dobj = 0.0;
+  double gap = relative_gap(pobj, dobj);
+  ops->compute_AC(ctx, AC);
+  ops->primal_residual(ctx, X, r);
+  double pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
+  double dinf = 1.0;
+  pw.posflag = 1;
+  int nstag = 0;
+  MuCounters counters = {0, 0};
+  double best = max3(gap, pinf, dinf);
+  if (o->record > 0)
+    ozmirel_printf("%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n",
+                   ops->itr0, o->mu, pobj, dobj, gap, pinf, dinf, 0, 1);
+
+  // ---- iteration --------------------------------------------------------------
+  SolveExit exit = kExitMaxIter;
+  int itr = ops->itr0 + 1;
+  for (; itr <= o->mxitr; ++itr) {
+    const double mu = o->mu;
+    // dual step: y = A(C_s) - A(S (+ Z)) - mu r
+    ops->ystep_operator(ctx, S, Z, y);
+    for (int i = 0; i < m; ++i) y[i] = AC[i] - y[i] - mu * r[i];
+    if (ops->correct_y) ops->correct_y(ctx, y);
+    ops->compute_ATy(ctx, y, ATy);
+    if (Z) ops->nonneg_step(ctx, ATy, S, mu, X, Z);
+
+    // projection step
+    ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
+    const int flag_used = pw.posflag;
+    OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
+                kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork,
+                pw.ifail);
+
+    // measures
+    pobj = ops->primal_objective(ctx, X);
+    dobj = ops->dual_objective(ctx, y);
+    gap = relative_gap(pobj, dobj);
+    ops->primal_residual(ctx, X, r);
+    pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
+    dinf = dual_residual_norm(n, k.cost, ATy, Z, S) / k.nc;
+    const double errmax = max3(gap, pinf, dinf);
+    if (o->record > 0)
+      ozmirel_printf(ops->iteration_line, itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,
+                     flag_used, best, errmax, nstag, pinf / dinf);
+
+    // stopping and stagnation tests
+    if (errmax <= o->ftol) {
+      exit = kExitOptimal;
+      break;
+    }
+    if (errmax < best) {
+      best = errmax;
+      nstag = 0;
+    } else {
+      ++nstag;
+    }
+    if ((nstag > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
+        (nstag > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
+        (nstag > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol)) {
+      exit = kExitStagnated;
+      break;
+    }
+    adm_adapt_mu(o, pinf / dinf, &counters);
+  }
+
+  // ---- finish -----------------------------------------------------------------
+  info->pobj = pobj;
+  info->dobj = dobj;
+  info->gap = gap;
+  info->pinf = pinf;
+  info->dinf = dinf;
+  info->itr = (exit == kExitMaxIter) ? itr - 1 : itr;
+  info->exit = exit;
+  ops->unscale_y(ctx, y);
+  finish_matrices(n, k.sigma, X, S, Z);
+
+  projwork_free(&pw);
+  ozmirel_free(r);
+  ozmirel_free(AC);
+  ozmirel_free(ATy);
+}

@@ -1,0 +1,28 @@
+#include "solver_opts.h"
+
+void solver_opts_defaults(SolverOpts* o) {
+  o->record = 0;
+  o->mxitr = 100;
+  o->max_mu_itr = 0;
+  o->mu = 1.0;
+  o->rmu = 0.1;
+  o->mu_min = 1.0;
+  o->mu_max = 100.0;
+  o->ftol = 1e-4;
+  o->rho = 1.6;
+  o->max_itr_stag_lev1 = 10;
+  o->max_itr_stag_lev2 = 100;
+  o->max_itr_stag_lev3 = 1000;
+  o->delta_mu_l = 1.0;
+  o->delta_mu_u = 1.0;
+}
+
+const char* solve_exit_text(SolveExit exit) {
+  switch (exit) {
+    case kExitOptimal: return "optimal";
+    case kExitStagnated: return "stagnated";
+    default: return "exceed max iteration";
+  }
+}
+
+const char* const kSolveInfoFields[7] = {"pobj", "dobj", "gap", "pinf", "dinf", "itr", "exit"};

@@ -1,0 +1,38 @@
+// Argument reading shared by the MEX entries: checks that end the call with a
+// message naming the argument, the option reader and the result struct.
+// Every check here runs before an entry creates outputs or takes memory.
+#ifndef OZMIREL_MEX_ARGS_H
+#define OZMIREL_MEX_ARGS_H
+
+#include "mex.h"
+
+#include "../adm/solver_opts.h"
+
+// Ends the call with a printf-formatted message.
+[[noreturn]] void mex_fail(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// True for a full, real, double array.
+bool mex_is_real_double(const mxArray* a);
+// Requires a real double array; returns its data.
+const double* mex_real_double_data(const mxArray* a, const char* name);
+// First element of a non-empty real double array, truncated toward zero to int.
+int mex_scalar_int(const mxArray* a, const char* name);
+// First element of a non-empty real double array.
+double mex_scalar_double(const mxArray* a, const char* name);
+// Requires rows == m and columns == n.
+void mex_require_size(const mxArray* a, const char* name, long m, long n);
+// n >= 1 with n*n within the 32-bit range.
+void mex_require_order(int n, const char* name);
+
+// Reads the options struct: an absent field (or a non-struct) keeps its default;
+// a present field must be a non-empty real double; int fields must fit 32 bits.
+void read_solver_opts(const mxArray* opts, SolverOpts* o);
+
+// A new 1-by-1 struct with the seven result fields, in order.
+mxArray* make_solve_info(const SolveInfo* info);
+
+#endif

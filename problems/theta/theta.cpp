@@ -1,0 +1,160 @@
+#include "theta.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "../../kernel/ozmirel_host.h"
+#include "../../kernel/ozmirel_util.h"
+
+namespace theta {
+
+void ComputeAX(int n, int m, const double* X, const int* idx, double* out) {
+  for (int k = 0; k < m - 1; ++k) out[k] = kSqrt2 * X[idx[k]];
+  double tr = X[0];
+  for (int i = 1; i < n; ++i) tr += X[i + (long)n * i];
+  out[m - 1] = tr / std::sqrt((double)n);
+}
+
+void ComputeATy(int n, int m, const double* y, const int* idx, double* M) {
+  for (int k = 0; k < m - 1; ++k) M[idx[k]] = y[k] / kSqrt2;
+  const double d = y[m - 1] / std::sqrt((double)n);
+  for (int i = 0; i < n; ++i) M[i + (long)n * i] = d;
+}
+
+void ComputeAC(int n, int m, double c, double* out) {
+  for (int k = 0; k < m - 1; ++k) out[k] = c * kSqrt2;
+  out[m - 1] = c * std::sqrt((double)n);
+}
+
+void ComputeW(int n, double c, const double* ATy, double mu, const double* X, double* W,
+              double* Wwork, int flag) {
+  form_W(n, ScaledCost{c, nullptr}, ATy, nullptr, mu, X, W, Wwork, flag);
+}
+
+}  // namespace theta
+
+void theta_ctx_init(ThetaCtx* t, int n, int m, const int* idx) {
+  t->n = n;
+  t->m = m;
+  t->idx = idx;
+  t->c = -1.0 / (n + 1);
+  t->sqrt_n = std::sqrt((double)n);
+  t->inv_sqrt_n = 1.0 / t->sqrt_n;
+}
+
+// A vertex number as the caller wrote it: valid when its truncation lies in 1..n.
+static bool vertex_in_range(double v, int n) { return v >= 1.0 && v < n + 1.0; }
+
+const char* check_edge_list(int n, int nedges, const double* E, char* buf, size_t buflen) {
+  for (int k = 0; k < nedges; ++k) {
+    const double u = E[k], v = E[(long)nedges + k];
+    if (!vertex_in_range(u, n) || !vertex_in_range(v, n)) {
+      std::snprintf(buf, buflen, "E(%d,:) = [%g %g] names a vertex outside 1..%d.", k + 1, u, v,
+                    n);
+      return buf;
+    }
+    if ((int)u == (int)v) {
+      std::snprintf(buf, buflen, "E(%d,:) = [%g %g] is a loop; an edge joins two vertices.",
+                    k + 1, u, v);
+      return buf;
+    }
+  }
+  return nullptr;
+}
+
+void build_edge_index(int n, int nedges, const double* E, int* idx) {
+  for (int k = 0; k < nedges; ++k) {
+    int u = (int)E[k], v = (int)E[(long)nedges + k];
+    if (u > v) {
+      const int t = u;
+      u = v;
+      v = t;
+    }
+    idx[k] = (u - 1) + n * (v - 1);
+  }
+}
+
+// ---- hooks --------------------------------------------------------------------
+namespace {
+
+void theta_setup(void* ctx, AdmConstants* k) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  k->sigma = t->n + 1.0;
+  k->nb = 1 + t->inv_sqrt_n;
+  k->nc = 1 + (double)t->n / (t->n + 1);
+  k->cost = ScaledCost{t->c, nullptr};
+}
+
+void theta_AC(void* ctx, double* AC) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  theta::ComputeAC(t->n, t->m, t->c, AC);
+}
+
+void theta_residual(void* ctx, const double* X, double* r) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  theta::ComputeAX(t->n, t->m, X, t->idx, r);
+  r[t->m - 1] -= t->inv_sqrt_n;
+}
+
+void theta_ystep(void* ctx, const double* S, const double*, double* v) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  theta::ComputeAX(t->n, t->m, S, t->idx, v);
+}
+
+void theta_ATy(void* ctx, const double* y, double* ATy) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  theta::ComputeATy(t->n, t->m, y, t->idx, ATy);
+}
+
+void theta_W(void* ctx, const double* ATy, const double*, double mu, const double* X, double* W,
+             double* Wwork, int posflag) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  theta::ComputeW(t->n, t->c, ATy, mu, X, W, Wwork, posflag);
+}
+
+double theta_pobj(void* ctx, const double* X) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  return -sumSYMX(t->n, X);
+}
+
+double theta_dobj(void* ctx, const double* y) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  return (t->n + 1.0) * t->inv_sqrt_n * y[t->m - 1];
+}
+
+void theta_unscale_y(void* ctx, double* y) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  for (int k = 0; k < t->m - 1; ++k) y[k] = ((t->n + 1.0) * y[k]) / theta::kSqrt2;
+  y[t->m - 1] = ((t->n + 1.0) * y[t->m - 1]) / t->sqrt_n;
+}
+
+}  // namespace
+
+const ProblemOps kThetaOps = {
+    0,
+    1000.0,
+    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n",
+    theta_setup,
+    theta_AC,
+    theta_residual,
+    nullptr,
+    theta_ystep,
+    nullptr,
+    theta_ATy,
+    nullptr,
+    theta_W,
+    theta_pobj,
+    theta_dobj,
+    theta_unscale_y,
+};
+
+void theta_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,
+                 double* y, SolveInfo* info) {
+  const int nedges = m - 1;
+  int* idx = (int*)ozmirel_calloc(nedges > 0 ? (size_t)nedges : 1, sizeof(int));
+  build_edge_index(n, nedges, E, idx);
+  ThetaCtx t;
+  theta_ctx_init(&t, n, m, idx);
+  adm_solve(&kThetaOps, &t, n, m, opts, X, S, y, nullptr, info);
+  ozmirel_free(idx);
+}

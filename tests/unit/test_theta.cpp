@@ -1,0 +1,137 @@
+// Theta operators, edge-list checks and hook-table contracts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "adm/adm.h"
+#include "kernel/ozmirel_util.h"
+#include "problems/theta/theta.h"
+#include "test_host.h"
+#include "test_util.h"
+
+namespace {
+
+TEST(EdgeList, ChecksVertexNumbersAfterTruncation) {
+  struct Case {
+    const char* why;
+    std::vector<double> E;  // column-major (rows)-by-2
+    bool ok;
+  };
+  const Case cases[] = {
+      {"plain edges", {1, 2, 2, 3}, true},
+      {"fractions truncate into range", {1.9, 4.99, 2.5, 3.2}, true},
+      {"reversed pair is an edge", {3, 1}, true},
+      {"vertex 0", {0, 1, 2, 2}, false},
+      {"0.5 truncates to 0", {0.5, 2}, false},
+      {"vertex n+1", {1, 6}, false},
+      {"5.999 truncates to 5", {1, 5.999}, true},
+      {"negative", {-1, 2}, false},
+      {"NaN", {std::nan(""), 2}, false},
+      {"Inf", {1, INFINITY}, false},
+      {"loop", {2, 2}, false},
+      {"loop after truncation", {3.2, 3.9}, false},
+  };
+  char buf[160];
+  for (const Case& c : cases) {
+    const int rows = (int)c.E.size() / 2;
+    const char* msg = check_edge_list(5, rows, c.E.data(), buf, sizeof buf);
+    EXPECT_EQ(msg == nullptr, c.ok) << c.why << (msg ? msg : "");
+  }
+  EXPECT_STREQ(check_edge_list(5, 1, std::vector<double>{2, 2}.data(), buf, sizeof buf),
+               "E(1,:) = [2 2] is a loop; an edge joins two vertices.");
+}
+
+TEST(EdgeList, IndexTableOrdersEachPair) {
+  const double E[4] = {3, 1, 1, 4};  // rows (3, 1) and (1, 4)
+  int idx[2];
+  build_edge_index(5, 2, E, idx);
+  EXPECT_EQ(idx[0], 0 + 5 * 2);  // (1, 3)
+  EXPECT_EQ(idx[1], 0 + 5 * 3);  // (1, 4)
+}
+
+TEST(ThetaOperators, ConstantCostAndDuplicates) {
+  const int n = 4, m = 3;
+  const int idx[2] = {0 + 4 * 1, 0 + 4 * 1};  // one edge listed twice
+  double out[3];
+  theta::ComputeAC(n, m, -0.2, out);
+  EXPECT_DOUBLE_EQ(out[0], -0.2 * theta::kSqrt2);
+  EXPECT_DOUBLE_EQ(out[2], -0.2 * 2.0);
+  Mat M(16, 0.0);
+  const double y[3] = {1.0, 3.0, 2.0};
+  theta::ComputeATy(n, m, y, idx, M.data());
+  EXPECT_DOUBLE_EQ(M[4], 3.0 / theta::kSqrt2);  // the later row wins
+  EXPECT_DOUBLE_EQ(M[5], 1.0);                  // 2 / sqrt(4)
+  EXPECT_EQ(M[1], 0.0);                         // lower triangle untouched
+}
+
+// Every hook table owes its required hooks and an orthonormal operator:
+// <A(X), y> = <X, A^T(y)> and A(A^T(y)) = y on random data.
+struct Family {
+  const char* name;
+  const ProblemOps* ops;
+  int n, m;
+  void* ctx;
+};
+
+TEST(HookTables, RequiredHooksAndAdjointIdentities) {
+  const int n = 6;
+  // 5-cycle plus a chord on 6 vertices
+  const double E[12] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6, 4};
+  int idx[6];
+  build_edge_index(n, 6, E, idx);
+  ThetaCtx theta_ctx;
+  theta_ctx_init(&theta_ctx, n, 7, idx);
+  const Family families[] = {{"theta", &kThetaOps, n, 7, &theta_ctx}};
+  for (const Family& f : families) {
+    const ProblemOps* o = f.ops;
+    ASSERT_TRUE(o->setup && o->compute_AC && o->primal_residual && o->ystep_operator &&
+                o->compute_ATy && o->compute_W && o->primal_objective && o->dual_objective &&
+                o->unscale_y && o->iteration_line)
+        << f.name;
+    const Mat X = random_matrix(f.n, 4), zero((size_t)f.n * f.n, 0.0);
+    std::vector<double> y(f.m), AX(f.m), AATy(f.m);
+    for (int k = 0; k < f.m; ++k) y[k] = std::sin(3.0 * k + 1);
+    o->ystep_operator(f.ctx, X.data(), zero.data(), AX.data());  // A(X + 0)
+    Mat ATy((size_t)f.n * f.n, 0.0);
+    o->compute_ATy(f.ctx, y.data(), ATy.data());
+    double lhs = 0.0;
+    for (int k = 0; k < f.m; ++k) lhs += AX[k] * y[k];
+    EXPECT_NEAR(lhs, ddotSYM(f.n, X.data(), ATy.data()), 1e-12) << f.name;
+    o->ystep_operator(f.ctx, ATy.data(), zero.data(), AATy.data());
+    for (int k = 0; k < f.m; ++k) EXPECT_NEAR(AATy[k], y[k], 1e-14) << f.name << " row " << k;
+  }
+}
+
+double theta_of(int n, const std::vector<double>& edges_rowwise) {
+  const int nedges = (int)edges_rowwise.size() / 2, m = nedges + 1;
+  std::vector<double> E(2 * (size_t)nedges);
+  for (int k = 0; k < nedges; ++k) {
+    E[k] = edges_rowwise[2 * k];
+    E[nedges + k] = edges_rowwise[2 * k + 1];
+  }
+  Mat X((size_t)n * n, 0.0), S((size_t)n * n, 0.0);
+  for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;
+  std::vector<double> y(m, 0.0);
+  SolverOpts o;
+  solver_opts_defaults(&o);
+  o.ftol = 1e-7;
+  o.max_mu_itr = 10;
+  o.mxitr = 5000;
+  SolveInfo info;
+  theta_solve(n, m, E.data(), &o, X.data(), S.data(), y.data(), &info);
+  EXPECT_EQ(info.exit, kExitOptimal);
+  return -info.pobj;
+}
+
+TEST(ThetaSolve, ClosedFormValues) {
+  std::vector<double> petersen = {1, 2, 2, 3, 3, 4, 4, 5, 5, 1, 1, 6, 2, 7,  3, 8, 4,  9, 5,  10,
+                                  6, 8, 8, 10, 10, 7, 7, 9, 9, 6};
+  std::vector<double> k4 = {1, 2, 1, 3, 1, 4, 2, 3, 2, 4, 3, 4};
+  EXPECT_NEAR(theta_of(5, {1, 2, 2, 3, 3, 4, 4, 5, 5, 1}), std::sqrt(5.0), 1e-5 * std::sqrt(5.0));
+  EXPECT_NEAR(theta_of(10, petersen), 4.0, 4e-5);
+  EXPECT_NEAR(theta_of(4, k4), 1.0, 1e-5);
+  EXPECT_NEAR(theta_of(6, {}), 6.0, 6e-5);
+}
+
+}  // namespace
