@@ -190,3 +190,20 @@
 %! assert(! isempty(regexp(l10{4}, pat, 'once')), l10{4});
 %! assert(strncmp(l10{3}, '   1   ', 7) && strncmp(l10{4}, '   2   ', 7));
 %! assert(isempty(evalc('[X, S, y, info] = ozmirel_theta(n, 6, eye(5) / 5, E, struct(''mxitr'', 2));')));
+
+## Against csdp: max <J, X> s.t. trace(X) = 1, X(u,v) = 0 on the edges.
+%!test
+%! for g = {{'random', 12}, {'cycle', 9}}
+%!   [n, E] = ozmirel_graphs(g{1}{:});
+%!   m = rows(E) + 1;
+%!   A = cell(m, 1);
+%!   for k = 1:m - 1
+%!     Ak = zeros(n); Ak(E(k, 1), E(k, 2)) = 1; Ak(E(k, 2), E(k, 1)) = 1; A{k} = Ak;
+%!   end
+%!   A{m} = eye(n);
+%!   [pval, dval, status] = ozmirel_csdp({ones(n)}, A, [zeros(m - 1, 1); 1], n);
+%!   assert(status, 0);
+%!   o = struct('ftol', 1e-7, 'max_mu_itr', 10, 'mxitr', 20000, 'rmu', 0.5, 'mu_min', 1e-4, 'mu_max', 1e4);
+%!   [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, o);
+%!   assert(-info.pobj, pval, 1e-5 * abs(pval));
+%! end

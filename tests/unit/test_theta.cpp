@@ -8,6 +8,7 @@
 #include "kernel/ozmirel_util.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
+#include "hook_contract.h"
 #include "test_util.h"
 
 namespace {
@@ -65,42 +66,15 @@ TEST(ThetaOperators, ConstantCostAndDuplicates) {
   EXPECT_EQ(M[1], 0.0);                         // lower triangle untouched
 }
 
-// Every hook table owes its required hooks and an orthonormal operator:
-// <A(X), y> = <X, A^T(y)> and A(A^T(y)) = y on random data.
-struct Family {
-  const char* name;
-  const ProblemOps* ops;
-  int n, m;
-  void* ctx;
-};
-
-TEST(HookTables, RequiredHooksAndAdjointIdentities) {
+TEST(HookTables, ThetaContract) {
   const int n = 6;
   // 5-cycle plus a chord on 6 vertices
   const double E[12] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6, 4};
   int idx[6];
   build_edge_index(n, 6, E, idx);
-  ThetaCtx theta_ctx;
-  theta_ctx_init(&theta_ctx, n, 7, idx);
-  const Family families[] = {{"theta", &kThetaOps, n, 7, &theta_ctx}};
-  for (const Family& f : families) {
-    const ProblemOps* o = f.ops;
-    ASSERT_TRUE(o->setup && o->compute_AC && o->primal_residual && o->ystep_operator &&
-                o->compute_ATy && o->compute_W && o->primal_objective && o->dual_objective &&
-                o->unscale_y && o->iteration_line)
-        << f.name;
-    const Mat X = random_matrix(f.n, 4), zero((size_t)f.n * f.n, 0.0);
-    std::vector<double> y(f.m), AX(f.m), AATy(f.m);
-    for (int k = 0; k < f.m; ++k) y[k] = std::sin(3.0 * k + 1);
-    o->ystep_operator(f.ctx, X.data(), zero.data(), AX.data());  // A(X + 0)
-    Mat ATy((size_t)f.n * f.n, 0.0);
-    o->compute_ATy(f.ctx, y.data(), ATy.data());
-    double lhs = 0.0;
-    for (int k = 0; k < f.m; ++k) lhs += AX[k] * y[k];
-    EXPECT_NEAR(lhs, ddotSYM(f.n, X.data(), ATy.data()), 1e-12) << f.name;
-    o->ystep_operator(f.ctx, ATy.data(), zero.data(), AATy.data());
-    for (int k = 0; k < f.m; ++k) EXPECT_NEAR(AATy[k], y[k], 1e-14) << f.name << " row " << k;
-  }
+  ThetaCtx ctx;
+  theta_ctx_init(&ctx, n, 7, idx);
+  expect_hook_contract("theta", &kThetaOps, &ctx, n, 7);
 }
 
 double theta_of(int n, const std::vector<double>& edges_rowwise) {
