@@ -29,8 +29,7 @@
 %
 %   Example (5 vertices, 3 classes; vertices 1 and 2 must differ):
 %     n = 5; k = 3; C = rand(n); C = C + C';
-%     [I, J] = find(triu(ones(n), 1)); p = I + n * (J - 1);
-%     p = [p(1); p(2:end)];              % equality (1,2), the rest inequalities
+%     [I, J] = find(triu(ones(n), 1)); p = I + n * (J - 1);   % p(1) is (1,2)
 %     opts = struct('ftol', 1e-7, 'max_mu_itr', 10, 'mxitr', 5000, ...
 %                   'rmu', 0.5, 'mu_min', 1e-4, 'mu_max', 1e4);
 %     [X, S, y, info] = ozmirel_fap(n, n + numel(p), k, 1, numel(p) - 1, ...
