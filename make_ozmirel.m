@@ -35,9 +35,9 @@ function make_ozmirel(outdir)
     'ozmirel_thetaplus', 'problems/thetaplus/ozmirel_thetaplus_mex.cpp', {'problems/theta', 'problems/thetaplus'}, {}
     'ozmirel_biq',       'problems/biq/ozmirel_biq_mex.cpp',             {'problems/biq'}, {}
     'ozmirel_fap',       'problems/fap/ozmirel_fap_mex.cpp',             {'problems/fap'}, {}
-    'eigfull',           'eig/eigfull_mex.cpp',                          {}, {}
-    'eigrange',          'eig/eigrange_mex.cpp',                         {}, {}
-    'eigfew',            'eig/eigfew_mex.cpp',                           {}, arpack
+    'eigfull',           'eig/eigfull_mex.cpp',                          {'eig'}, {}
+    'eigrange',          'eig/eigrange_mex.cpp',                         {'eig'}, {}
+    'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
   };
   for p = 1:size(plugins, 1)
     entry = fullfile(root, plugins{p, 2});

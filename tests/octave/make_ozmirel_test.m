@@ -22,6 +22,18 @@
 %! [X1, S1, y1, i1] = ozmirel_theta(n, 16, eye(n) / n, E, o);
 %! addpath(out);
 %! unwind_protect
+%!   % each plug-in loads (no unresolved symbol) and answers with its own message
+%!   for b = built'
+%!     [~, name] = fileparts(b.name);
+%!     msg = '';
+%!     try
+%!       feval(name);
+%!     catch e
+%!       msg = e.message;
+%!     end
+%!     assert(strncmp(msg, [name ': '], numel(name) + 2) && isempty(strfind(msg, 'symbol')), msg);
+%!     assert(strcmp(which(name), fullfile(out, b.name)));
+%!   end
 %!   [X2, S2, y2, i2] = ozmirel_theta(n, 16, eye(n) / n, E, o);
 %! unwind_protect_cleanup
 %!   rmpath(out);
