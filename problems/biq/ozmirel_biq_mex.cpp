@@ -1,7 +1,6 @@
 // [X, S, y, Z, info] = ozmirel_biq(X0, C, opts)
 #include "mex.h"
 
-#include "../../kernel/ozmirel_lapack.h"
 #include "../../matlab/mex_args.h"
 #include "biq.h"
 
@@ -42,13 +41,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
               opts.ftol, opts.mu, opts.rmu, opts.mu_min);
 
   // ---- outputs ----------------------------------------------------------------
-  plhs[0] = mxCreateDoubleMatrix(n, n, mxREAL);
+  plhs[0] = mex_copy_start_matrix(X0, n);
   plhs[1] = mxCreateDoubleMatrix(n, n, mxREAL);
   plhs[2] = mxCreateDoubleMatrix(n, 1, mxREAL);
   plhs[3] = mxCreateDoubleMatrix(n, n, mxREAL);
   double* X = mxGetPr(plhs[0]);
-  const BlasInt nn = (BlasInt)n * n, one = 1;
-  blas::dcopy(&nn, X0, &one, X, &one);
 
   // ---- solve ------------------------------------------------------------------
   SolveInfo info;

@@ -2,7 +2,6 @@
 #include "mex.h"
 
 #include "../../kernel/ozmirel_host.h"
-#include "../../kernel/ozmirel_lapack.h"
 #include "../../matlab/mex_args.h"
 #include "fap.h"
 
@@ -63,12 +62,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
 
   // ---- outputs ----------------------------------------------------------------
-  plhs[0] = mxCreateDoubleMatrix(n, n, mxREAL);
+  plhs[0] = mex_copy_start_matrix(X0, n);
   plhs[1] = mxCreateDoubleMatrix(n, n, mxREAL);
   plhs[2] = mxCreateDoubleMatrix(m, 1, mxREAL);
   double* X = mxGetPr(plhs[0]);
-  const BlasInt nn = (BlasInt)n * n, one = 1;
-  blas::dcopy(&nn, X0, &one, X, &one);
 
   // ---- solve ------------------------------------------------------------------
   SolveInfo info;
