@@ -11,6 +11,10 @@ if(OZMIREL_WITH_MEX)
   separate_arguments(OZMIREL_OCT_BLAS)
   separate_arguments(OZMIREL_OCT_LAPACK)
   set(OZMIREL_MEX_DIR ${CMAKE_BINARY_DIR}/mex)
+  # Every project header: an entry is rebuilt when any of them changes.
+  file(GLOB_RECURSE OZMIREL_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kernel/*.h
+       ${CMAKE_SOURCE_DIR}/adm/*.h ${CMAKE_SOURCE_DIR}/matlab/*.h
+       ${CMAKE_SOURCE_DIR}/problems/*.h ${CMAKE_SOURCE_DIR}/eig/*.h)
   file(MAKE_DIRECTORY ${OZMIREL_MEX_DIR})
 endif()
 
@@ -32,8 +36,8 @@ function(ozmirel_add_mex name entry)
             -I${CMAKE_SOURCE_DIR}/kernel ${sources} $<TARGET_FILE:ozmirel_core>
             ${MEX_LIBS} ${OZMIREL_OCT_LAPACK} ${OZMIREL_OCT_BLAS}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${entry_dir}/${name}.m ${OZMIREL_MEX_DIR}/${name}.m
-    DEPENDS ${sources} ozmirel_core ${entry_dir}/${name}.m
-            ${CMAKE_SOURCE_DIR}/matlab/mex_args.h
+    DEPENDS ${sources} ozmirel_core ${entry_dir}/${name}.m ${OZMIREL_HEADERS}
+            ${OZMIREL_GENERATED}/ozmirel_config.h
     WORKING_DIRECTORY ${work}
     COMMENT "mkoctfile --mex ${name}"
     VERBATIM)

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "../kernel/ozmirel_lapack.h"
+
 void mex_fail(const char* format, ...) {
   char message[512];
   va_list args;
@@ -57,6 +59,13 @@ void mex_require_order(int n, const char* name) {
   if (n < 1) mex_fail("%s must be at least 1 (it is %d).", name, n);
   if ((long long)n * n > INT_MAX)
     mex_fail("%s = %d is too large: %s*%s must not exceed 2147483647.", name, n, name, name);
+}
+
+mxArray* mex_copy_start_matrix(const double* X0, int n) {
+  mxArray* X = mxCreateDoubleMatrix(n, n, mxREAL);
+  const BlasInt nn = (BlasInt)n * n, one = 1;
+  blas::dcopy(&nn, X0, &one, mxGetPr(X), &one);
+  return X;
 }
 
 // ---- options -------------------------------------------------------------------

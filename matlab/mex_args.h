@@ -28,6 +28,9 @@ void mex_require_size(const mxArray* a, const char* name, long m, long n);
 // n >= 1 with n*n within the 32-bit range.
 void mex_require_order(int n, const char* name);
 
+// A new n-by-n output holding a copy of the n*n entries of X0.
+mxArray* mex_copy_start_matrix(const double* X0, int n);
+
 // Reads the options struct: an absent field (or a non-struct) keeps its default;
 // a present field must be a non-empty real double; int fields must fit 32 bits.
 void read_solver_opts(const mxArray* opts, SolverOpts* o);

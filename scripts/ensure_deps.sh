@@ -24,7 +24,7 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get install -y -qq "${missing[@]}" >/dev/null
 else
   echo "Missing Debian packages. Install them with:"
   echo "  sudo apt-get install ${missing[*]}"

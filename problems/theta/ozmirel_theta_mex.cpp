@@ -1,8 +1,8 @@
 // [X, S, y, info] = ozmirel_theta(n, m, X0, E, opts)
 #include "mex.h"
 
-#include "../../kernel/ozmirel_lapack.h"
 #include "../../matlab/mex_args.h"
+#include "graph_args.h"
 #include "theta.h"
 
 namespace {
@@ -19,20 +19,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (mxIsSparse(prhs[2])) mexErrMsgTxt(kMsgXFull);
   if (mxIsSparse(prhs[3])) mexErrMsgTxt(kMsgEFull);
 
-  const int n = mex_scalar_int(prhs[0], "n");
-  const int m = mex_scalar_int(prhs[1], "m");
-  mex_require_order(n, "n");
-  if (m < 1) mex_fail("m must be at least 1 (the number of edges plus one; it is %d).", m);
-  const double* X0 = mex_real_double_data(prhs[2], "X0");
-  mex_require_size(prhs[2], "X0", n, n);
-  const int nedges = m - 1;
-  const double* E = nullptr;
-  if (nedges > 0 || mxGetNumberOfElements(prhs[3]) > 0) {
-    E = mex_real_double_data(prhs[3], "E");
-    mex_require_size(prhs[3], "E (an (m-1)-by-2 edge list)", nedges, 2);
-    char message[160];
-    if (const char* bad = check_edge_list(n, nedges, E, message, sizeof message)) mex_fail("%s", bad);
-  }
+  GraphArgs g;
+  read_graph_args(prhs, &g);
+  const int n = g.n, m = g.m;
 
   // ---- options ----------------------------------------------------------------
   SolverOpts opts;
@@ -44,15 +33,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         opts.mxitr, opts.ftol, 0, 0, opts.mu, opts.rmu, opts.mu_min, opts.rho);
 
   // ---- outputs ----------------------------------------------------------------
-  plhs[0] = mxCreateDoubleMatrix(n, n, mxREAL);
+  plhs[0] = mex_copy_start_matrix(g.X0, n);
   plhs[1] = mxCreateDoubleMatrix(n, n, mxREAL);
   plhs[2] = mxCreateDoubleMatrix(m, 1, mxREAL);
   double* X = mxGetPr(plhs[0]);
-  const BlasInt nn = (BlasInt)n * n, one = 1;
-  blas::dcopy(&nn, X0, &one, X, &one);
 
   // ---- solve ------------------------------------------------------------------
   SolveInfo info;
-  theta_solve(n, m, E, &opts, X, mxGetPr(plhs[1]), mxGetPr(plhs[2]), &info);
+  theta_solve(n, m, g.E, &opts, X, mxGetPr(plhs[1]), mxGetPr(plhs[2]), &info);
   plhs[3] = make_solve_info(&info);
 }

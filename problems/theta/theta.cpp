@@ -74,8 +74,8 @@ void build_edge_index(int n, int nedges, const double* E, int* idx) {
   }
 }
 
-// ---- hooks --------------------------------------------------------------------
-namespace {
+// ---- hooks: short adapters onto the operators, shared with theta-plus -------------
+namespace theta_hooks {
 
 void theta_setup(void* ctx, AdmConstants* k) {
   const ThetaCtx* t = (const ThetaCtx*)ctx;
@@ -128,7 +128,9 @@ void theta_unscale_y(void* ctx, double* y) {
   y[t->m - 1] = ((t->n + 1.0) * y[t->m - 1]) / t->sqrt_n;
 }
 
-}  // namespace
+}  // namespace theta_hooks
+
+using namespace theta_hooks;
 
 const ProblemOps kThetaOps = {
     0,
@@ -148,13 +150,18 @@ const ProblemOps kThetaOps = {
     theta_unscale_y,
 };
 
-void theta_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,
-                 double* y, SolveInfo* info) {
+void theta_family_solve(const ProblemOps* ops, int n, int m, const double* E, SolverOpts* opts,
+                        double* X, double* S, double* y, double* Z, SolveInfo* info) {
   const int nedges = m - 1;
   int* idx = (int*)ozmirel_calloc(nedges > 0 ? (size_t)nedges : 1, sizeof(int));
   build_edge_index(n, nedges, E, idx);
   ThetaCtx t;
   theta_ctx_init(&t, n, m, idx);
-  adm_solve(&kThetaOps, &t, n, m, opts, X, S, y, nullptr, info);
+  adm_solve(ops, &t, n, m, opts, X, S, y, Z, info);
   ozmirel_free(idx);
+}
+
+void theta_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,
+                 double* y, SolveInfo* info) {
+  theta_family_solve(&kThetaOps, n, m, E, opts, X, S, y, nullptr, info);
 }

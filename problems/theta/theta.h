@@ -45,6 +45,24 @@ void build_edge_index(int n, int nedges, const double* E, int* idx);
 
 extern const ProblemOps kThetaOps;
 
+// The theta hooks on a ThetaCtx, reused by theta-plus's table.
+namespace theta_hooks {
+void theta_setup(void* ctx, AdmConstants* k);
+void theta_AC(void* ctx, double* AC);
+void theta_residual(void* ctx, const double* X, double* r);
+void theta_ystep(void* ctx, const double* S, const double* Z, double* v);
+void theta_ATy(void* ctx, const double* y, double* ATy);
+void theta_W(void* ctx, const double* ATy, const double* Z, double mu, const double* X, double* W,
+             double* Wwork, int posflag);
+double theta_pobj(void* ctx, const double* X);
+double theta_dobj(void* ctx, const double* y);
+void theta_unscale_y(void* ctx, double* y);
+}  // namespace theta_hooks
+
+// Builds the edge index table and a ThetaCtx, runs ops on it and frees the table.
+void theta_family_solve(const ProblemOps* ops, int n, int m, const double* E, SolverOpts* opts,
+                        double* X, double* S, double* y, double* Z, SolveInfo* info);
+
 // One theta solve on checked data: X (n*n) holds the starting matrix; S (n*n)
 // and y (m) receive the results. Allocates its work through the host.
 void theta_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,

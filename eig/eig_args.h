@@ -1,0 +1,40 @@
+// Argument readers shared by the three eigen gateways (eigfull, eigrange, eigfew).
+//
+// Each reader only inspects an mxArray and reports through its return value;
+// it never raises an error itself, so every message stays in its entry's table.
+// Nothing here creates outputs or takes memory.
+#ifndef OZMIREL_EIG_ARGS_H
+#define OZMIREL_EIG_ARGS_H
+
+#include "mex.h"
+
+#include "../kernel/ozmirel_lapack.h"
+
+// Result of reading one scalar argument or option field.
+enum EigRead {
+  kEigAbsent = 0,  // no argument or no such field
+  kEigOk = 1,      // *out holds the first element
+  kEigBad = -1,    // present but not a non-empty real double
+};
+
+// in: a (may be null). out: *out = first element of a non-empty real double array.
+EigRead eig_read_scalar(const mxArray* a, double* out);
+
+// in: opts (a struct, may be empty), name. out: *out = first element of the field
+// of opts' first element. Absent when opts has no element or no such field.
+EigRead eig_read_field(const mxArray* opts, const char* name, double* out);
+
+// in: v. out: *out = v truncated toward zero. False when that is not a finite
+// value within the 32-bit int range (NaN and infinities included).
+bool eig_trunc_int(double v, int* out);
+
+// in: count, size (0 allowed). Zero-filled call memory of at least one element,
+// so LAPACK and ARPACK never receive a null work pointer.
+void* eig_calloc(long long count, size_t size);
+
+// in: nlhs, out[0..count-1] (every output created by the entry).
+// out: plhs[k] = out[k] for the slots the host provides (k < max(nlhs, 1));
+// the arrays nobody asked for are destroyed.
+void eig_hand_outputs(int nlhs, mxArray* plhs[], mxArray* out[], int count);
+
+#endif

@@ -1,0 +1,226 @@
+// [Z, d, flag] = eigfew(A, nev, which, opts)
+// A few eigenpairs of the symmetric matrix A (all n*n elements used) by ARPACK's
+// implicitly restarted Lanczos method: dsaupd asks for products A*x by reverse
+// communication, each answered by one dgemv on the caller's array; dseupd then
+// forms the Ritz pairs. ARPACK failures come back in flag, never as an error.
+#include <cmath>
+
+#include "mex.h"
+
+#include "../kernel/ozmirel_lapack.h"
+#include "../kernel/ozmirel_util.h"
+#include "../matlab/mex_args.h"
+#include "eig_args.h"
+
+namespace {
+// Every message of this entry (Octave puts "eigfew: " in front of them).
+const struct {
+  const char* inputs_max;
+  const char* outputs_max;
+  const char* not_square;
+  const char* sparse;
+  const char* inputs_min;
+  const char* not_real;
+  const char* too_large;
+  const char* nev;
+  const char* which;
+  const char* opts_struct;
+  const char* field;      // %s: field name
+  const char* field_int;  // %s: field name
+} kMsg = {
+    "eigfull: requires at most 4 input arguments.",
+    "eigfull: requires at most 3 output argument.",
+    "eigfull: matrix must be square.",
+    "eigfull: sparse matrix not allowed.",
+    "eigfull: requires 4 input arguments (A, nev, which, opts).",
+    "eigfull: matrix must be real and double.",
+    "eigfull: matrix or nev too large for the ARPACK integer type.",
+    "eigfull: nev must be a non-empty real double within the 32-bit integer range.",
+    "eigfull: which must be a string.",
+    "eigfull: options must be a struct.",
+    "eigfull: option field '%s' must be a non-empty real double value.",
+    "eigfull: option field '%s' must be within the 32-bit integer range.",
+};
+
+// Console lines, by print level: errors and the warning above 0, the rest above 9.
+const struct {
+  const char* params;
+  const char* info_error;
+  const char* saupd_done;
+  const char* ierr_error;
+  const char* seupd_done;
+  const char* warning;
+  const char* warning_one;
+  const char* warning_many;
+} kLine = {
+    "nev: %d, ncv: %d, bmat: %s, sigma: %s, maxit: %d, disp: %d, tol: %3.2e \n",
+    "ARPACK error (info = %d).\n",
+    "dsaupd, info: %d, matvec: %d.\n",
+    "ARPACK error (ierr = %d).\n",
+    "dseupd, ierr: %d, nconv: %d.\n",
+    "Warning: %d out of %d evals converged.",
+    " Best estimate returned.\n",
+    "\n",
+};
+
+// in: opts, name, fallback. The field's first element, or fallback when absent;
+// a field that is not a non-empty real double ends the call.
+double read_option(const mxArray* opts, const char* name, double fallback) {
+  double v = fallback;
+  if (eig_read_field(opts, name, &v) == kEigBad) mex_fail(kMsg.field, name);
+  return v;
+}
+
+// As read_option, truncated toward zero to an int.
+int read_int_option(const mxArray* opts, const char* name, int fallback) {
+  int v = 0;
+  if (!eig_trunc_int(read_option(opts, name, fallback), &v)) mex_fail(kMsg.field_int, name);
+  return v;
+}
+
+// ARPACK's arrays for one call; sizes in the comments (n rows, ncv Lanczos vectors).
+struct FewWork {
+  double* v;           // n*ncv: Lanczos basis, then the Ritz vectors
+  double* workl;       // lworkl = (ncv + 8)*ncv
+  double* workd;       // 3n: the vectors of each product request
+  double* ritz;        // 2*ncv: Ritz values
+  double* resid;       // n
+  BlasLogical* select; // ncv
+};
+
+void free_work(FewWork* w) {
+  mxFree(w->select);
+  mxFree(w->resid);
+  mxFree(w->ritz);
+  mxFree(w->workd);
+  mxFree(w->workl);
+  mxFree(w->v);
+}
+
+// out[0], out[1] := 1-by-0, out[2] := code; the call's result when ARPACK fails.
+void set_failure(mxArray* out[3], double code) {
+  out[0] = mxCreateDoubleMatrix(1, 0, mxREAL);
+  out[1] = mxCreateDoubleMatrix(1, 0, mxREAL);
+  mxGetPr(out[2])[0] = code;
+}
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  // ---- argument counts and the matrix -------------------------------------------
+  if (nrhs > 4) mexErrMsgTxt(kMsg.inputs_max);
+  if (nlhs > 3) mexErrMsgTxt(kMsg.outputs_max);
+  if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
+  const mxArray* A = prhs[0];
+  if (mxGetM(A) != mxGetN(A)) mexErrMsgTxt(kMsg.not_square);
+  if (mxIsSparse(A)) mexErrMsgTxt(kMsg.sparse);
+  if (!mxIsDouble(A) || mxIsComplex(A)) mexErrMsgTxt(kMsg.not_real);
+  const double* Ad = mxGetPr(A);
+
+  // ---- nev, which, options ----------------------------------------------------------
+  double nev_value = 0.0;
+  int nev_int = 0;
+  if (eig_read_scalar(prhs[1], &nev_value) != kEigOk || !eig_trunc_int(nev_value, &nev_int))
+    mexErrMsgTxt(kMsg.nev);
+  if (!mxIsChar(prhs[2])) mexErrMsgTxt(kMsg.which);
+  // At most two letters, handed to ARPACK as they are. Read directly: Octave's
+  // mxGetString copies nothing at all from a string longer than the buffer.
+  char which[3] = {0, 0, 0};
+  const mxChar* letters = mxGetChars(prhs[2]);
+  for (size_t k = 0; k < 2 && k < mxGetNumberOfElements(prhs[2]); ++k) which[k] = (char)letters[k];
+  const mxArray* opts = prhs[3];
+  if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
+  const int maxit = read_int_option(opts, "maxit", 300);
+  const int disp = read_int_option(opts, "disp", 0);
+  const double tol = read_option(opts, "tol", 1e-8);
+
+  // ---- ARPACK parameters ------------------------------------------------------------
+  // ncv = 2 nev, at least 20, at most n. ARPACK itself rejects a bad nev (info < 0);
+  // these sizes only keep our arrays and integers in range for any nev.
+  const long long nl = (long long)mxGetN(A);
+  long long ncvl = 2LL * nev_int;
+  if (ncvl < 20) ncvl = 20;
+  if (ncvl > nl) ncvl = nl;
+  BlasInt n, nev, ncv, lworkl, ldv, maxit_b, nv, work3;
+  if (nl > 2147483647LL || !ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nev_int, &nev) ||
+      !ozmirel_to_blas_int(ncvl, &ncv) || !ozmirel_to_blas_int((ncvl + 8) * ncvl, &lworkl) ||
+      !ozmirel_to_blas_int(nl, &ldv) || !ozmirel_to_blas_int(maxit, &maxit_b) ||
+      !ozmirel_to_blas_int(nl * ncvl, &nv) || !ozmirel_to_blas_int(3 * nl, &work3))
+    mexErrMsgTxt(kMsg.too_large);
+  BlasInt iparam[11] = {0}, ipntr[11] = {0};
+  iparam[0] = 1;        // exact shifts
+  iparam[2] = maxit_b;  // restart iterations
+  iparam[6] = 1;        // mode 1: A x = lambda x
+  BlasInt ido = 0, info = 0;  // info 0: ARPACK draws its own starting vector
+
+  // ---- outputs and work memory -------------------------------------------------------
+  mxArray* out[3] = {nullptr, nullptr, mxCreateDoubleMatrix(1, 1, mxREAL)};
+  FewWork w;
+  w.v = (double*)eig_calloc(nv, sizeof(double));
+  w.workl = (double*)eig_calloc(lworkl, sizeof(double));
+  w.workd = (double*)eig_calloc(work3, sizeof(double));
+  w.ritz = (double*)eig_calloc(2LL * ncvl, sizeof(double));
+  w.resid = (double*)eig_calloc(nl, sizeof(double));
+  w.select = (BlasLogical*)eig_calloc(ncvl, sizeof(BlasLogical));
+
+  if (disp > 9) {
+    printMat((int)nl, (int)nl, Ad);
+    mexPrintf(kLine.params, nev_int, (int)ncv, "I", which, maxit, disp, tol);
+  }
+
+  // ---- Lanczos iteration by reverse communication ----------------------------------
+  const double one = 1.0, zero = 0.0;
+  const BlasInt inc = 1;
+  int matvec = 0;
+  do {
+    arpack::dsaupd(&ido, "I", &n, which, &nev, &tol, w.resid, &ncv, w.v, &ldv, iparam, ipntr,
+                   w.workd, w.workl, &lworkl, &info);
+    if (ido == 1 || ido == -1) {
+      // y = A x with x at workd(ipntr(1)) and y at workd(ipntr(2)), one-based
+      blas::dgemv("N", &n, &n, &one, Ad, &ldv, w.workd + ipntr[0] - 1, &inc, &zero,
+                  w.workd + ipntr[1] - 1, &inc);
+      ++matvec;
+    } else if (info < 0) {
+      if (disp > 0) mexPrintf(kLine.info_error, (int)info);
+      set_failure(out, (double)info);
+      free_work(&w);
+      eig_hand_outputs(nlhs, plhs, out, 3);
+      return;
+    }
+  } while (ido != 99);
+  // A positive info (iteration limit, no shifts applied) is not an error here.
+  if (disp > 9) mexPrintf(kLine.saupd_done, (int)info, matvec);
+
+  // ---- Ritz pairs ---------------------------------------------------------------------
+  const BlasLogical rvec = 1;
+  const double sigma = 0.0;  // not referenced in mode 1
+  BlasInt ierr = 0;
+  arpack::dseupd(&rvec, "A", w.select, w.ritz, w.v, &ldv, &sigma, "I", &n, which, &nev, &tol,
+                 w.resid, &ncv, w.v, &ldv, iparam, ipntr, w.workd, w.workl, &lworkl, &ierr);
+  if (ierr != 0) {
+    if (disp > 0) mexPrintf(kLine.ierr_error, (int)ierr);
+    set_failure(out, (double)ierr);
+    free_work(&w);
+    eig_hand_outputs(nlhs, plhs, out, 3);
+    return;
+  }
+  const BlasInt nconv = iparam[4];
+  if (disp > 9) mexPrintf(kLine.seupd_done, (int)ierr, (int)nconv);
+  if (disp > 0 && nconv < nev) {
+    mexPrintf(kLine.warning, (int)nconv, nev_int);
+    mexPrintf("%s", nev == 1 ? kLine.warning_one : kLine.warning_many);
+  }
+
+  // ---- results: the first nev Ritz values and vectors ------------------------------
+  // ARPACK accepted nev, so 0 < nev < ncv; the bound keeps the copies inside v and
+  // ritz whatever it had reported.
+  const BlasInt kept = nev < 0 ? 0 : (nev > ncv ? ncv : nev);
+  out[0] = mxCreateDoubleMatrix((size_t)nl, (size_t)kept, mxREAL);
+  out[1] = mxCreateDoubleMatrix((size_t)kept, 1, mxREAL);
+  const BlasInt nkept = n * kept;
+  blas::dcopy(&kept, w.ritz, &inc, mxGetPr(out[1]), &inc);
+  blas::dcopy(&nkept, w.v, &inc, mxGetPr(out[0]), &inc);
+  if (nconv < nev) mxGetPr(out[2])[0] = -1.0;
+
+  free_work(&w);
+  eig_hand_outputs(nlhs, plhs, out, 3);
+}

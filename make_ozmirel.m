@@ -1,0 +1,82 @@
+function make_ozmirel(outdir)
+%MAKE_OZMIREL  Builds every ozmirel plug-in with MATLAB's own mex.
+%
+%   make_ozmirel           builds into ./build/mex
+%   make_ozmirel(outdir)   builds into outdir
+%
+%   MATLAB's BLAS/LAPACK (libmwblas, libmwlapack) take 64-bit integers and
+%   export their symbols without a trailing underscore, so those are the
+%   defaults here. Environment variables flip the switches for scripted builds:
+%     OZMIREL_BLAS_INT64=0|1      integer width of BLAS/LAPACK/ARPACK (default 1)
+%     OZMIREL_F77_SUFFIX=_|none   Fortran symbol suffix (default none)
+%     OZMIREL_FORTRAN_STRLEN=0|1  pass hidden string lengths (default 1)
+%     OZMIREL_LIBS                libraries to link (default "-lmwlapack -lmwblas")
+%     OZMIREL_ARPACK_LIBS         ARPACK for eigfew (default "-lmwarpack")
+%   With GNU Octave "make mex" is the usual route; this script also runs there
+%   given OZMIREL_BLAS_INT64=0 OZMIREL_F77_SUFFIX=_ OZMIREL_LIBS="-llapack -lblas".
+  root = fileparts(mfilename('fullpath'));
+  if nargin < 1, outdir = fullfile(root, 'build', 'mex'); end
+  gen = fullfile(root, 'build', 'matlab-generated');
+  if ~exist(gen, 'dir'), mkdir(gen); end
+  if ~exist(outdir, 'dir'), mkdir(outdir); end
+
+  int64 = setting('OZMIREL_BLAS_INT64', '1');
+  suffix = setting('OZMIREL_F77_SUFFIX', 'none');
+  strlen = setting('OZMIREL_FORTRAN_STRLEN', '1');
+  libs = strsplit(setting('OZMIREL_LIBS', '-lmwlapack -lmwblas'));
+  arpack = strsplit(setting('OZMIREL_ARPACK_LIBS', '-lmwarpack'));
+  write_config(fullfile(gen, 'ozmirel_config.h'), int64, strcmp(suffix, '_'), strlen);
+
+  core = [list_sources(root, 'kernel'), list_sources(root, 'adm')];
+  host = {fullfile(root, 'matlab', 'mex_host.cpp'), fullfile(root, 'matlab', 'mex_args.cpp')};
+  % plug-in, entry, folders whose non-entry sources it needs, extra libraries
+  plugins = {
+    'ozmirel_theta',     'problems/theta/ozmirel_theta_mex.cpp',         {'problems/theta'}, {}
+    'ozmirel_thetaplus', 'problems/thetaplus/ozmirel_thetaplus_mex.cpp', {'problems/theta', 'problems/thetaplus'}, {}
+    'ozmirel_biq',       'problems/biq/ozmirel_biq_mex.cpp',             {'problems/biq'}, {}
+    'ozmirel_fap',       'problems/fap/ozmirel_fap_mex.cpp',             {'problems/fap'}, {}
+    'eigfull',           'eig/eigfull_mex.cpp',                          {'eig'}, {}
+    'eigrange',          'eig/eigrange_mex.cpp',                         {'eig'}, {}
+    'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
+  };
+  for p = 1:size(plugins, 1)
+    entry = fullfile(root, plugins{p, 2});
+    if ~exist(entry, 'file'), continue; end
+    srcs = {entry};
+    for d = plugins{p, 3}
+      srcs = [srcs, list_sources(root, d{1})]; %#ok<AGROW>
+    end
+    if exist('OCTAVE_VERSION', 'builtin')  % Octave's mex is mkoctfile --mex
+      target = {'-o', fullfile(outdir, [plugins{p, 1} '.mex'])};
+    else
+      target = {'-largeArrayDims', '-outdir', outdir, '-output', plugins{p, 1}};
+    end
+    args = [target, {['-I' gen], ['-I' fullfile(root, 'kernel')]}, srcs, host, core, ...
+            plugins{p, 4}, libs];
+    fprintf('mex %s\n', plugins{p, 1});
+    mex(args{:});
+    copyfile(fullfile(fileparts(entry), [plugins{p, 1} '.m']), outdir);
+  end
+end
+
+function v = setting(name, default)
+  v = getenv(name);
+  if isempty(v), v = default; end
+end
+
+function files = list_sources(root, dir_name)
+  d = dir(fullfile(root, dir_name, '*.cpp'));
+  names = {d.name};
+  names = names(cellfun(@isempty, regexp(names, '_mex\.cpp$', 'once')));
+  files = cellfun(@(f) fullfile(root, dir_name, f), names, 'UniformOutput', false);
+end
+
+function write_config(file, int64, underscore, strlen)
+  fid = fopen(file, 'w');
+  fprintf(fid, '#ifndef OZMIREL_CONFIG_H\n#define OZMIREL_CONFIG_H\n');
+  fprintf(fid, '#define OZMIREL_BLAS_INT64 %s\n', int64);
+  fprintf(fid, '#define OZMIREL_F77_SUFFIX_IS_UNDERSCORE %d\n', underscore);
+  fprintf(fid, '#define OZMIREL_FORTRAN_STRLEN %s\n', strlen);
+  fprintf(fid, '#endif\n');
+  fclose(fid);
+end

@@ -1,0 +1,137 @@
+#include "biq.h"
+
+#include "../../kernel/ozmirel_host.h"
+#include "../../kernel/ozmirel_util.h"
+
+namespace biq {
+
+void ComputeAX(int n, const double* M, double* r) {
+  const long last = (long)n * (n - 1);  // start of column n-1
+  for (int i = 0; i < n - 1; ++i) r[i] = kC * (M[i + (long)n * i] - M[i + last]);
+  r[n - 1] = M[(n - 1) + last];
+}
+
+void ComputeASZ(int n, const double* S, const double* Z, double* r) {
+  const long last = (long)n * (n - 1);
+  for (int i = 0; i < n - 1; ++i) {
+    const long d = i + (long)n * i, e = i + last;
+    r[i] = kC * (S[d] - S[e] + Z[d] - Z[e]);
+  }
+  r[n - 1] = S[(n - 1) + last] + Z[(n - 1) + last];
+}
+
+void ComputeATy(int n, const double* y, double* M) {
+  const long last = (long)n * (n - 1);
+  for (int i = 0; i < n - 1; ++i) {
+    const double t = kC * y[i];
+    M[i + (long)n * i] = t;
+    M[i + last] = -0.5 * t;
+  }
+  M[(n - 1) + last] = y[n - 1];
+}
+
+void ComputeW(int n, const double* Cs, const double* ATy, double mu, const double* X,
+              const double* Z, double* W, double* Wwork, int flag) {
+  form_W(n, ScaledCost{0.0, Cs}, ATy, Z, mu, X, W, Wwork, flag);
+}
+
+}  // namespace biq
+
+// ---- hooks: short adapters onto the operators --------------------------------------
+namespace {
+
+// sigma = 1 + ||C||_F over all n*n entries; C_s = C / sigma, all n*n entries.
+void biq_setup(void* ctx, AdmConstants* k) {
+  BiqCtx* b = (BiqCtx*)ctx;
+  const int n = b->n;
+  const double nrm = matrix_norm(n, b->C, 3);
+  b->sigma = 1 + nrm;
+  for (long p = 0; p < (long)n * n; ++p) b->Cs[p] = b->C[p] / b->sigma;
+  k->sigma = b->sigma;
+  k->nb = 2.0;
+  k->nc = 1 + nrm / b->sigma;
+  k->cost = ScaledCost{0.0, b->Cs};
+}
+
+void biq_AC(void* ctx, double* AC) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  biq::ComputeAX(b->n, b->Cs, AC);
+}
+
+void biq_residual(void* ctx, const double* X, double* r) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  biq::ComputeAX(b->n, X, r);
+  r[b->n - 1] -= 1.0;
+}
+
+void biq_ystep(void* ctx, const double* S, const double* Z, double* v) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  biq::ComputeASZ(b->n, S, Z, v);
+}
+
+void biq_ATy(void* ctx, const double* y, double* ATy) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  biq::ComputeATy(b->n, y, ATy);
+}
+
+void biq_nonneg(void* ctx, const double* ATy, const double* S, double mu, const double* X,
+                double* Z) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  form_nonneg_Z(b->n, ScaledCost{0.0, b->Cs}, ATy, S, mu, X, Z);
+}
+
+void biq_W(void* ctx, const double* ATy, const double* Z, double mu, const double* X, double* W,
+           double* Wwork, int posflag) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  biq::ComputeW(b->n, b->Cs, ATy, mu, X, Z, W, Wwork, posflag);
+}
+
+double biq_pobj(void* ctx, const double* X) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  return b->sigma * ddotSYM(b->n, X, b->Cs);
+}
+
+double biq_dobj(void* ctx, const double* y) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  return b->sigma * y[b->n - 1];
+}
+
+// Multipliers of the posed rows B_i in the units of C.
+void biq_unscale_y(void* ctx, double* y) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  const double f = b->sigma * biq::kC;
+  for (int i = 0; i < b->n - 1; ++i) y[i] = f * y[i];
+  y[b->n - 1] = b->sigma * y[b->n - 1];
+}
+
+}  // namespace
+
+const ProblemOps kBiqOps = {
+    1,
+    1000.0,
+    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d"
+    "  %3.2e\n",
+    biq_setup,
+    biq_AC,
+    biq_residual,
+    nullptr,
+    biq_ystep,
+    nullptr,
+    biq_ATy,
+    biq_nonneg,
+    biq_W,
+    biq_pobj,
+    biq_dobj,
+    biq_unscale_y,
+};
+
+void biq_solve(int n, const double* C, SolverOpts* opts, double* X, double* S, double* y,
+               double* Z, SolveInfo* info) {
+  BiqCtx b;
+  b.n = n;
+  b.C = C;
+  b.Cs = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+  b.sigma = 1.0;
+  adm_solve(&kBiqOps, &b, n, n, opts, X, S, y, Z, info);
+  ozmirel_free(b.Cs);
+}

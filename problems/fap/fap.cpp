@@ -1,0 +1,194 @@
+#include "fap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "../../kernel/ozmirel_host.h"
+#include "../../kernel/ozmirel_util.h"
+
+namespace fap {
+
+void ComputeAX(int n, int nE, const double* M, const int* idx, double* out) {
+  for (int i = 0; i < n; ++i) out[i] = M[i + (long)n * i];
+  for (int t = 0; t < nE; ++t) out[n + t] = kSqrt2 * M[idx[t]];
+}
+
+void ComputeAXresi(int n, int nE, int k, const double* X, const int* idx, double* out) {
+  const double bound = 1.0 / (double)(k - 1);
+  for (int i = 0; i < n; ++i) out[i] = X[i + (long)n * i] - 1.0;
+  for (int t = 0; t < nE; ++t) out[n + t] = (bound + X[idx[t]]) * kSqrt2;
+}
+
+void ComputeATy(int n, int nE, const double* y, const int* idx, double* M) {
+  for (int i = 0; i < n; ++i) M[i + (long)n * i] = y[i];
+  for (int t = 0; t < nE; ++t) M[idx[t]] = y[n + t] / kSqrt2;
+}
+
+void ComputeW(int n, const double* C, const double* ATy, double mu, const double* X, double* W,
+              double* Wwork, int posflag) {
+  form_W(n, ScaledCost{0.0, C}, ATy, nullptr, mu, X, W, Wwork, posflag);
+}
+
+double Computedobj(int n, int m, int k, const double* y) {
+  const double km1 = (double)(k - 1);
+  double diag = 0.0, listed = 0.0;
+  for (int i = 0; i < n; ++i) diag += y[i];
+  for (int i = n; i < m; ++i) listed += (y[i] * kSqrt2) / km1;
+  return diag - listed;
+}
+
+double ComputeNrmResi(int n, int mE, int mI, const double* r) {
+  double s = 0.0;
+  for (int i = 0; i < n + mE; ++i) s += r[i] * r[i];
+  for (int i = n + mE; i < n + mE + mI; ++i)
+    if (r[i] < 0) s += r[i] * r[i];  // satisfied or NaN: nothing
+  return std::sqrt(s);
+}
+
+}  // namespace fap
+
+void fap_clamp_y(int n, int mE, int mI, double* y) {
+  for (int i = n + mE; i < n + mE + mI; ++i)
+    if (y[i] < 0) y[i] = 0.0;
+}
+
+const char* check_fap_pairs(int n, int nE, const double* pairs, int* scratch, char* buf,
+                            size_t buflen) {
+  const double nn = (double)n * n;
+  for (int t = 0; t < nE; ++t) {
+    const double v = pairs[t];
+    // the range test on the double comes first: NaN, Inf and huge values fail it
+    if (!(v >= 1.0 && v < nn + 1.0)) {
+      std::snprintf(buf, buflen,
+                    "pairs(%d) = %g is not a linear index into the %d-by-%d matrix (1..%.0f).",
+                    t + 1, v, n, n, nn);
+      return buf;
+    }
+    const int p = (int)v - 1, row = p % n, col = p / n;
+    if (row >= col) {
+      std::snprintf(buf, buflen,
+                    "pairs(%d) = %g names position (%d,%d), which is not above the diagonal.",
+                    t + 1, v, row + 1, col + 1);
+      return buf;
+    }
+    scratch[t] = p;
+  }
+  std::sort(scratch, scratch + nE);
+  for (int t = 1; t < nE; ++t) {
+    if (scratch[t] != scratch[t - 1]) continue;
+    const int p = scratch[t];
+    int first = -1, second = -1;
+    for (int s = 0; s < nE && second < 0; ++s) {
+      if ((int)pairs[s] - 1 != p) continue;
+      if (first < 0)
+        first = s;
+      else
+        second = s;
+    }
+    std::snprintf(buf, buflen, "pairs(%d) and pairs(%d) both name position (%d,%d).", first + 1,
+                  second + 1, p % n + 1, p / n + 1);
+    return buf;
+  }
+  return nullptr;
+}
+
+void build_fap_index(int nE, const double* pairs, int* idx) {
+  for (int t = 0; t < nE; ++t) idx[t] = (int)pairs[t] - 1;
+}
+
+// ---- hooks --------------------------------------------------------------------
+namespace {
+
+void fap_setup(void* ctx, AdmConstants* c) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  const long long km1sq = (long long)(f->k - 1) * (f->k - 1);  // exact for every int k
+  const double nE = (double)f->mE + f->mI;
+  c->sigma = 1.0;
+  c->nb = 1 + std::sqrt(f->n + (2.0 * nE) / (double)km1sq);
+  c->nc = 1 + matrix_norm(f->n, f->C, 1);
+  c->cost = ScaledCost{0.0, f->C};
+}
+
+void fap_AC(void* ctx, double* AC) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  fap::ComputeAX(f->n, f->mE + f->mI, f->C, f->idx, AC);
+}
+
+void fap_residual(void* ctx, const double* X, double* r) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  fap::ComputeAXresi(f->n, f->mE + f->mI, f->k, X, f->idx, r);
+}
+
+double fap_residual_norm(void* ctx, const double* r) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  return fap::ComputeNrmResi(f->n, f->mE, f->mI, r);
+}
+
+void fap_ystep(void* ctx, const double* S, const double*, double* v) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  fap::ComputeAX(f->n, f->mE + f->mI, S, f->idx, v);
+}
+
+void fap_correct_y(void* ctx, double* y) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  fap_clamp_y(f->n, f->mE, f->mI, y);
+}
+
+void fap_ATy(void* ctx, const double* y, double* ATy) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  fap::ComputeATy(f->n, f->mE + f->mI, y, f->idx, ATy);
+}
+
+void fap_W(void* ctx, const double* ATy, const double*, double mu, const double* X, double* W,
+           double* Wwork, int posflag) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  fap::ComputeW(f->n, f->C, ATy, mu, X, W, Wwork, posflag);
+}
+
+double fap_pobj(void* ctx, const double* X) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  return ddotSYM(f->n, X, f->C);
+}
+
+double fap_dobj(void* ctx, const double* y) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  return fap::Computedobj(f->n, f->n + f->mE + f->mI, f->k, y);
+}
+
+// The listed rows were scaled by sqrt2; the diagonal rows and S (sigma 1) stay.
+void fap_unscale_y(void* ctx, double* y) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  for (int t = 0; t < f->mE + f->mI; ++t) y[f->n + t] = fap::kSqrt2 * y[f->n + t];
+}
+
+}  // namespace
+
+const ProblemOps kFapOps = {
+    0,
+    500.0,
+    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d  "
+    "%3.2e\n",
+    fap_setup,
+    fap_AC,
+    fap_residual,
+    fap_residual_norm,
+    fap_ystep,
+    fap_correct_y,
+    fap_ATy,
+    nullptr,
+    fap_W,
+    fap_pobj,
+    fap_dobj,
+    fap_unscale_y,
+};
+
+void fap_solve(int n, int mE, int mI, int k, const double* C, const double* pairs,
+               SolverOpts* opts, double* X, double* S, double* y, SolveInfo* info) {
+  const int nE = mE + mI;
+  int* idx = (int*)ozmirel_calloc(nE > 0 ? (size_t)nE : 1, sizeof(int));
+  build_fap_index(nE, pairs, idx);
+  FapCtx f = {n, mE, mI, k, C, idx};
+  adm_solve(&kFapOps, &f, n, n + nE, opts, X, S, y, nullptr, info);
+  ozmirel_free(idx);
+}

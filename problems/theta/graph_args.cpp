@@ -1,0 +1,23 @@
+#include "graph_args.h"
+
+#include "../../matlab/mex_args.h"
+#include "theta.h"
+
+void read_graph_args(const mxArray* const prhs[], GraphArgs* g) {
+  g->n = mex_scalar_int(prhs[0], "n");
+  g->m = mex_scalar_int(prhs[1], "m");
+  mex_require_order(g->n, "n");
+  if (g->m < 1) mex_fail("m must be at least 1 (the number of edges plus one; it is %d).", g->m);
+  g->X0 = mex_real_double_data(prhs[2], "X0");
+  mex_require_size(prhs[2], "X0", g->n, g->n);
+  const int nedges = g->m - 1;
+  g->E = nullptr;
+  // m = 1 leaves E unread; any empty array stands for "no edges".
+  if (nedges > 0 || mxGetNumberOfElements(prhs[3]) > 0) {
+    g->E = mex_real_double_data(prhs[3], "E");
+    mex_require_size(prhs[3], "E (an (m-1)-by-2 edge list)", nedges, 2);
+    char message[160];
+    if (const char* bad = check_edge_list(g->n, nedges, g->E, message, sizeof message))
+      mex_fail("%s", bad);
+  }
+}

@@ -1,0 +1,32 @@
+%OZMIREL_THETAPLUS  Theta-plus number of a graph by an alternating-direction method.
+%
+%   [X, S, y, Z, info] = ozmirel_thetaplus(n, m, X0, E, opts)
+%
+%   n     number of vertices
+%   m     number of edges plus one
+%   X0    n-by-n starting matrix (for instance eye(n)/n)
+%   E     (m-1)-by-2 edge list, 1-based vertex numbers, one edge per row
+%         (a row with the larger vertex first names the same edge; any
+%         empty array when m = 1)
+%   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%         absent fields take their defaults
+%
+%   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
+%   X positive semidefinite and X >= 0 entrywise, as  min <-J, X>.  The
+%   theta-plus number is -info.pobj (or -info.dobj).  S (PSD), Z (entrywise
+%   nonnegative) and y are the dual variables of the posed problem:
+%   sum_k y(k) (e_u e_v' + e_v e_u') + y(m) I + S + Z = -J up to info.dinf.
+%
+%   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
+%   ("optimal", "stagnated" or "exceed max iteration").
+%
+%   Example (the 5-cycle, theta-plus = sqrt(5)):
+%     E = [1 2; 2 3; 3 4; 4 5; 1 5];
+%     opts = struct('ftol', 1e-7, 'max_mu_itr', 10, 'mxitr', 2000);
+%     [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, eye(5)/5, E, opts);
+%     -info.pobj
+%
+%   See also OZMIREL_THETA.
+
+error('ozmirel_thetaplus: the compiled plug-in is missing; build it with "make mex" and addpath build/mex.');

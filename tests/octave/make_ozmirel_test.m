@@ -1,0 +1,42 @@
+% The MATLAB build script, run under Octave with Debian's libraries: every
+% plug-in whose entry exists is built, and the result computes what build/mex does.
+
+%!test
+%! root = fileparts(fileparts(fileparts(which('ozmirel_graphs'))));
+%! out = tempname();
+%! setenv('OZMIREL_BLAS_INT64', '0'); setenv('OZMIREL_F77_SUFFIX', '_');
+%! setenv('OZMIREL_LIBS', '-llapack -lblas'); setenv('OZMIREL_ARPACK_LIBS', '-larpack');
+%! here = pwd(); cd(tempdir());
+%! unwind_protect
+%!   addpath(root);
+%!   evalc('make_ozmirel(out)');
+%!   rmpath(root);
+%! unwind_protect_cleanup
+%!   cd(here);
+%! end_unwind_protect
+%! built = dir(fullfile(out, '*.mex'));
+%! entries = [dir(fullfile(root, 'problems', '*', '*_mex.cpp')); dir(fullfile(root, 'eig', '*_mex.cpp'))];
+%! assert(numel(built), numel(entries));
+%! [n, E] = ozmirel_graphs('petersen');
+%! o = struct('mxitr', 40);
+%! [X1, S1, y1, i1] = ozmirel_theta(n, 16, eye(n) / n, E, o);
+%! addpath(out);
+%! unwind_protect
+%!   % each plug-in loads (no unresolved symbol) and answers with its own message
+%!   for b = built'
+%!     [~, name] = fileparts(b.name);
+%!     msg = '';
+%!     try
+%!       feval(name);
+%!     catch e
+%!       msg = e.message;
+%!     end
+%!     assert(strncmp(msg, [name ': '], numel(name) + 2) && isempty(strfind(msg, 'symbol')), msg);
+%!     assert(strcmp(which(name), fullfile(out, b.name)));
+%!   end
+%!   [X2, S2, y2, i2] = ozmirel_theta(n, 16, eye(n) / n, E, o);
+%! unwind_protect_cleanup
+%!   rmpath(out);
+%!   confirm_recursive_rmdir(false, 'local'); rmdir(out, 's');
+%! end_unwind_protect
+%! assert(X2, X1, 1e-12); assert(i2.pobj, i1.pobj, 1e-12);
