@@ -10,7 +10,17 @@ packages=(
   libgtest-dev libbenchmark-dev
   coinor-csdp sdpa
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(gnuplot-nox); fi
+# The benchmark plots need gnuplot with its cairo PNG terminal: any of Debian's
+# gnuplot builds has it; gnuplot-nox is the one installed when none is.
+if [ "${1:-}" = "--bench" ]; then
+  have_gnuplot=0
+  for p in gnuplot-nox gnuplot-qt gnuplot-x11; do
+    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      have_gnuplot=1
+    fi
+  done
+  [ $have_gnuplot -eq 1 ] || packages+=(gnuplot-nox)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -234,7 +234,7 @@ bool make_instance(const std::string& family, int n, Instance* in) {
     in->E = us;
     in->E.insert(in->E.end(), vs.begin(), vs.end());
     char name[64];
-    std::snprintf(name, sizeof name, "G(%d,%.1f)", n, p);
+    std::snprintf(name, sizeof name, "G(%d;%.1f)", n, p);
     in->name = name;
     // X, S (outputs), ATy, and the ProjWork matrices W, Wwork, evecs, Sneg.
     in->nbuffers = 7;
@@ -262,7 +262,8 @@ bool make_instance(const std::string& family, int n, Instance* in) {
   return false;
 }
 
-SolverOpts bench_opts(double ftol, int mxitr) {
+// The Octave suite's settings (bench/octave/bench_opts.m); BIQ gives mu more patience.
+SolverOpts bench_opts(const std::string& family, double ftol, int mxitr) {
   SolverOpts o;
   solver_opts_defaults(&o);
   o.ftol = ftol;
@@ -271,6 +272,7 @@ SolverOpts bench_opts(double ftol, int mxitr) {
   o.mu_min = 1e-4;
   o.mu_max = 1e4;
   o.mxitr = mxitr;
+  if (family == "biq") o.max_mu_itr = 50;
   return o;
 }
 
@@ -326,7 +328,7 @@ int cmd_split(int argc, char** argv) {
   const std::string family = argv[2];
   Instance in;
   if (!make_instance(family, std::atoi(argv[3]), &in)) return 2;
-  SolverOpts o = bench_opts(std::atof(argv[4]), std::atoi(argv[5]));
+  SolverOpts o = bench_opts(family, std::atof(argv[4]), std::atoi(argv[5]));
   warm_up();
   g = Record();
   g.snapdir = argc > 6 ? argv[6] : nullptr;
@@ -345,11 +347,12 @@ int cmd_split(int argc, char** argv) {
   for (int v : k) mean += v;
   mean /= k.empty() ? 1 : k.size();
   const int med = k.empty() ? 0 : k[k.size() / 2];
-  // family,instance,n,m,threads,itr,exit,solve_s,iter_s,eig_s,rk_s,other_s,
+  // family,instance,n,m,threads,cap,itr,exit,solve_s,iter_s,eig_s,rk_s,other_s,
   // eig_share,rk_share,other_share,per_iter_ms,neig_mean,neig_median,neig_min,neig_max,
   // callocs_in_iteration
-  std::printf("%s,%s,%d,%d,%d,%d,%s,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.1f,%d,%d,%d,%ld\n",
-              family.c_str(), in.name.c_str(), in.n, in.m, blas_threads(), info.itr,
+  std::printf("%s,%s,%d,%d,%d,%d,%d,%s,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.1f,%d,%d,%d,"
+              "%ld\n",
+              family.c_str(), in.name.c_str(), in.n, in.m, blas_threads(), o.mxitr, info.itr,
               solve_exit_text(info.exit), t_solve, t_iter, g.t_eig, g.t_rk, t_other,
               g.t_eig / t_iter, g.t_rk / t_iter, t_other / t_iter,
               1e3 * t_iter / std::max(1L, g.eig_calls), mean, med, k.empty() ? 0 : k.front(),
@@ -400,7 +403,6 @@ void dsyevr_route(int n, const double* W, double* A, double* Z, double* w, BlasI
 
 int cmd_routes(int argc, char** argv) {
   warm_up();
-  const int reps = 5;
   for (int a = 2; a < argc; ++a) {
     FILE* f = std::fopen(argv[a], "rb");
     if (!f) continue;
@@ -410,6 +412,7 @@ int cmd_routes(int argc, char** argv) {
       continue;
     }
     const int n = header[0];
+    const int reps = n >= 1600 ? 3 : 5;
     const size_t nn = (size_t)n * n;
     std::vector<double> W(nn);
     const bool ok = std::fread(W.data(), sizeof(double), nn, f) == nn;
@@ -485,7 +488,7 @@ int cmd_memory(int argc, char** argv) {
   const std::string family = argv[2];
   Instance in;
   if (!make_instance(family, std::atoi(argv[3]), &in)) return 2;
-  SolverOpts o = bench_opts(1e-6, std::atoi(argv[4]));
+  SolverOpts o = bench_opts(family, 1e-6, std::atoi(argv[4]));
   warm_up();
   g = Record();
   const double base_peak = peak_rss(), base_now = current_rss();

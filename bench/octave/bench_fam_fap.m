@@ -30,7 +30,7 @@ function inst = make(args, seed)
   C(sub2ind([n n], EI(:, 1), EI(:, 2))) = w;
   C = C + C';
   inst.name = sprintf('fap%d', n);
-  inst.series = 'k=4, p=0.3';
+  inst.series = 'k=4 p=0.3';
   inst.n = n;
   inst.k = k;
   inst.EE = EE;

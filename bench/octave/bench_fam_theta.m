@@ -17,7 +17,7 @@ end
 function inst = make(args, seed)
   [n, p] = deal(args{:});
   [n, E] = bench_graph(n, p, seed);
-  inst.name = sprintf('G(%d,%.1f)', n, p);
+  inst.name = sprintf('G(%d;%.1f)', n, p);
   inst.series = sprintf('p=%.1f', p);
   inst.n = n;
   inst.m = size(E, 1) + 1;

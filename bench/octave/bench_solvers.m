@@ -52,7 +52,7 @@ function bench_solvers(mode, threads, csvfile, families, only_ref)
         end
         nrep = 3;
         for rep = 1:nrep
-          r = fam.solve(inst, bench_opts(ftol));
+          r = fam.solve(inst, bench_opts(ftol, fam.name));
           i = r.info;
           row(solver, rep, r.seconds, i.itr, r.obj, i.gap, i.pinf, i.dinf, i.exit);
           if rep == 1 && r.seconds >= rep_ours, nrep = 1; break; end
