@@ -22,8 +22,10 @@ inline double cost_at(ScaledCost C, long k) {
 template <bool kMatrixCost, bool kHasZ>
 void form_W_upper(int n, ScaledCost C, const double* ATy, const double* Z, double mu,
                   const double* X, double* W, double* Wwork, int posflag) {
-  for (int i = 0; i < n; ++i)
-    for (int j = i; j < n; ++j) {
+  // Each entry is computed on its own, so the walk goes down the columns
+  // (contiguous memory); the result does not depend on the order.
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
       const long k = i + (long)n * j;
       const double z = kHasZ ? Z[k] : 0.0;
       double v;
@@ -41,8 +43,8 @@ void form_W_upper(int n, ScaledCost C, const double* ATy, const double* Z, doubl
 template <bool kMatrixCost>
 void nonneg_upper(int n, ScaledCost C, const double* ATy, const double* S, double mu,
                   const double* X, double* Z) {
-  for (int i = 0; i < n; ++i)
-    for (int j = i; j < n; ++j) {
+  for (int j = 0; j < n; ++j)  // entrywise: column order, contiguous
+    for (int i = 0; i <= j; ++i) {
       const long k = i + (long)n * j;
       const double v = cost_at<kMatrixCost>(C, k) - ATy[k] - S[k] - mu * X[k];
       Z[k] = v > 0 ? v : 0.0;  // NaN gives 0

@@ -47,6 +47,9 @@ void eigdsyevx(int n, double* Wwork, double vl, double vu, double abstol, double
   }
 }
 
+// The primal-step passes below are entrywise (no entry depends on another), so
+// they walk the upper triangle column by column, through contiguous memory.
+
 // C := upper triangle of the rank-k product of the k columns starting at V;
 // an empty side clears the whole buffer instead.
 static void assemble_side(int n, int nn, int k, const double* V, double* C) {
@@ -68,8 +71,8 @@ void OzmirelPROJ(int n, int nn, double mu, double* S, double* X, double rho, dou
   if (*posflag == 1) {
     // W = V: S = P(V) and S - V is the negative part with its sign reversed.
     assemble_side(n, nn, *neig, evecs, S);
-    for (int i = 0; i < n; ++i)
-      for (int j = i; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) {
         const long k = i + (long)n * j;
         X[k] = (1 - rho) * X[k] + ((S[k] - W[k]) * rho) / mu;
       }
@@ -77,8 +80,8 @@ void OzmirelPROJ(int n, int nn, double mu, double* S, double* X, double rho, dou
   } else {
     // W = -V: Sneg = P(-V) and S = P(-V) + V = Sneg - W.
     assemble_side(n, nn, *neig, evecs, Sneg);
-    for (int i = 0; i < n; ++i)
-      for (int j = i; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) {
         const long k = i + (long)n * j;
         S[k] = Sneg[k] - W[k];
         X[k] = (1 - rho) * X[k] + (rho * Sneg[k]) / mu;
@@ -111,8 +114,8 @@ void OzmirelPROJFEIG(int n, int nn, double mu, double* S, double* X, double rho,
       blas::dscal(&N, &s, A + (long)k * n, &one);
     }
     assemble_side(n, nn, neg, A, Sneg);
-    for (int i = 0; i < n; ++i)
-      for (int j = i; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) {
         const long k = i + (long)n * j;
         S[k] = Sneg[k] + W[k];
         X[k] = (1 - rho) * X[k] + (rho * Sneg[k]) / mu;
@@ -125,8 +128,8 @@ void OzmirelPROJFEIG(int n, int nn, double mu, double* S, double* X, double rho,
       blas::dscal(&N, &s, A + (long)k * n, &one);
     }
     assemble_side(n, nn, pos, A + (long)(n - pos) * n, S);
-    for (int i = 0; i < n; ++i)
-      for (int j = i; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) {
         const long k = i + (long)n * j;
         X[k] = (1 - rho) * X[k] + ((S[k] - W[k]) * rho) / mu;
       }
