@@ -101,8 +101,10 @@ echo "family,file,n,threads,neig_window,neig_full,side_full,dsyevx_s,dsyevd_s,ds
 for fam in theta-0.5 biq; do
   mkdir -p "$snap/$fam"
   for n in "${sizes[@]}"; do
+    # iteration caps and repeats that keep this step near ten minutes
     cap=300 reps=1
-    [ "$n" -ge 1600 ] && cap=100
+    [ "$n" -ge 800 ] && cap=200
+    [ "$n" -ge 1600 ] && cap=60
     [ "$n" -le 400 ] && reps=3
     for rep in $(seq "$reps"); do
       dir=""
@@ -133,9 +135,9 @@ step "peak memory of one solve"
 nmem=2000
 [ "$mode" = quick ] && nmem=1000
 echo "family,instance,n,threads,itr,buffers,design_MB,baseline_MB,peak_MB,solve_MB,ratio,callocs_in_iteration" > "$raw/memory.csv"
-OPENBLAS_NUM_THREADS=$cores "$profile" memory theta-0.5 $nmem 10 >> "$raw/memory.csv"
-OPENBLAS_NUM_THREADS=1 "$profile" memory theta-0.5 $nmem 10 >> "$raw/memory.csv"
-OPENBLAS_NUM_THREADS=$cores "$profile" memory biq $nmem 10 >> "$raw/memory.csv"
+OPENBLAS_NUM_THREADS=$cores "$profile" memory theta-0.5 $nmem 3 >> "$raw/memory.csv"
+OPENBLAS_NUM_THREADS=1 "$profile" memory theta-0.5 $nmem 3 >> "$raw/memory.csv"
+OPENBLAS_NUM_THREADS=$cores "$profile" memory biq $nmem 3 >> "$raw/memory.csv"
 step_end memory
 
 # ---- tables and plots ------------------------------------------------------------------

@@ -202,7 +202,8 @@ function s = thread_table(all, one)
   s = ['Theta rows of the solver table, run again in a second Octave with ' ...
        '`OPENBLAS_NUM_THREADS=1` (the peers too: `sdpa -numThreads 1`); the ' ...
        'all-cores columns are those of the solver table. Peers are rerun only ' ...
-       'where their all-cores run took at most 60 s. Cells: median wall seconds.\n\n'];
+       'where their all-cores run took at most 30 s (quick: 10 s), to keep the suite ' ...
+       'within its hour. Cells: median wall seconds.\n\n'];
   thr = unique(all.threads(strcmp(all.family, 'theta')));
   s = [s sprintf('| instance | ozmirel 1e-4: %s / 1 | ozmirel 1e-6: %s / 1 | speed-up of %s threads (1e-6) | csdp: %s / 1 | sdpa: %s / 1 |\n', ...
        thr{1}, thr{1}, thr{1}, thr{1}, thr{1})];
@@ -362,7 +363,10 @@ function time_plots(t, outdir, rawdir)
     F = strcmp(t.family, fam);
     series = unique(t.series(F), 'stable');
     plots = {};
-    for solver = {'ozmirel-1e-04', 'ozmirel-1e-06', 'csdp', 'sdpa'}
+    colours = {'#1b9e77', '#386cb0', '#e6ab02', '#d95f02'};
+    solvers = {'ozmirel-1e-04', 'ozmirel-1e-06', 'csdp', 'sdpa'};
+    for vi = 1:numel(solvers)
+      solver = solvers(vi);
       for si = 1:numel(series)
         S = F & strcmp(t.solver, solver{1}) & strcmp(t.series, series{si});
         insts = unique(t.instance(S), 'stable');
@@ -380,7 +384,8 @@ function time_plots(t, outdir, rawdir)
         dlmwrite(dat, xy, ' ');
         label = solver{1};
         if numel(series) > 1, label = sprintf('%s, %s', solver{1}, series{si}); end
-        plots{end + 1} = sprintf('''%s'' using 1:2 with linespoints lw 2 title ''%s''', dat, label);
+        plots{end + 1} = sprintf(['''%s'' using 1:2 with linespoints lw 2 lc rgb ''%s'' ' ...
+                                  'dt %d pt %d title ''%s'''], dat, colours{vi}, si, 4 + 2 * si, label);
       end
     end
     if isempty(plots), continue; end

@@ -18,7 +18,7 @@ function bench_solvers(mode, threads, csvfile, families, only_ref)
 % of its largest finished run of the same family predicts more than the limit.
   if nargin < 5, only_ref = ''; end
   quick = strcmp(mode, 'quick');
-  limit = 600; rep_ours = 60; rep_peer = 20; peer_rerun = 60;
+  limit = 600; rep_ours = 60; rep_peer = 20; peer_rerun = 30;
   if quick, limit = 120; rep_peer = 0; peer_rerun = 10; end
   mem = memory_bytes();
   ref = [];
@@ -41,8 +41,8 @@ function bench_solvers(mode, threads, csvfile, families, only_ref)
       inst = insts(ii);
       row = @(solver, rep, sec, itr, obj, gap, pinf, dinf, status) fprintf(fid, ...
             '%s,%s,%s,%s,%d,%d,%d,%d,%s,%d,%.6g,%d,%.12g,%.3g,%.3g,%.3g,%s\n', mode, fam.name, ...
-            inst.name, inst.series, inst.n, inst.m, peer_m(ii), threads, solver, rep, sec, itr, ...
-            obj, gap, pinf, dinf, status);
+            csv_safe(inst.name), csv_safe(inst.series), inst.n, inst.m, peer_m(ii), threads, ...
+            solver, rep, sec, itr, obj, gap, pinf, dinf, csv_safe(status));
       % ---- our plug-in ----------------------------------------------------------
       for ftol = [1e-4, 1e-6]
         solver = sprintf('ozmirel-%.0e', ftol);
@@ -113,6 +113,10 @@ function bench_solvers(mode, threads, csvfile, families, only_ref)
   end
   fclose(fid);
   rmdir(tmp);
+end
+
+function s = csv_safe(s)
+  s = strrep(s, ',', ';');
 end
 
 function m = peer_size(inst)
