@@ -51,17 +51,42 @@ void nonneg_upper(int n, ScaledCost C, const double* ATy, const double* S, doubl
     }
 }
 
+// Rows of the dual residual handled together: their squares are formed column
+// by column (contiguous memory) into scratch, then added row by row, so the sum
+// runs in exactly the order of a plain row-major walk and rounds the same.
+// Below kBlockFrom the matrices sit in cache and the plain walk is faster.
+const int kRowBlock = 8;
+const int kBlockFrom = 512;
+
 template <bool kMatrixCost, bool kHasZ>
 double dual_residual_upper(int n, ScaledCost C, const double* ATy, const double* Z,
-                           const double* S) {
+                           const double* S, double* scratch) {
   double s = 0.0;
-  for (int i = 0; i < n; ++i)
-    for (int j = i; j < n; ++j) {
-      const long k = i + (long)n * j;
-      const double R = kHasZ ? ATy[k] + Z[k] + S[k] - cost_at<kMatrixCost>(C, k)
-                             : ATy[k] + S[k] - cost_at<kMatrixCost>(C, k);
-      s += (i == j) ? R * R : 2 * (R * R);
+  if (n < kBlockFrom) {
+    for (int i = 0; i < n; ++i)
+      for (int j = i; j < n; ++j) {
+        const long k = i + (long)n * j;
+        const double R = kHasZ ? ATy[k] + Z[k] + S[k] - cost_at<kMatrixCost>(C, k)
+                               : ATy[k] + S[k] - cost_at<kMatrixCost>(C, k);
+        s += (i == j) ? R * R : 2 * (R * R);
+      }
+    return std::sqrt(s);
+  }
+  for (int i0 = 0; i0 < n; i0 += kRowBlock) {
+    const int rows = n - i0 < kRowBlock ? n - i0 : kRowBlock;
+    for (int j = i0; j < n; ++j) {
+      const int last = j - i0 < rows - 1 ? j - i0 : rows - 1;
+      for (int r = 0; r <= last; ++r) {
+        const int i = i0 + r;
+        const long k = i + (long)n * j;
+        const double R = kHasZ ? ATy[k] + Z[k] + S[k] - cost_at<kMatrixCost>(C, k)
+                               : ATy[k] + S[k] - cost_at<kMatrixCost>(C, k);
+        scratch[(long)r * n + j] = (i == j) ? R * R : 2 * (R * R);
+      }
     }
+    for (int r = 0; r < rows; ++r)
+      for (int j = i0 + r; j < n; ++j) s += scratch[(long)r * n + j];
+  }
   return std::sqrt(s);
 }
 
@@ -135,12 +160,12 @@ void form_nonneg_Z(int n, ScaledCost C, const double* ATy, const double* S, doub
 }
 
 double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* Z,
-                          const double* S) {
+                          const double* S, double* scratch) {
   if (C.C)
-    return Z ? dual_residual_upper<true, true>(n, C, ATy, Z, S)
-             : dual_residual_upper<true, false>(n, C, ATy, Z, S);
-  return Z ? dual_residual_upper<false, true>(n, C, ATy, Z, S)
-           : dual_residual_upper<false, false>(n, C, ATy, Z, S);
+    return Z ? dual_residual_upper<true, true>(n, C, ATy, Z, S, scratch)
+             : dual_residual_upper<true, false>(n, C, ATy, Z, S, scratch);
+  return Z ? dual_residual_upper<false, true>(n, C, ATy, Z, S, scratch)
+           : dual_residual_upper<false, false>(n, C, ATy, Z, S, scratch);
 }
 
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
@@ -203,7 +228,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     gap = relative_gap(pobj, dobj);
     ops->primal_residual(ctx, X, r);
     pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
-    dinf = dual_residual_norm(n, k.cost, ATy, Z, S) / k.nc;
+    // the projection is done with its workspace: 8n doubles of scratch
+    dinf = dual_residual_norm(n, k.cost, ATy, Z, S, pw.work) / k.nc;
     const double errmax = max3(gap, pinf, dinf);
     if (o->record > 0)
       ozmirel_printf(ops->iteration_line, itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,

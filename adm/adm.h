@@ -67,8 +67,9 @@ void form_W(int n, ScaledCost C, const double* ATy, const double* Z, double mu, 
             double* W, double* Wwork, int posflag);
 void form_nonneg_Z(int n, ScaledCost C, const double* ATy, const double* S, double mu,
                    const double* X, double* Z);
-// Frobenius norm of ATy (+ Z) + S - C_s from the upper triangle.
+// Frobenius norm of ATy (+ Z) + S - C_s from the upper triangle, summed row by
+// row; scratch (8n doubles, contents not kept) lets it read memory contiguously.
 double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* Z,
-                          const double* S);
+                          const double* S, double* scratch);
 
 #endif

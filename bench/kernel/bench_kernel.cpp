@@ -168,7 +168,9 @@ void BM_DualResidual(benchmark::State& state) {
   const int n = (int)state.range(0);
   const Mat A = spectrum_matrix(n, 50, 1), S = spectrum_matrix(n, 50, 2);
   const ScaledCost C = {-1.0 / (n + 1), nullptr};
-  for (auto _ : state) benchmark::DoNotOptimize(dual_residual_norm(n, C, A.data(), nullptr, S.data()));
+  Mat scratch(8 * (size_t)n);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dual_residual_norm(n, C, A.data(), nullptr, S.data(), scratch.data()));
 }
 void BM_SumSYMX(benchmark::State& state) {
   const int n = (int)state.range(0);

@@ -230,4 +230,31 @@ TEST(PrintLines, RecordZeroPrintsNothing) {
   EXPECT_EQ(test_host_output(), "");
 }
 
+// The dual residual walks blocks of rows column by column from n = 512 on; its
+// sum must still be the row-major one, to the last bit, with and without Z and
+// for a constant and a matrix cost.
+TEST(DualResidual, BlockedWalkSumsInRowOrder) {
+  for (int n : {5, 511, 512, 517, 600}) {
+    const Mat A = random_matrix(n, 1), S = random_matrix(n, 2), Z = random_matrix(n, 3),
+              C = random_matrix(n, 4);
+    std::vector<double> scratch(8 * (size_t)n);
+    for (int variant = 0; variant < 4; ++variant) {
+      const bool with_z = variant & 1, matrix_cost = variant & 2;
+      const ScaledCost cost = {-0.25, matrix_cost ? C.data() : nullptr};
+      double s = 0.0;
+      for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) {
+          const size_t k = i + (size_t)n * j;
+          const double c = matrix_cost ? C[k] : -0.25;
+          const double R = with_z ? A[k] + Z[k] + S[k] - c : A[k] + S[k] - c;
+          s += (i == j) ? R * R : 2 * (R * R);
+        }
+      EXPECT_EQ(dual_residual_norm(n, cost, A.data(), with_z ? Z.data() : nullptr, S.data(),
+                                   scratch.data()),
+                std::sqrt(s))
+          << "n " << n << " variant " << variant;
+    }
+  }
+}
+
 }  // namespace
