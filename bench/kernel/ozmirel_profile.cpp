@@ -491,7 +491,7 @@ int cmd_memory(int argc, char** argv) {
   SolverOpts o = bench_opts(family, 1e-6, std::atoi(argv[4]));
   warm_up();
   g = Record();
-  const double base_peak = peak_rss(), base_now = current_rss();
+  const double base_now = current_rss();
   SolveInfo info;
   if (!run_solve(family, in, &o, &info)) {
     std::printf("%s,%d,%d,plug-in core not built\n", family.c_str(), in.n, blas_threads());
@@ -503,9 +503,8 @@ int cmd_memory(int argc, char** argv) {
   // callocs_in_iteration
   std::printf("%s,%s,%d,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.3f,%ld\n", family.c_str(), in.name.c_str(),
               in.n, blas_threads(), info.itr, in.nbuffers, design / 1048576, base_now / 1048576,
-              peak / 1048576, (peak - std::max(base_now, 0.0)) / 1048576,
+              peak / 1048576, (peak - base_now) / 1048576,
               (peak - base_now) / design, g.callocs_in_iteration);
-  (void)base_peak;
   return 0;
 }
 

@@ -1,0 +1,12 @@
+set terminal pngcairo size 900,600
+set output '/work/wt-bench/bench/results/time_fap.png'
+set logscale xy
+set xlabel 'n'
+set ylabel 'wall seconds'
+set title 'fap: time against n (median)'
+set key left top
+set grid
+plot '/work/wt-bench/bench/results/raw/plot_fap_ozmirel-1e-04_1.dat' using 1:2 with linespoints lw 2 lc rgb '#1b9e77' dt 1 pt 6 title 'ozmirel-1e-04', \
+  '/work/wt-bench/bench/results/raw/plot_fap_ozmirel-1e-06_1.dat' using 1:2 with linespoints lw 2 lc rgb '#386cb0' dt 1 pt 6 title 'ozmirel-1e-06', \
+  '/work/wt-bench/bench/results/raw/plot_fap_csdp_1.dat' using 1:2 with linespoints lw 2 lc rgb '#e6ab02' dt 1 pt 6 title 'csdp', \
+  '/work/wt-bench/bench/results/raw/plot_fap_sdpa_1.dat' using 1:2 with linespoints lw 2 lc rgb '#d95f02' dt 1 pt 6 title 'sdpa'
