@@ -1,7 +1,5 @@
 #include "eig_args.h"
 
-#include <climits>
-#include <cmath>
 
 EigRead eig_read_scalar(const mxArray* a, double* out) {
   if (!a) return kEigAbsent;
@@ -16,11 +14,11 @@ EigRead eig_read_field(const mxArray* opts, const char* name, double* out) {
   return eig_read_scalar(mxGetField(opts, 0, name), out);
 }
 
-bool eig_trunc_int(double v, int* out) {
-  const double t = std::trunc(v);
-  if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) return false;
-  *out = (int)t;
-  return true;
+long long eig_read_matrix(const mxArray* A) {
+  if (mxGetM(A) != mxGetN(A)) mexErrMsgTxt("eigfull: matrix must be square.");
+  if (mxIsSparse(A)) mexErrMsgTxt("eigfull: sparse matrix not allowed.");
+  if (!mxIsDouble(A) || mxIsComplex(A)) mexErrMsgTxt("eigfull: matrix must be real and double.");
+  return (long long)mxGetN(A);
 }
 
 void* eig_calloc(long long count, size_t size) {

@@ -1,8 +1,9 @@
 // Argument readers shared by the three eigen gateways (eigfull, eigrange, eigfew).
 //
-// Each reader only inspects an mxArray and reports through its return value;
-// it never raises an error itself, so every message stays in its entry's table.
-// Nothing here creates outputs or takes memory.
+// The readers only inspect an mxArray and report through their return value, so
+// each entry keeps its own messages in its table; the one exception is the
+// matrix check all three share, with its shared messages. Nothing here creates
+// outputs; eig_calloc takes call memory.
 #ifndef OZMIREL_EIG_ARGS_H
 #define OZMIREL_EIG_ARGS_H
 
@@ -24,9 +25,9 @@ EigRead eig_read_scalar(const mxArray* a, double* out);
 // of opts' first element. Absent when opts has no element or no such field.
 EigRead eig_read_field(const mxArray* opts, const char* name, double* out);
 
-// in: v. out: *out = v truncated toward zero. False when that is not a finite
-// value within the 32-bit int range (NaN and infinities included).
-bool eig_trunc_int(double v, int* out);
+// in: A, after the entry's count checks. Ends the call when A is not square, is
+// sparse, or is not real double (in that order); returns its order.
+long long eig_read_matrix(const mxArray* A);
 
 // in: count, size (0 allowed). Zero-filled call memory of at least one element,
 // so LAPACK and ARPACK never receive a null work pointer.

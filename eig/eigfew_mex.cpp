@@ -17,10 +17,7 @@ namespace {
 const struct {
   const char* inputs_max;
   const char* outputs_max;
-  const char* not_square;
-  const char* sparse;
   const char* inputs_min;
-  const char* not_real;
   const char* too_large;
   const char* nev;
   const char* which;
@@ -30,10 +27,7 @@ const struct {
 } kMsg = {
     "eigfull: requires at most 4 input arguments.",
     "eigfull: requires at most 3 output argument.",
-    "eigfull: matrix must be square.",
-    "eigfull: sparse matrix not allowed.",
     "eigfull: requires 4 input arguments (A, nev, which, opts).",
-    "eigfull: matrix must be real and double.",
     "eigfull: matrix or nev too large for the ARPACK integer type.",
     "eigfull: nev must be a non-empty real double within the 32-bit integer range.",
     "eigfull: which must be a string.",
@@ -74,7 +68,7 @@ double read_option(const mxArray* opts, const char* name, double fallback) {
 // As read_option, truncated toward zero to an int.
 int read_int_option(const mxArray* opts, const char* name, int fallback) {
   int v = 0;
-  if (!eig_trunc_int(read_option(opts, name, fallback), &v)) mex_fail(kMsg.field_int, name);
+  if (!mex_truncate_to_int(read_option(opts, name, fallback), &v)) mex_fail(kMsg.field_int, name);
   return v;
 }
 
@@ -111,15 +105,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 3) mexErrMsgTxt(kMsg.outputs_max);
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
-  if (mxGetM(A) != mxGetN(A)) mexErrMsgTxt(kMsg.not_square);
-  if (mxIsSparse(A)) mexErrMsgTxt(kMsg.sparse);
-  if (!mxIsDouble(A) || mxIsComplex(A)) mexErrMsgTxt(kMsg.not_real);
+  const long long nl = eig_read_matrix(A);
   const double* Ad = mxGetPr(A);
 
   // ---- nev, which, options ----------------------------------------------------------
   double nev_value = 0.0;
   int nev_int = 0;
-  if (eig_read_scalar(prhs[1], &nev_value) != kEigOk || !eig_trunc_int(nev_value, &nev_int))
+  if (eig_read_scalar(prhs[1], &nev_value) != kEigOk || !mex_truncate_to_int(nev_value, &nev_int))
     mexErrMsgTxt(kMsg.nev);
   if (!mxIsChar(prhs[2])) mexErrMsgTxt(kMsg.which);
   // At most two letters, handed to ARPACK as they are. Read directly: Octave's
@@ -136,7 +128,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // ---- ARPACK parameters ------------------------------------------------------------
   // ncv = 2 nev, at least 20, at most n. ARPACK itself rejects a bad nev (info < 0);
   // these sizes only keep our arrays and integers in range for any nev.
-  const long long nl = (long long)mxGetN(A);
   long long ncvl = 2LL * nev_int;
   if (ncvl < 20) ncvl = 20;
   if (ncvl > nl) ncvl = nl;

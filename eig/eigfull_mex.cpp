@@ -8,6 +8,7 @@
 #include "mex.h"
 
 #include "../kernel/ozmirel_lapack.h"
+#include "../matlab/mex_args.h"
 #include "eig_args.h"
 
 namespace {
@@ -15,19 +16,13 @@ namespace {
 const struct {
   const char* inputs_max;
   const char* outputs_max;
-  const char* not_square;
-  const char* sparse;
   const char* no_input;
-  const char* not_real;
   const char* too_large;
   const char* job;
 } kMsg = {
     "eigfull: requires at most 2 input arguments.",
     "eigfull: requires at most 2 output argument.",
-    "eigfull: matrix must be square.",
-    "eigfull: sparse matrix not allowed.",
     "eigfull: requires at least 1 input argument.",
-    "eigfull: matrix must be real and double.",
     "eigfull: matrix is too large for the LAPACK integer type.",
     "eigfull: job must be a non-empty real double scalar.",
 };
@@ -39,10 +34,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 2) mexErrMsgTxt(kMsg.outputs_max);
   if (nrhs < 1) mexErrMsgTxt(kMsg.no_input);
   const mxArray* A = prhs[0];
-  if (mxGetM(A) != mxGetN(A)) mexErrMsgTxt(kMsg.not_square);
-  if (mxIsSparse(A)) mexErrMsgTxt(kMsg.sparse);
-  if (!mxIsDouble(A) || mxIsComplex(A)) mexErrMsgTxt(kMsg.not_real);
-  const long long nl = (long long)mxGetN(A);
+  const long long nl = eig_read_matrix(A);
   // LAPACK's minimum workspaces of the vectors job, used for both jobs.
   BlasInt n, lda, lwork, liwork;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &lda) ||

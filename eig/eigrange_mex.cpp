@@ -17,10 +17,7 @@ namespace {
 const struct {
   const char* inputs_max;
   const char* outputs_max;
-  const char* not_square;
-  const char* sparse;
   const char* inputs_min;
-  const char* not_real;
   const char* too_large;
   const char* opts_struct;
   const char* field;  // %s: field name
@@ -31,10 +28,7 @@ const struct {
 } kMsg = {
     "eigfull: requires at most 4 input arguments.",
     "eigfull: requires at most 3 output argument.",
-    "eigfull: matrix must be square.",
-    "eigfull: sparse matrix not allowed.",
     "eigfull: requires 4 input arguments (A, a, b, opts).",
-    "eigfull: matrix must be real and double.",
     "eigfull: matrix is too large for the LAPACK integer type.",
     "eigfull: options must be a struct.",
     "eigfull: option field '%s' must be a non-empty real double value.",
@@ -59,10 +53,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 3) mexErrMsgTxt(kMsg.outputs_max);
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
-  if (mxGetM(A) != mxGetN(A)) mexErrMsgTxt(kMsg.not_square);
-  if (mxIsSparse(A)) mexErrMsgTxt(kMsg.sparse);
-  if (!mxIsDouble(A) || mxIsComplex(A)) mexErrMsgTxt(kMsg.not_real);
-  const long long nl = (long long)mxGetN(A);
+  const long long nl = eig_read_matrix(A);
   BlasInt n, ld, lwork, liwork;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &ld) ||
       !ozmirel_to_blas_int(nl > 1 ? 8 * nl : 1, &lwork) || !ozmirel_to_blas_int(5 * nl, &liwork))

@@ -34,8 +34,7 @@ double mex_scalar_double(const mxArray* a, const char* name) {
   return mxGetPr(a)[0];
 }
 
-// Truncation toward zero, refused when the result does not fit an int.
-static bool truncate_to_int(double v, int* out) {
+bool mex_truncate_to_int(double v, int* out) {
   const double t = std::trunc(v);
   if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) return false;
   *out = (int)t;
@@ -44,7 +43,7 @@ static bool truncate_to_int(double v, int* out) {
 
 int mex_scalar_int(const mxArray* a, const char* name) {
   int v = 0;
-  if (!truncate_to_int(mex_scalar_double(a, name), &v))
+  if (!mex_truncate_to_int(mex_scalar_double(a, name), &v))
     mex_fail("%s must be a finite number within the 32-bit integer range.", name);
   return v;
 }
@@ -113,7 +112,7 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
     if (f.kind == kDouble) {
       *(double*)slot = x;
     } else if (f.kind == kInt) {
-      if (!truncate_to_int(x, (int*)slot))
+      if (!mex_truncate_to_int(x, (int*)slot))
         mex_fail("option field '%s' must be a finite number within the 32-bit integer range.",
                  f.name);
     }

@@ -19,6 +19,8 @@
 bool mex_is_real_double(const mxArray* a);
 // Requires a real double array; returns its data.
 const double* mex_real_double_data(const mxArray* a, const char* name);
+// *out = v truncated toward zero; false when that is not a finite int (NaN, Inf, range).
+bool mex_truncate_to_int(double v, int* out);
 // First element of a non-empty real double array, truncated toward zero to int.
 int mex_scalar_int(const mxArray* a, const char* name);
 // First element of a non-empty real double array.
