@@ -1,5 +1,7 @@
 #include "eig_args.h"
 
+#include "../matlab/mex_args.h"
+
 
 EigRead eig_read_scalar(const mxArray* a, double* out) {
   if (!a) return kEigAbsent;
@@ -12,6 +14,13 @@ EigRead eig_read_scalar(const mxArray* a, double* out) {
 EigRead eig_read_field(const mxArray* opts, const char* name, double* out) {
   if (mxGetNumberOfElements(opts) < 1) return kEigAbsent;
   return eig_read_scalar(mxGetField(opts, 0, name), out);
+}
+
+double eig_option(const mxArray* opts, const char* name, double fallback) {
+  double v = fallback;
+  if (eig_read_field(opts, name, &v) == kEigBad)
+    mex_fail("eigfull: option field '%s' must be a non-empty real double value.", name);
+  return v;
 }
 
 long long eig_read_matrix(const mxArray* A) {

@@ -25,6 +25,10 @@ EigRead eig_read_scalar(const mxArray* a, double* out);
 // of opts' first element. Absent when opts has no element or no such field.
 EigRead eig_read_field(const mxArray* opts, const char* name, double* out);
 
+// in: opts (a struct), name, fallback. The field's first element, or fallback
+// when absent; a field that is not a non-empty real double ends the call.
+double eig_option(const mxArray* opts, const char* name, double fallback);
+
 // in: A, after the entry's count checks. Ends the call when A is not square, is
 // sparse, or is not real double (in that order); returns its order.
 long long eig_read_matrix(const mxArray* A);

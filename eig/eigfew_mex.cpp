@@ -22,7 +22,6 @@ const struct {
   const char* nev;
   const char* which;
   const char* opts_struct;
-  const char* field;      // %s: field name
   const char* field_int;  // %s: field name
 } kMsg = {
     "eigfull: requires at most 4 input arguments.",
@@ -32,7 +31,6 @@ const struct {
     "eigfull: nev must be a non-empty real double within the 32-bit integer range.",
     "eigfull: which must be a string.",
     "eigfull: options must be a struct.",
-    "eigfull: option field '%s' must be a non-empty real double value.",
     "eigfull: option field '%s' must be within the 32-bit integer range.",
 };
 
@@ -57,18 +55,10 @@ const struct {
     "\n",
 };
 
-// in: opts, name, fallback. The field's first element, or fallback when absent;
-// a field that is not a non-empty real double ends the call.
-double read_option(const mxArray* opts, const char* name, double fallback) {
-  double v = fallback;
-  if (eig_read_field(opts, name, &v) == kEigBad) mex_fail(kMsg.field, name);
-  return v;
-}
-
-// As read_option, truncated toward zero to an int.
+// As eig_option, truncated toward zero to an int.
 int read_int_option(const mxArray* opts, const char* name, int fallback) {
   int v = 0;
-  if (!mex_truncate_to_int(read_option(opts, name, fallback), &v)) mex_fail(kMsg.field_int, name);
+  if (!mex_truncate_to_int(eig_option(opts, name, fallback), &v)) mex_fail(kMsg.field_int, name);
   return v;
 }
 
@@ -123,7 +113,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
   const int maxit = read_int_option(opts, "maxit", 300);
   const int disp = read_int_option(opts, "disp", 0);
-  const double tol = read_option(opts, "tol", 1e-8);
+  const double tol = eig_option(opts, "tol", 1e-8);
 
   // ---- ARPACK parameters ------------------------------------------------------------
   // ncv = 2 nev, at least 20, at most n. ARPACK itself rejects a bad nev (info < 0);

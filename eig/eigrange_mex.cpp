@@ -20,7 +20,6 @@ const struct {
   const char* inputs_min;
   const char* too_large;
   const char* opts_struct;
-  const char* field;  // %s: field name
   const char* interval_args;
   const char* index_args;
   const char* interval;  // %g, %g: vl, vu
@@ -31,20 +30,12 @@ const struct {
     "eigfull: requires 4 input arguments (A, a, b, opts).",
     "eigfull: matrix is too large for the LAPACK integer type.",
     "eigfull: options must be a struct.",
-    "eigfull: option field '%s' must be a non-empty real double value.",
     "eigfull: range 2 needs vl and vu as non-empty real double inputs 2 and 3.",
     "eigfull: range 3 needs il and iu as non-empty real double inputs 2 and 3.",
     "eigfull: the interval (vl, vu] needs finite vl < vu (vl = %g, vu = %g).",
     "eigfull: the index range needs 1 <= il <= iu <= n (il = %g, iu = %g, n = %lld).",
 };
 
-// in: opts, name, fallback. Returns the field's first element, or fallback when
-// the field is absent; a field that is not a non-empty real double ends the call.
-double read_option(const mxArray* opts, const char* name, double fallback) {
-  double v = fallback;
-  if (eig_read_field(opts, name, &v) == kEigBad) mex_fail(kMsg.field, name);
-  return v;
-}
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -62,9 +53,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // ---- options, then the bounds the range code asks for ------------------------------
   const mxArray* opts = prhs[3];
   if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
-  const double abstol = read_option(opts, "abstol", 1e-6);
-  const bool vectors = std::trunc(read_option(opts, "jobz", 1.0)) != 2.0;
-  const double code = std::trunc(read_option(opts, "range", 1.0));
+  const double abstol = eig_option(opts, "abstol", 1e-6);
+  const bool vectors = std::trunc(eig_option(opts, "jobz", 1.0)) != 2.0;
+  const double code = std::trunc(eig_option(opts, "range", 1.0));
   const char* range = "A";  // 1 and every unlisted code: the whole spectrum
   double vl = 0.0, vu = 0.0;
   BlasInt il = 0, iu = 0;
