@@ -2,7 +2,8 @@
 //
 // The readers only inspect an mxArray and report through their return value, so
 // each entry keeps its own messages in its table; the one exception is the
-// matrix check all three share, with its shared messages. Nothing here creates
+// matrix check all three share and the option reader of eigrange and eigfew, with
+// their shared messages. Nothing here creates
 // outputs; eig_calloc takes call memory.
 #ifndef OZMIREL_EIG_ARGS_H
 #define OZMIREL_EIG_ARGS_H
