@@ -4,14 +4,19 @@ function make_ozmirel(outdir)
 %   make_ozmirel           builds into ./build/mex
 %   make_ozmirel(outdir)   builds into outdir
 %
-%   MATLAB's BLAS/LAPACK (libmwblas, libmwlapack) take 64-bit integers and
-%   export their symbols without a trailing underscore, so those are the
-%   defaults here. Environment variables flip the switches for scripted builds:
+%   MATLAB's BLAS/LAPACK (libmwblas, libmwlapack) take 64-bit (ptrdiff_t)
+%   integers; on Linux and macOS they name the routines with a trailing
+%   underscore (dsyrk_), on Windows without one (dsyrk). Those are the defaults
+%   here. Environment variables flip the switches for scripted builds:
 %     OZMIREL_BLAS_INT64=0|1      integer width of BLAS/LAPACK/ARPACK (default 1)
-%     OZMIREL_F77_SUFFIX=_|none   Fortran symbol suffix (default none)
+%     OZMIREL_F77_SUFFIX=_|none   Fortran symbol suffix (default _, none on Windows)
 %     OZMIREL_FORTRAN_STRLEN=0|1  pass hidden string lengths (default 1)
 %     OZMIREL_LIBS                libraries to link (default "-lmwlapack -lmwblas")
 %     OZMIREL_ARPACK_LIBS         ARPACK for eigfew (default "-lmwarpack")
+%     OZMIREL_HOST_LIBS           the host's interrupt check (default "-lut" in
+%                                 MATLAB, none in Octave)
+%   MATLAB's ARPACK library is not documented: when eigfew does not build,
+%   a warning says so and the other plug-ins are still built.
 %   With GNU Octave "make mex" is the usual route; this script also runs there
 %   given OZMIREL_BLAS_INT64=0 OZMIREL_F77_SUFFIX=_ OZMIREL_LIBS="-llapack -lblas".
   root = fileparts(mfilename('fullpath'));
@@ -21,10 +26,14 @@ function make_ozmirel(outdir)
   if ~exist(outdir, 'dir'), mkdir(outdir); end
 
   int64 = setting('OZMIREL_BLAS_INT64', '1');
-  suffix = setting('OZMIREL_F77_SUFFIX', 'none');
+  if ispc(), default_suffix = 'none'; else, default_suffix = '_'; end
+  suffix = setting('OZMIREL_F77_SUFFIX', default_suffix);
   strlen = setting('OZMIREL_FORTRAN_STRLEN', '1');
   libs = strsplit(setting('OZMIREL_LIBS', '-lmwlapack -lmwblas'));
   arpack = strsplit(setting('OZMIREL_ARPACK_LIBS', '-lmwarpack'));
+  if exist('OCTAVE_VERSION', 'builtin'), default_host = ''; else, default_host = '-lut'; end
+  host_libs = strsplit(setting('OZMIREL_HOST_LIBS', default_host));
+  host_libs = host_libs(~cellfun(@isempty, host_libs));
   write_config(fullfile(gen, 'ozmirel_config.h'), int64, strcmp(suffix, '_'), strlen);
 
   core = [list_sources(root, 'kernel'), list_sources(root, 'adm')];
@@ -52,11 +61,28 @@ function make_ozmirel(outdir)
       target = {'-largeArrayDims', '-outdir', outdir, '-output', plugins{p, 1}};
     end
     args = [target, {['-I' gen], ['-I' fullfile(root, 'kernel')]}, srcs, host, core, ...
-            plugins{p, 4}, libs];
+            plugins{p, 4}, libs, host_libs];
     fprintf('mex %s\n', plugins{p, 1});
-    mex(args{:});
+    if isempty(plugins{p, 4})
+      mex(args{:});
+    else
+      % a plug-in with a library of its own (eigfew: ARPACK) must not stop the rest
+      try
+        mex(args{:});
+      catch err
+        warning('ozmirel:make', ...
+                'make_ozmirel: %s was not built (%s). Set OZMIREL_ARPACK_LIBS to an ARPACK library built with %s-bit integers. The other plug-ins are not affected.', ...
+                plugins{p, 1}, strjoin(plugins{p, 4}, ' '), ifelse_bits(int64));
+        fprintf('%s\n', err.message);
+        continue;
+      end
+    end
     copyfile(fullfile(fileparts(entry), [plugins{p, 1} '.m']), outdir);
   end
+end
+
+function b = ifelse_bits(int64)
+  if strcmp(int64, '1'), b = '64'; else, b = '32'; end
 end
 
 function v = setting(name, default)

@@ -121,7 +121,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   long long ncvl = 2LL * nev_int;
   if (ncvl < 20) ncvl = 20;
   if (ncvl > nl) ncvl = nl;
-  BlasInt n, nev, ncv, lworkl, ldv, maxit_b, nv, work3;
+  BlasInt n = 0, nev = 0, ncv = 0, lworkl = 0, ldv = 0, maxit_b = 0, nv = 0, work3 = 0;
   if (nl > 2147483647LL || !ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nev_int, &nev) ||
       !ozmirel_to_blas_int(ncvl, &ncv) || !ozmirel_to_blas_int((ncvl + 8) * ncvl, &lworkl) ||
       !ozmirel_to_blas_int(nl, &ldv) || !ozmirel_to_blas_int(maxit, &maxit_b) ||

@@ -36,7 +36,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const mxArray* A = prhs[0];
   const long long nl = eig_read_matrix(A);
   // LAPACK's minimum workspaces of the vectors job, used for both jobs.
-  BlasInt n, lda, lwork, liwork;
+  BlasInt n = 0, lda = 0, lwork = 0, liwork = 0;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &lda) ||
       !ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &lwork) ||
       !ozmirel_to_blas_int(5 * nl + 3, &liwork))

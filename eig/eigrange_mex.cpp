@@ -45,7 +45,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
   const long long nl = eig_read_matrix(A);
-  BlasInt n, ld, lwork, liwork;
+  BlasInt n = 0, ld = 0, lwork = 0, liwork = 0;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &ld) ||
       !ozmirel_to_blas_int(nl > 1 ? 8 * nl : 1, &lwork) || !ozmirel_to_blas_int(5 * nl, &liwork))
     mexErrMsgTxt(kMsg.too_large);

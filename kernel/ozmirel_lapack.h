@@ -96,28 +96,30 @@ void OZMIREL_F77(dseupd)(const BlasLogical* rvec, const char* howmny, BlasLogica
                          BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
 }
 
-// Wrappers: reference argument lists; the hidden lengths are added here.
+// Wrappers: reference argument lists; the hidden lengths are added here. Every
+// call is qualified with :: so that, with an empty suffix, blas::dsyrk reaches
+// the Fortran dsyrk and not itself.
 namespace blas {
 inline void dscal(const BlasInt* n, const double* da, double* dx, const BlasInt* incx) {
-  OZMIREL_F77(dscal)(n, da, dx, incx);
+  ::OZMIREL_F77(dscal)(n, da, dx, incx);
 }
 inline void dcopy(const BlasInt* n, const double* dx, const BlasInt* incx, double* dy,
                   const BlasInt* incy) {
-  OZMIREL_F77(dcopy)(n, dx, incx, dy, incy);
+  ::OZMIREL_F77(dcopy)(n, dx, incx, dy, incy);
 }
 inline double dnrm2(const BlasInt* n, const double* x, const BlasInt* incx) {
-  return OZMIREL_F77(dnrm2)(n, x, incx);
+  return ::OZMIREL_F77(dnrm2)(n, x, incx);
 }
 inline void dsyrk(const char* uplo, const char* trans, const BlasInt* n, const BlasInt* k,
                   const double* alpha, const double* a, const BlasInt* lda, const double* beta,
                   double* c, const BlasInt* ldc) {
-  OZMIREL_F77(dsyrk)(uplo, trans, n, k, alpha, a, lda, beta, c, ldc OZMIREL_STRLEN_1
+  ::OZMIREL_F77(dsyrk)(uplo, trans, n, k, alpha, a, lda, beta, c, ldc OZMIREL_STRLEN_1
                      OZMIREL_STRLEN_1);
 }
 inline void dgemv(const char* trans, const BlasInt* m, const BlasInt* n, const double* alpha,
                   const double* a, const BlasInt* lda, const double* x, const BlasInt* incx,
                   const double* beta, double* y, const BlasInt* incy) {
-  OZMIREL_F77(dgemv)(trans, m, n, alpha, a, lda, x, incx, beta, y, incy OZMIREL_STRLEN_1);
+  ::OZMIREL_F77(dgemv)(trans, m, n, alpha, a, lda, x, incx, beta, y, incy OZMIREL_STRLEN_1);
 }
 }  // namespace blas
 
@@ -127,14 +129,14 @@ inline void dsyevx(const char* jobz, const char* range, const char* uplo, const 
                    const BlasInt* il, const BlasInt* iu, const double* abstol, BlasInt* m,
                    double* w, double* z, const BlasInt* ldz, double* work, const BlasInt* lwork,
                    BlasInt* iwork, BlasInt* ifail, BlasInt* info) {
-  OZMIREL_F77(dsyevx)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
+  ::OZMIREL_F77(dsyevx)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
                       lwork, iwork, ifail, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1
                       OZMIREL_STRLEN_1);
 }
 inline void dsyevd(const char* jobz, const char* uplo, const BlasInt* n, double* a,
                    const BlasInt* lda, double* w, double* work, const BlasInt* lwork,
                    BlasInt* iwork, const BlasInt* liwork, BlasInt* info) {
-  OZMIREL_F77(dsyevd)(jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork,
+  ::OZMIREL_F77(dsyevd)(jobz, uplo, n, a, lda, w, work, lwork, iwork, liwork,
                       info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
 }
 inline void dsyevr(const char* jobz, const char* range, const char* uplo, const BlasInt* n,
@@ -142,7 +144,7 @@ inline void dsyevr(const char* jobz, const char* range, const char* uplo, const 
                    const BlasInt* il, const BlasInt* iu, const double* abstol, BlasInt* m,
                    double* w, double* z, const BlasInt* ldz, BlasInt* isuppz, double* work,
                    const BlasInt* lwork, BlasInt* iwork, const BlasInt* liwork, BlasInt* info) {
-  OZMIREL_F77(dsyevr)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz,
+  ::OZMIREL_F77(dsyevr)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz,
                       work, lwork, iwork, liwork, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1
                       OZMIREL_STRLEN_1);
 }
@@ -153,7 +155,7 @@ inline void dsaupd(BlasInt* ido, const char* bmat, const BlasInt* n, const char*
                    const BlasInt* nev, const double* tol, double* resid, const BlasInt* ncv,
                    double* v, const BlasInt* ldv, BlasInt* iparam, BlasInt* ipntr, double* workd,
                    double* workl, const BlasInt* lworkl, BlasInt* info) {
-  OZMIREL_F77(dsaupd)(ido, bmat, n, which, nev, tol, resid, ncv, v, ldv, iparam, ipntr, workd,
+  ::OZMIREL_F77(dsaupd)(ido, bmat, n, which, nev, tol, resid, ncv, v, ldv, iparam, ipntr, workd,
                       workl, lworkl, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_2);
 }
 inline void dseupd(const BlasLogical* rvec, const char* howmny, BlasLogical* select, double* d,
@@ -162,7 +164,7 @@ inline void dseupd(const BlasLogical* rvec, const char* howmny, BlasLogical* sel
                    double* resid, const BlasInt* ncv, double* v, const BlasInt* ldv,
                    BlasInt* iparam, BlasInt* ipntr, double* workd, double* workl,
                    const BlasInt* lworkl, BlasInt* info) {
-  OZMIREL_F77(dseupd)(rvec, howmny, select, d, z, ldz, sigma, bmat, n, which, nev, tol, resid,
+  ::OZMIREL_F77(dseupd)(rvec, howmny, select, d, z, ldz, sigma, bmat, n, which, nev, tol, resid,
                       ncv, v, ldv, iparam, ipntr, workd, workl, lworkl,
                       info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1 OZMIREL_STRLEN_2);
 }
