@@ -6,6 +6,7 @@
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
+#include "solve_guard.h"
 
 namespace {
 
@@ -205,7 +206,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
   // ---- iteration --------------------------------------------------------------
   SolveExit exit = kExitMaxIter;
-  int itr = ops->itr0 + 1;
+  SolveGuard guard;
+  solve_guard_start(&guard, o);
+  long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
     // dual step: y = A(C_s) - A(S (+ Z)) - mu r
@@ -232,8 +235,13 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     dinf = dual_residual_norm(n, k.cost, ATy, Z, S, pw.work) / k.nc;
     const double errmax = max3(gap, pinf, dinf);
     if (o->record > 0)
-      ozmirel_printf(ops->iteration_line, itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,
+      ozmirel_printf(ops->iteration_line, (int)itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,
                      flag_used, best, errmax, nstag, pinf / dinf);
+
+    if (!measures_finite(pobj, dobj, gap, pinf, dinf)) {
+      exit = kExitNumericalFailure;
+      break;
+    }
 
     // stopping and stagnation tests
     if (errmax <= o->ftol) {
@@ -253,6 +261,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       break;
     }
     adm_adapt_mu(o, pinf / dinf, &counters);
+    if (solve_guard_stop(&guard, &exit)) break;
   }
 
   // ---- finish -----------------------------------------------------------------
@@ -261,7 +270,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->gap = gap;
   info->pinf = pinf;
   info->dinf = dinf;
-  info->itr = (exit == kExitMaxIter) ? itr - 1 : itr;
+  info->itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
   info->exit = exit;
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);

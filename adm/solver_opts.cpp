@@ -1,5 +1,7 @@
 #include "solver_opts.h"
 
+#include <cmath>
+
 void solver_opts_defaults(SolverOpts* o) {
   o->record = 0;
   o->mxitr = 100;
@@ -15,12 +17,16 @@ void solver_opts_defaults(SolverOpts* o) {
   o->max_itr_stag_lev3 = 1000;
   o->delta_mu_l = 1.0;
   o->delta_mu_u = 1.0;
+  o->max_time = HUGE_VAL;
 }
 
 const char* solve_exit_text(SolveExit exit) {
   switch (exit) {
     case kExitOptimal: return "optimal";
     case kExitStagnated: return "stagnated";
+    case kExitNumericalFailure: return "numerical failure";
+    case kExitInterrupted: return "interrupted";
+    case kExitTimeLimit: return "time limit";
     default: return "exceed max iteration";
   }
 }

@@ -17,10 +17,19 @@ struct SolverOpts {
   int max_itr_stag_lev3;
   double delta_mu_l;      // pinf/dinf at or below: drive mu down
   double delta_mu_u;      // pinf/dinf above: drive mu up
+  // ---- time limit
+  double max_time;        // wall seconds of the iteration; infinite (absent): no limit
 };
 
 // How the iteration ended.
-enum SolveExit { kExitOptimal = 0, kExitStagnated = 1, kExitMaxIter = 2 };
+enum SolveExit {
+  kExitOptimal = 0,
+  kExitStagnated = 1,
+  kExitMaxIter = 2,
+  kExitNumericalFailure = 3,  // a measure became NaN or infinite
+  kExitInterrupted = 4,       // the host's interrupt (Ctrl-C)
+  kExitTimeLimit = 5,         // max_time reached
+};
 
 struct SolveInfo {
   double pobj, dobj, gap, pinf, dinf;
@@ -30,7 +39,8 @@ struct SolveInfo {
 
 void solver_opts_defaults(SolverOpts* opts);
 
-// "optimal", "stagnated" or "exceed max iteration".
+// "optimal", "stagnated", "exceed max iteration", "numerical failure",
+// "interrupted" or "time limit".
 const char* solve_exit_text(SolveExit exit);
 
 // Field names of the info struct, in the order they are created.

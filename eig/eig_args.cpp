@@ -1,5 +1,7 @@
 #include "eig_args.h"
 
+#include <cmath>
+
 #include "../matlab/mex_args.h"
 
 
@@ -21,6 +23,24 @@ double eig_option(const mxArray* opts, const char* name, double fallback) {
   if (eig_read_field(opts, name, &v) == kEigBad)
     mex_fail("eigfull: option field '%s' must be a non-empty real double value.", name);
   return v;
+}
+
+double eig_option_finite(const mxArray* opts, const char* name, double fallback) {
+  const double v = eig_option(opts, name, fallback);
+  if (!std::isfinite(v))
+    mex_fail("eigfull: option field '%s' must be a finite number (it is %s).", name,
+             mex_non_finite_word(v));
+  return v;
+}
+
+void eig_require_finite(const mxArray* A, bool upper_only) {
+  long long i = 0, j = 0;
+  const long long n = (long long)mxGetN(A);
+  const double* a = mxGetPr(A);
+  if (mex_first_non_finite(a, n, n, upper_only, &i, &j))
+    mex_fail("eigfull: matrix must hold finite values%s (A(%lld,%lld) is %s).",
+             upper_only ? " in its upper triangle" : "", i, j,
+             mex_non_finite_word(a[(i - 1) + n * (j - 1)]));
 }
 
 long long eig_read_matrix(const mxArray* A) {

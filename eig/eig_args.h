@@ -29,10 +29,18 @@ EigRead eig_read_field(const mxArray* opts, const char* name, double* out);
 // in: opts (a struct), name, fallback. The field's first element, or fallback
 // when absent; a field that is not a non-empty real double ends the call.
 double eig_option(const mxArray* opts, const char* name, double fallback);
+// As eig_option, for a value that enters the arithmetic (a tolerance): NaN and
+// Inf end the call too.
+double eig_option_finite(const mxArray* opts, const char* name, double fallback);
 
 // in: A, after the entry's count checks. Ends the call when A is not square, is
 // sparse, or is not real double (in that order); returns its order.
 long long eig_read_matrix(const mxArray* A);
+
+// in: A, after eig_read_matrix. Ends the call when an entry the gateway reads
+// (the upper triangle with the diagonal, or all of them) is NaN or infinite:
+// LAPACK and ARPACK would stop with their own parameter errors.
+void eig_require_finite(const mxArray* A, bool upper_only);
 
 // in: count, size (0 allowed). Zero-filled call memory of at least one element,
 // so LAPACK and ARPACK never receive a null work pointer.

@@ -96,6 +96,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
   const long long nl = eig_read_matrix(A);
+  eig_require_finite(A, false);  // the products use every element
   const double* Ad = mxGetPr(A);
 
   // ---- nev, which, options ----------------------------------------------------------
@@ -113,7 +114,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
   const int maxit = read_int_option(opts, "maxit", 300);
   const int disp = read_int_option(opts, "disp", 0);
-  const double tol = eig_option(opts, "tol", 1e-8);
+  const double tol = eig_option_finite(opts, "tol", 1e-8);
 
   // ---- ARPACK parameters ------------------------------------------------------------
   // ncv = 2 nev, at least 20, at most n. ARPACK itself rejects a bad nev (info < 0);

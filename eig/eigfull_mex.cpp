@@ -35,6 +35,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 1) mexErrMsgTxt(kMsg.no_input);
   const mxArray* A = prhs[0];
   const long long nl = eig_read_matrix(A);
+  eig_require_finite(A, true);  // LAPACK reads the upper triangle
   // LAPACK's minimum workspaces of the vectors job, used for both jobs.
   BlasInt n = 0, lda = 0, lwork = 0, liwork = 0;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &lda) ||

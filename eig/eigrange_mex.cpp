@@ -45,6 +45,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
   const long long nl = eig_read_matrix(A);
+  eig_require_finite(A, true);  // LAPACK reads the upper triangle
   BlasInt n = 0, ld = 0, lwork = 0, liwork = 0;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &ld) ||
       !ozmirel_to_blas_int(nl > 1 ? 8 * nl : 1, &lwork) || !ozmirel_to_blas_int(5 * nl, &liwork))
@@ -53,7 +54,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // ---- options, then the bounds the range code asks for ------------------------------
   const mxArray* opts = prhs[3];
   if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
-  const double abstol = eig_option(opts, "abstol", 1e-6);
+  const double abstol = eig_option_finite(opts, "abstol", 1e-6);
   const bool vectors = std::trunc(eig_option(opts, "jobz", 1.0)) != 2.0;
   const double code = std::trunc(eig_option(opts, "range", 1.0));
   const char* range = "A";  // 1 and every unlisted code: the whole spectrum

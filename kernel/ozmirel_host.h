@@ -1,8 +1,9 @@
 // The seam through which the numerical core reaches its host.
 //
-// The core never includes mex.h: MEX builds bind these four calls to mxCalloc,
-// mxFree, mexPrintf and mexErrMsgTxt (matlab/mex_host.cpp); the unit tests bind
-// them to calloc, a capture buffer and an abort (tests/unit/test_host.cpp).
+// The core never includes mex.h: MEX builds bind these five calls to mxCalloc,
+// mxFree, mexPrintf, mexErrMsgTxt and the host's interrupt check
+// (matlab/mex_host.cpp); the unit tests bind them to calloc, a capture buffer,
+// an abort and a stub (tests/unit/test_host.cpp).
 #ifndef OZMIREL_HOST_H
 #define OZMIREL_HOST_H
 
@@ -19,5 +20,10 @@ void ozmirel_printf(const char* format, ...)
     ;
 // Ends the call with the message; does not return.
 [[noreturn]] void ozmirel_error(const char* message);
+
+// True when the user has asked the host to interrupt (Ctrl-C). Polled once per
+// iteration; the caller then ends its work and returns normally. A host that
+// cannot report an interrupt without raising it may instead never return.
+bool ozmirel_interrupt_pending();
 
 #endif

@@ -54,6 +54,33 @@ void mex_require_size(const mxArray* a, const char* name, long m, long n) {
              (long)mxGetN(a));
 }
 
+bool mex_first_non_finite(const double* a, long long m, long long n, bool upper_only,
+                          long long* row, long long* col) {
+  for (long long j = 0; j < n; ++j) {
+    const long long rows = upper_only ? (j + 1 < m ? j + 1 : m) : m;
+    for (long long i = 0; i < rows; ++i)
+      if (!std::isfinite(a[i + m * j])) {
+        *row = i + 1;
+        *col = j + 1;
+        return true;
+      }
+  }
+  return false;
+}
+
+const char* mex_non_finite_word(double v) {
+  return std::isnan(v) ? "NaN" : (v > 0 ? "Inf" : "-Inf");
+}
+
+void mex_require_finite(const mxArray* a, const char* name) {
+  long long i = 0, j = 0;
+  const long long m = (long long)mxGetM(a), n = (long long)mxGetN(a);
+  const double* d = mxGetPr(a);
+  if (mex_first_non_finite(d, m, n, false, &i, &j))
+    mex_fail("%s must hold finite values only (%s(%lld,%lld) is %s).", name, name, i, j,
+             mex_non_finite_word(d[(i - 1) + m * (j - 1)]));
+}
+
 void mex_require_order(int n, const char* name) {
   if (n < 1) mex_fail("%s must be at least 1 (it is %d).", name, n);
   if ((long long)n * n > INT_MAX)
@@ -72,30 +99,82 @@ namespace {
 
 enum OptKind { kInt, kDouble, kIgnored };
 
+// Allowed values of a field: lo .. hi, each end open or closed; an infinite end
+// is no bound. Every value read must be finite besides.
+struct OptRange {
+  double lo;
+  bool lo_open;
+  double hi;
+  bool hi_open;
+};
+
+const double kInf = HUGE_VAL;
+const OptRange kAnyValue = {-kInf, true, kInf, true};
+const OptRange kPositive = {0.0, true, kInf, true};
+const OptRange kNonNegative = {0.0, false, kInf, true};
+const OptRange kOpenZeroTwo = {0.0, true, 2.0, true};
+
 struct OptField {
   const char* name;
   OptKind kind;
   size_t offset;
+  OptRange range;  // of the value as read (int fields: after truncation)
 };
 
-// In the order the fields are read.
+// In the order the fields are read. A field of a new feature adds one row.
 const OptField kOptFields[] = {
-    {"record", kInt, offsetof(SolverOpts, record)},
-    {"mxitr", kInt, offsetof(SolverOpts, mxitr)},
-    {"min_mu_itr", kIgnored, 0},
-    {"max_mu_itr", kInt, offsetof(SolverOpts, max_mu_itr)},
-    {"mu", kDouble, offsetof(SolverOpts, mu)},
-    {"rmu", kDouble, offsetof(SolverOpts, rmu)},
-    {"mu_min", kDouble, offsetof(SolverOpts, mu_min)},
-    {"mu_max", kDouble, offsetof(SolverOpts, mu_max)},
-    {"ftol", kDouble, offsetof(SolverOpts, ftol)},
-    {"rho", kDouble, offsetof(SolverOpts, rho)},
-    {"max_itr_stag_lev1", kInt, offsetof(SolverOpts, max_itr_stag_lev1)},
-    {"max_itr_stag_lev2", kInt, offsetof(SolverOpts, max_itr_stag_lev2)},
-    {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3)},
-    {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l)},
-    {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u)},
+    {"record", kInt, offsetof(SolverOpts, record), kAnyValue},
+    {"mxitr", kInt, offsetof(SolverOpts, mxitr), kAnyValue},  // <= 0: no iteration runs
+    {"min_mu_itr", kIgnored, 0, kAnyValue},
+    {"max_mu_itr", kInt, offsetof(SolverOpts, max_mu_itr), kAnyValue},
+    {"mu", kDouble, offsetof(SolverOpts, mu), kPositive},
+    {"rmu", kDouble, offsetof(SolverOpts, rmu), kPositive},  // 1 keeps mu, > 1 turns it round
+    {"mu_min", kDouble, offsetof(SolverOpts, mu_min), kPositive},
+    {"mu_max", kDouble, offsetof(SolverOpts, mu_max), kPositive},
+    {"ftol", kDouble, offsetof(SolverOpts, ftol), kAnyValue},  // < 0: never optimal
+    {"rho", kDouble, offsetof(SolverOpts, rho), kOpenZeroTwo},
+    {"max_itr_stag_lev1", kInt, offsetof(SolverOpts, max_itr_stag_lev1), kNonNegative},
+    {"max_itr_stag_lev2", kInt, offsetof(SolverOpts, max_itr_stag_lev2), kNonNegative},
+    {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3), kNonNegative},
+    {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l), kAnyValue},
+    {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u), kAnyValue},
+    // ---- time limit
+    {"max_time", kDouble, offsetof(SolverOpts, max_time), kNonNegative},
 };
+
+bool in_range(double x, const OptRange& r) {
+  if (r.lo_open ? !(x > r.lo) : !(x >= r.lo)) return false;
+  if (r.hi_open ? !(x < r.hi) : !(x <= r.hi)) return false;
+  return true;
+}
+
+// The bound part of a message: "", " greater than 0", " in (0, 2)", ...
+void describe_range(const OptRange& r, char* buf, size_t len) {
+  const bool lo = r.lo > -kInf, hi = r.hi < kInf;
+  if (lo && hi)
+    std::snprintf(buf, len, " in %s%g, %g%s", r.lo_open ? "(" : "[", r.lo, r.hi,
+                  r.hi_open ? ")" : "]");
+  else if (lo)
+    std::snprintf(buf, len, " %s %g", r.lo_open ? "greater than" : "at least", r.lo);
+  else if (hi)
+    std::snprintf(buf, len, " %s %g", r.hi_open ? "less than" : "at most", r.hi);
+  else
+    buf[0] = 0;
+}
+
+[[noreturn]] void fail_range(const OptField& f, double x) {
+  char bound[64], value[32];
+  describe_range(f.range, bound, sizeof bound);
+  if (std::isfinite(x))
+    std::snprintf(value, sizeof value, "%g", x);
+  else
+    std::snprintf(value, sizeof value, "%s", mex_non_finite_word(x));
+  if (f.kind == kInt)
+    mex_fail("option field '%s' must be a finite number%s within the 32-bit integer range (it "
+             "is %s).",
+             f.name, bound, value);
+  mex_fail("option field '%s' must be a finite number%s (it is %s).", f.name, bound, value);
+}
 
 }  // namespace
 
@@ -110,13 +189,19 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
     const double x = mxGetPr(v)[0];
     char* slot = (char*)o + f.offset;
     if (f.kind == kDouble) {
+      if (!std::isfinite(x) || !in_range(x, f.range)) fail_range(f, x);
       *(double*)slot = x;
     } else if (f.kind == kInt) {
-      if (!mex_truncate_to_int(x, (int*)slot))
-        mex_fail("option field '%s' must be a finite number within the 32-bit integer range.",
-                 f.name);
+      int t = 0;
+      if (!mex_truncate_to_int(x, &t) || !in_range((double)t, f.range)) fail_range(f, x);
+      *(int*)slot = t;
     }
   }
+  // relations between fields, with the defaults of the absent ones
+  if (o->mu_min > o->mu_max)
+    mex_fail("option fields 'mu_min' and 'mu_max' must satisfy mu_min <= mu_max (they are %g "
+             "and %g).",
+             o->mu_min, o->mu_max);
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {

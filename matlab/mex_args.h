@@ -27,6 +27,15 @@ int mex_scalar_int(const mxArray* a, const char* name);
 double mex_scalar_double(const mxArray* a, const char* name);
 // Requires rows == m and columns == n.
 void mex_require_size(const mxArray* a, const char* name, long m, long n);
+// True when the m-by-n column-major a has an entry that is NaN or infinite (only
+// rows i <= j of column j looked at when upper_only); *row, *col: the first, 1-based.
+bool mex_first_non_finite(const double* a, long long m, long long n, bool upper_only,
+                          long long* row, long long* col);
+// "NaN", "Inf" or "-Inf".
+const char* mex_non_finite_word(double v);
+// Requires every entry of the real double array a to be finite; the message
+// names the first one that is not.
+void mex_require_finite(const mxArray* a, const char* name);
 // n >= 1 with n*n within the 32-bit range.
 void mex_require_order(int n, const char* name);
 

@@ -4,6 +4,13 @@
 
 #include "mex.h"
 
+#if defined(HAVE_OCTAVE)
+#include <octave/quit.h>
+#else
+// MATLAB's libut (link -lut); not in MATLAB's published headers.
+extern "C" bool utIsInterruptPending(void);
+#endif
+
 #include "../kernel/ozmirel_host.h"
 
 void* ozmirel_calloc(size_t count, size_t size) { return mxCalloc(count, size); }
@@ -24,3 +31,25 @@ void ozmirel_error(const char* message) {
   for (;;) {
   }  // mexErrMsgTxt does not return
 }
+
+#if defined(HAVE_OCTAVE)
+// Octave notes a signal in octave_signal_caught and raises it as an
+// interrupt_exception from octave_quit(). We let it do so here, one frame deep,
+// and take the interrupt: the solve then ends normally with "interrupted" and
+// its outputs, and no exception crosses the core's frames. Any other exception
+// octave_quit() raises is Octave's and passes on.
+bool ozmirel_interrupt_pending() {
+  if (!octave_signal_caught) return false;
+  try {
+    octave_quit();
+  } catch (const octave::interrupt_exception&) {
+    octave_interrupt_state = 0;
+    return true;
+  }
+  return false;
+}
+#else
+// MATLAB keeps the interrupt pending after the plug-in returns and stops the
+// running program then, as for any Ctrl-C.
+bool ozmirel_interrupt_pending() { return utIsInterruptPending(); }
+#endif

@@ -15,3 +15,4 @@ void ozmirel_error(const char* message) {
   std::fprintf(stderr, "ozmirel_error: %s\n", message);
   std::abort();
 }
+bool ozmirel_interrupt_pending() { return false; }

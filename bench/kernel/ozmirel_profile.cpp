@@ -138,6 +138,7 @@ void ozmirel_error(const char* message) {
   std::fprintf(stderr, "ozmirel_error: %s\n", message);
   std::abort();
 }
+bool ozmirel_interrupt_pending() { return false; }
 
 // ---- interposed routines ---------------------------------------------------------------
 // Same prototypes as kernel/ozmirel_lapack.h declares; the hidden string lengths

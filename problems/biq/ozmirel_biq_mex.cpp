@@ -32,6 +32,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const int n = (int)cols;
   const double* C = mex_real_double_data(prhs[1], "C");
   mex_require_size(prhs[1], "C", n, n);
+  mex_require_finite(prhs[0], "X0");
+  mex_require_finite(prhs[1], "C");
 
   // ---- options ----------------------------------------------------------------
   SolverOpts opts;

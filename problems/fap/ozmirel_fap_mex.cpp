@@ -40,6 +40,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mex_require_size(prhs[5], "X0", n, n);
   const double* C = mex_real_double_data(prhs[6], "C");
   mex_require_size(prhs[6], "C", n, n);
+  mex_require_finite(prhs[5], "X0");
+  mex_require_finite(prhs[6], "C");
   const double* pairs = mex_real_double_data(prhs[7], "pairs");
   if ((long)mxGetNumberOfElements(prhs[7]) < nE)
     mex_fail(kMsgPairsCount, nE, (long)mxGetNumberOfElements(prhs[7]));

@@ -1,5 +1,6 @@
 #include "theta.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -58,6 +59,31 @@ const char* check_edge_list(int n, int nedges, const double* E, char* buf, size_
                     k + 1, u, v);
       return buf;
     }
+  }
+  return nullptr;
+}
+
+const char* check_edge_repeats(int n, int nedges, const double* E, int* scratch, char* buf,
+                               size_t buflen) {
+  build_edge_index(n, nedges, E, scratch);
+  std::sort(scratch, scratch + nedges);
+  for (int t = 1; t < nedges; ++t) {
+    if (scratch[t] != scratch[t - 1]) continue;
+    // the two first rows holding this position, in the caller's order
+    const int p = scratch[t];
+    int rows[2] = {-1, -1}, found = 0;
+    for (int k = 0; k < nedges && found < 2; ++k) {
+      const int u = (int)E[k], v = (int)E[(long)nedges + k];
+      const int q = (u < v) ? (u - 1) + n * (v - 1) : (v - 1) + n * (u - 1);
+      if (q == p) rows[found++] = k;
+    }
+    const int a = rows[0], b = rows[1];
+    std::snprintf(buf, buflen,
+                  "E(%d,:) = [%g %g] and E(%d,:) = [%g %g] name the same edge {%d,%d}; list each "
+                  "edge once.",
+                  a + 1, E[a], E[(long)nedges + a], b + 1, E[b], E[(long)nedges + b],
+                  p % n + 1, p / n + 1);
+    return buf;
   }
   return nullptr;
 }

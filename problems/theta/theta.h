@@ -40,6 +40,11 @@ void theta_ctx_init(ThetaCtx* t, int n, int m, const int* idx);
 // vertices: every vertex number, truncated toward zero, within 1..n and no loop.
 // Returns null when it is sound, else a message written into buf.
 const char* check_edge_list(int n, int nedges, const double* E, char* buf, size_t buflen);
+// After check_edge_list: finds an edge listed twice, in either order. scratch
+// holds nedges ints. Returns null when every edge is listed once, else a message
+// naming both rows, written into buf.
+const char* check_edge_repeats(int n, int nedges, const double* E, int* scratch, char* buf,
+                               size_t buflen);
 // idx (nedges): position (u-1) + n(v-1) of each edge with u < v (a reversed row is ordered).
 void build_edge_index(int n, int nedges, const double* E, int* idx);
 

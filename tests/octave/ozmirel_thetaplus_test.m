@@ -142,16 +142,14 @@
 %!   assert(-info.pobj, 4, 4e-5);
 %! end
 
-## A row with its larger vertex first is the same edge; fractions truncate;
-## an edge listed twice leaves the problem (and its value) unchanged.
+## A row with its larger vertex first is the same edge; fractions truncate.
+## (An edge listed twice is rejected: see the repeated-edge test.)
 %!test
 %! [n, E] = ozmirel_graphs('cycle', 5);
 %! [X1, S1, y1, Z1, i1] = ozmirel_thetaplus(n, 6, eye(n) / n, E, conv);
 %! [X2, S2, y2, Z2, i2] = ozmirel_thetaplus(n + 0.9, 6.5, eye(n) / n, fliplr(E) + 0.7, conv);
 %! assert(isequal(X1, X2) && isequal(S1, S2) && isequal(y1, y2) && isequal(Z1, Z2));
 %! assert(i1.pobj, i2.pobj);
-%! [~, ~, ~, ~, i3] = ozmirel_thetaplus(n, 7, eye(n) / n, [E; E(2, :)], conv);
-%! assert(-i3.pobj, sqrt(5), 1e-5 * sqrt(5));
 
 ## Inputs untouched; outputs exactly symmetric; Z entrywise nonnegative.
 %!test

@@ -9,11 +9,27 @@
 namespace {
 std::string g_output;
 TestHostCounts g_counts = {0, 0};
+long g_polls = 0;
+long g_interrupt_at = 0;  // 0: never
 }  // namespace
 
 void test_host_reset() {
   g_output.clear();
   g_counts = {0, 0};
+  g_polls = 0;
+  g_interrupt_at = 0;
+}
+
+void test_host_interrupt_at(long poll) {
+  g_polls = 0;
+  g_interrupt_at = poll;
+}
+
+long test_host_polls() { return g_polls; }
+
+bool ozmirel_interrupt_pending() {
+  ++g_polls;
+  return g_interrupt_at > 0 && g_polls >= g_interrupt_at;
 }
 
 const std::string& test_host_output() { return g_output; }

@@ -1,0 +1,25 @@
+// The checks that end a solve early, between one iteration's measures and the
+// next iteration: a measure that is no longer a finite number, the host's
+// interrupt (Ctrl-C) and the wall-clock limit `max_time`. None of them touches
+// an iterate, so a solve that is not stopped runs exactly as without them.
+#ifndef OZMIREL_SOLVE_GUARD_H
+#define OZMIREL_SOLVE_GUARD_H
+
+#include "solver_opts.h"
+
+struct SolveGuard {
+  double max_time;  // wall seconds; infinite: no limit
+  double start;     // monotonic clock at the start of the solve, seconds
+};
+
+// in: opts. out: *g, with the clock started when opts->max_time is finite.
+void solve_guard_start(SolveGuard* g, const SolverOpts* opts);
+
+// True when all five measures are finite.
+bool measures_finite(double pobj, double dobj, double gap, double pinf, double dinf);
+
+// Polls the host's interrupt, then the clock. True when the solve must end;
+// *exit is then kExitInterrupted or kExitTimeLimit.
+bool solve_guard_stop(const SolveGuard* g, SolveExit* exit);
+
+#endif
