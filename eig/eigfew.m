@@ -17,9 +17,12 @@
 %
 %   Z      n-by-nev Ritz vectors, Z(:,j) belonging to d(j)
 %   d      nev-by-1 Ritz values, in the order ARPACK's dseupd returns them
-%   flag   0: all converged; -1: fewer than nev converged (Z and d hold the
-%          best estimates); otherwise ARPACK's error code, with Z and d 1-by-0.
-%          ARPACK failures never raise an error.
+%   flag   0: all converged; -1: fewer than nev converged: the converged
+%          pairs come first, the entries of d and the columns of Z that did
+%          not converge are NaN (all of them when none converged);
+%          otherwise ARPACK's error code, with Z and d 1-by-0.
+%          ARPACK failures never raise an error. A matrix with a NaN or Inf
+%          entry is an argument error: ARPACK is not called.
 %
 %   The Lanczos basis has ncv = max(2*nev, 20) vectors, at most n.
 %   Argument errors carry the prefix "eigfull: ".

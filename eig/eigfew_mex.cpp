@@ -42,8 +42,8 @@ const struct {
   const char* ierr_error;
   const char* seupd_done;
   const char* warning;
-  const char* warning_one;
-  const char* warning_many;
+  const char* warning_none;
+  const char* warning_some;
 } kLine = {
     "nev: %d, ncv: %d, bmat: %s, sigma: %s, maxit: %d, disp: %d, tol: %3.2e \n",
     "ARPACK error (info = %d).\n",
@@ -51,7 +51,7 @@ const struct {
     "ARPACK error (ierr = %d).\n",
     "dseupd, ierr: %d, nconv: %d.\n",
     "Warning: %d out of %d evals converged.",
-    " Best estimate returned.\n",
+    " None converged: d and Z hold NaN.\n",
     "\n",
 };
 
@@ -189,7 +189,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (disp > 9) mexPrintf(kLine.seupd_done, (int)ierr, (int)nconv);
   if (disp > 0 && nconv < nev) {
     mexPrintf(kLine.warning, (int)nconv, nev_int);
-    mexPrintf("%s", nev == 1 ? kLine.warning_one : kLine.warning_many);
+    mexPrintf("%s", nconv <= 0 ? kLine.warning_none : kLine.warning_some);
   }
 
   // ---- results: the first nev Ritz values and vectors ------------------------------
@@ -201,7 +201,17 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const BlasInt nkept = n * kept;
   blas::dcopy(&kept, w.ritz, &inc, mxGetPr(out[1]), &inc);
   blas::dcopy(&nkept, w.v, &inc, mxGetPr(out[0]), &inc);
-  if (nconv < nev) mxGetPr(out[2])[0] = -1.0;
+  if (nconv < nev) {
+    // dseupd puts the converged pairs first; the rest are no estimates (ARPACK
+    // leaves zeros there), so they say NaN rather than eigenvalue 0.
+    mxGetPr(out[2])[0] = -1.0;
+    double* d = mxGetPr(out[1]);
+    double* Z = mxGetPr(out[0]);
+    for (BlasInt j = nconv < 0 ? 0 : nconv; j < kept; ++j) {
+      d[j] = NAN;
+      for (long long i = 0; i < nl; ++i) Z[i + nl * j] = NAN;
+    }
+  }
 
   free_work(&w);
   eig_hand_outputs(nlhs, plhs, out, 3);

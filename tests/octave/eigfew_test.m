@@ -66,7 +66,8 @@
 %! assert(size(Z), [1 0]);
 
 ## Not all converged (maxit 1 on a tight cluster): flag -1, outputs of nev
-## columns and entries, and the warning line above disp 0.
+## columns and entries, NaN where nothing converged, and the warning line
+## above disp 0 (which says so when none converged).
 %!test
 %! for nev = [1 4]
 %!   o = struct('maxit', 1, 'disp', 0);
@@ -76,10 +77,14 @@
 %!   o.disp = 3;
 %!   out = evalc('[Z, d, flag] = eigfew(hard, nev, ''LA'', o);');
 %!   assert(flag, -1);
-%!   if nev == 1, tail = ' Best estimate returned.'; else tail = ''; end
-%!   tok = regexp(out, ['^Warning: (\d+) out of ' num2str(nev) ' evals converged\.' tail '\n$'], 'tokens', 'once');
+%!   tok = regexp(out, ['^Warning: (\d+) out of ' num2str(nev) ' evals converged\.(.*)\n$'], 'tokens', 'once');
 %!   assert(! isempty(tok), out);
-%!   assert(str2double(tok{1}) < nev);
+%!   nconv = str2double(tok{1});
+%!   assert(nconv < nev);
+%!   if nconv == 0, tail = ' None converged: d and Z hold NaN.'; else tail = ''; end
+%!   assert(tok{2}, tail);
+%!   assert(all(isnan(d(nconv+1:end))) && all(all(isnan(Z(:, nconv+1:end)))));
+%!   assert(all(isfinite(d(1:nconv))));
 %! end
 
 ## disp 10: the matrix row by row as "%3.2e \t", the parameter line (ncv of

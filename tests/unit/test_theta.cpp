@@ -43,6 +43,34 @@ TEST(EdgeList, ChecksVertexNumbersAfterTruncation) {
                "E(1,:) = [2 2] is a loop; an edge joins two vertices.");
 }
 
+// A repeated edge (in either order, also after truncation) makes two constraint
+// rows equal, so A A' is no longer the identity: both rows are named.
+TEST(EdgeList, RepeatedEdgeNamesBothRows) {
+  struct Case {
+    const char* why;
+    std::vector<double> E;  // column-major (rows)-by-2
+    const char* want;       // null: accepted
+  };
+  const Case cases[] = {
+      {"distinct edges", {1, 2, 3, 2, 3, 4}, nullptr},
+      {"same order", {1, 2, 1, 2, 3, 2}, "E(1,:) = [1 2] and E(3,:) = [1 2] name the same edge {1,2}; list each edge once."},
+      {"reversed", {1, 2, 2, 2, 3, 1}, "E(1,:) = [1 2] and E(3,:) = [2 1] name the same edge {1,2}; list each edge once."},
+      {"after truncation", {3.2, 4.9, 4.9, 3}, "E(1,:) = [3.2 4.9] and E(2,:) = [4.9 3] name the same edge {3,4}; list each edge once."},
+      {"three copies: the first two", {2, 3, 1, 1, 4, 1, 4, 2, 2, 5}, "E(1,:) = [2 1] and E(3,:) = [1 2] name the same edge {1,2}; list each edge once."},
+  };
+  char buf[200];
+  for (const Case& c : cases) {
+    const int rows = (int)c.E.size() / 2;
+    std::vector<int> scratch(rows);
+    ASSERT_EQ(check_edge_list(5, rows, c.E.data(), buf, sizeof buf), nullptr) << c.why;
+    const char* msg = check_edge_repeats(5, rows, c.E.data(), scratch.data(), buf, sizeof buf);
+    if (c.want)
+      EXPECT_STREQ(msg, c.want) << c.why;
+    else
+      EXPECT_EQ(msg, nullptr) << c.why;
+  }
+}
+
 TEST(EdgeList, IndexTableOrdersEachPair) {
   const double E[4] = {3, 1, 1, 4};  // rows (3, 1) and (1, 4)
   int idx[2];
