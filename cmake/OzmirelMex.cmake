@@ -16,6 +16,13 @@ if(OZMIREL_WITH_MEX)
        ${CMAKE_SOURCE_DIR}/adm/*.h ${CMAKE_SOURCE_DIR}/matlab/*.h
        ${CMAKE_SOURCE_DIR}/problems/*.h ${CMAKE_SOURCE_DIR}/eig/*.h)
   file(MAKE_DIRECTORY ${OZMIREL_MEX_DIR})
+  # mkoctfile takes extra compiler and linker flags from the environment
+  set(OZMIREL_MKOCTFILE_CMD ${OZMIREL_MKOCTFILE})
+  if(OZMIREL_SANITIZE)
+    string(REPLACE ";" " " san "${OZMIREL_SAN_FLAGS}")
+    set(OZMIREL_MKOCTFILE_CMD ${CMAKE_COMMAND} -E env "CXXFLAGS=-O2 -g ${san}" "LDFLAGS=${san}"
+        ${OZMIREL_MKOCTFILE})
+  endif()
 endif()
 
 function(ozmirel_add_mex name entry)
@@ -32,7 +39,7 @@ function(ozmirel_add_mex name entry)
   file(MAKE_DIRECTORY ${work})
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${OZMIREL_MKOCTFILE} --mex -o ${out} -I${OZMIREL_GENERATED}
+    COMMAND ${OZMIREL_MKOCTFILE_CMD} --mex -o ${out} -I${OZMIREL_GENERATED}
             -I${CMAKE_SOURCE_DIR}/kernel ${sources} $<TARGET_FILE:ozmirel_core>
             ${MEX_LIBS} ${OZMIREL_OCT_LAPACK} ${OZMIREL_OCT_BLAS}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${entry_dir}/${name}.m ${OZMIREL_MEX_DIR}/${name}.m
