@@ -5,7 +5,7 @@
 %   X0    n-by-n starting matrix (for instance eye(n))
 %   C     n-by-n symmetric cost matrix of the lifted problem
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time);
 %         absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = X(i,n) for i < n, X(n,n) = 1,
@@ -19,7 +19,10 @@
 %   so C = [Q, zeros(k, 1); zeros(1, k + 1)] gives a lower bound.
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
-%   ("optimal", "stagnated" or "exceed max iteration").
+%   ("optimal", "stagnated", "exceed max iteration", or one of the early
+%   ends: "numerical failure" (a measure became NaN or Inf; the solve ended
+%   at once), "interrupted" (Ctrl-C) or "time limit" (opts.max_time
+%   seconds passed); the early ends return the current iterate).
 %
 %   Example:
 %     Q = [-1 2; 2 -1];  C = blkdiag(Q, 0);

@@ -14,7 +14,7 @@
 %          strictly above the diagonal, no position twice: the first mE are
 %          the equality positions, the last mI the inequality positions
 %   opts   options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%          rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%          rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time);
 %          absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1,  X(p) = -1/(k-1) on the equality
@@ -25,7 +25,10 @@
 %   with info.dobj = sum(y(1:n)) - sum(y(n+1:m))/(k-1).
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
-%   ("optimal", "stagnated" or "exceed max iteration").
+%   ("optimal", "stagnated", "exceed max iteration", or one of the early
+%   ends: "numerical failure" (a measure became NaN or Inf; the solve ended
+%   at once), "interrupted" (Ctrl-C) or "time limit" (opts.max_time
+%   seconds passed); the early ends return the current iterate).
 %
 %   Example (5 vertices, 3 classes; vertices 1 and 2 must differ):
 %     n = 5; k = 3; C = rand(n); C = C + C';

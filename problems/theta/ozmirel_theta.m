@@ -5,9 +5,10 @@
 %   n     number of vertices
 %   m     number of edges plus one
 %   X0    n-by-n starting matrix (for instance eye(n)/n)
-%   E     (m-1)-by-2 edge list, 1-based vertex numbers, one edge per row
+%   E     (m-1)-by-2 edge list, 1-based vertex numbers, one edge per row,
+%         each edge once (a repeated one, in either order, is an error)
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time);
 %         absent fields take their defaults
 %
 %   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
@@ -16,7 +17,10 @@
 %   sum_k y(k) (e_u e_v' + e_v e_u') + y(m) I + S = -J up to info.dinf.
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
-%   ("optimal", "stagnated" or "exceed max iteration").
+%   ("optimal", "stagnated", "exceed max iteration", or one of the early
+%   ends: "numerical failure" (a measure became NaN or Inf; the solve ended
+%   at once), "interrupted" (Ctrl-C) or "time limit" (opts.max_time
+%   seconds passed); the early ends return the current iterate).
 %
 %   Example (the 5-cycle, theta = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];
