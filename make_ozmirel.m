@@ -13,6 +13,7 @@ function make_ozmirel(outdir)
 %     OZMIREL_FORTRAN_STRLEN=0|1  pass hidden string lengths (default 1)
 %     OZMIREL_LIBS                libraries to link (default "-lmwlapack -lmwblas")
 %     OZMIREL_ARPACK_LIBS         ARPACK for eigfew (default "-lmwarpack")
+%     OZMIREL_PLUGINS             names of the plug-ins to build (default: all)
 %     OZMIREL_HOST_LIBS           the host's interrupt check (default "-lut" in
 %                                 MATLAB, none in Octave)
 %   MATLAB's ARPACK library is not documented: when eigfew does not build,
@@ -48,7 +49,10 @@ function make_ozmirel(outdir)
     'eigrange',          'eig/eigrange_mex.cpp',                         {'eig'}, {}
     'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
   };
+  only = strsplit(setting('OZMIREL_PLUGINS', ''));
+  only = only(~cellfun(@isempty, only));
   for p = 1:size(plugins, 1)
+    if ~isempty(only) && ~any(strcmp(only, plugins{p, 1})), continue; end
     entry = fullfile(root, plugins{p, 2});
     if ~exist(entry, 'file'), continue; end
     srcs = {entry};

@@ -40,3 +40,28 @@
 %!   confirm_recursive_rmdir(false, 'local'); rmdir(out, 's');
 %! end_unwind_protect
 %! assert(X2, X1, 1e-12); assert(i2.pobj, i1.pobj, 1e-12);
+
+## An ARPACK library that cannot be linked stops only eigfew: a warning names
+## it, and the other plug-ins are built (two of them here, to keep it short).
+%!test
+%! root = fileparts(fileparts(fileparts(which('ozmirel_graphs'))));
+%! out = tempname();
+%! setenv('OZMIREL_BLAS_INT64', '0'); setenv('OZMIREL_F77_SUFFIX', '_');
+%! setenv('OZMIREL_LIBS', '-llapack -lblas'); setenv('OZMIREL_ARPACK_LIBS', '-lozmirel_no_such_arpack');
+%! setenv('OZMIREL_PLUGINS', 'eigfew eigfull');
+%! here = pwd(); cd(tempdir());
+%! unwind_protect
+%!   addpath(root);
+%!   lastwarn('');
+%!   evalc('make_ozmirel(out)');
+%!   [msg, id] = lastwarn();
+%!   rmpath(root);
+%! unwind_protect_cleanup
+%!   cd(here);
+%!   setenv('OZMIREL_ARPACK_LIBS', '-larpack'); setenv('OZMIREL_PLUGINS', '');
+%! end_unwind_protect
+%! built = dir(fullfile(out, '*.mex'));
+%! confirm_recursive_rmdir(false, 'local'); rmdir(out, 's');
+%! assert(id, 'ozmirel:make');
+%! assert(! isempty(strfind(msg, 'eigfew was not built (-lozmirel_no_such_arpack)')), msg);
+%! assert({built.name}, {'eigfull.mex'});
