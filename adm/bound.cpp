@@ -8,15 +8,18 @@
 //    G + E, |E_ij| <= 5u (|C_s| + |M| + Z)_ij =: e_ij, and for PSD X with
 //    tr X <= T, <E, X> >= -||E||_2 tr X >= -||e||_F T. We charge 8u ||.||_F T:
 //    the extra covers the rounding of the norm itself (n^2 u << 1).
-//  - Eigenvalue: the computed smallest eigenvalue of G is within p(n) eps ||G||_2
-//    of the exact one, LAPACK's error bound for the symmetric eigenproblem with
-//    p(n) a modestly growing function of n; we take p(n) = 4n and ||G||_F >=
-//    ||G||_2, both well beyond what the reduction and bisection do in practice.
-//    abstol = 2 * the safe minimum asks dsyevx for its most accurate bisection.
+//  - Eigenvalue: dsyevx gives an estimate l of lambda_min(G); the bound uses a
+//    proved lower bound instead (sym_lambda_min_lower): a floating-point
+//    Cholesky factorization of A = fl(G - s I), s a little below l, that runs to
+//    completion gives R'R = A + dA with |dA| <= gamma_(n+1) |R'||R| (Demmel;
+//    Higham, Accuracy and Stability, Thm 10.3, any order of the inner products),
+//    so lambda_min(A) >= -gamma_(n+1) ||R||_F^2, and the diagonal rounding of
+//    A costs at most u max |A_ii|. Should the factorization fail for every
+//    shift tried, Gershgorin's disc bound is used.
 //  - Value: the family's hook returns its own allowance (sums of O(m) terms).
 //  - The last few additions and the multiplication by sigma: 8u times the sum of
 //    the magnitudes, and one step down to the next double at the end.
-// A non-finite input anywhere, or a failed dsyevx, gives -Inf.
+// A non-finite input anywhere gives -Inf.
 #include "bound.h"
 
 #include <cfloat>
@@ -59,9 +62,82 @@ double sym_lambda_min(int n, double* G) {
   return lambda;
 }
 
+// Cholesky factorization R'R = A of the upper triangle of R (n*n, in/out),
+// column by column, each entry one inner product of two contiguous columns.
+// False when a pivot is not positive (or not a number).
+static bool cholesky_upper(int n, double* R) {
+  for (int i = 0; i < n; ++i) {
+    double* ci = R + (long)n * i;
+    for (int j = 0; j < i; ++j) {
+      const double* cj = R + (long)n * j;
+      double s = ci[j];
+      for (int k = 0; k < j; ++k) s -= cj[k] * ci[k];
+      ci[j] = s / cj[j];
+    }
+    double d = ci[i];
+    for (int k = 0; k < i; ++k) d -= ci[k] * ci[k];
+    if (!(d > 0)) return false;
+    ci[i] = std::sqrt(d);
+  }
+  return true;
+}
+
+// Gershgorin: lambda_min >= min_i (G_ii - sum_(j != i) |G_ij|), less the
+// rounding of the row sums.
+static double gershgorin_lower(int n, const double* G) {
+  double low = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < n; ++i) {
+    double r = 0.0;
+    for (int j = 0; j < i; ++j) r += std::fabs(G[j + (long)n * i]);
+    for (int j = i + 1; j < n; ++j) r += std::fabs(G[i + (long)n * j]);
+    const double gii = G[i + (long)n * i];
+    const double v = (gii - r) - (n + 2.0) * DBL_EPSILON * (std::fabs(gii) + r);
+    low = std::fmin(low, v);
+  }
+  return low;
+}
+
+double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, int* how) {
+  const double gamma = (n + 1.0) * kU / (1 - (n + 1.0) * kU);
+  double diag_abs = 0.0, fro_sq = 0.0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
+      const double g = G[i + (long)n * j];
+      fro_sq += (i == j ? 1.0 : 2.0) * (g * g);
+      if (i == j) diag_abs += std::fabs(g);
+    }
+  // first shift: below the estimate by a few times the factorization's error
+  double delta = 4.0 * (n + 2.0) * DBL_EPSILON *
+                     (diag_abs + n * std::fabs(estimate) + std::sqrt(fro_sq)) +
+                 DBL_MIN;
+  for (int attempt = 0; attempt < 6 && std::isfinite(estimate); ++attempt, delta *= 16) {
+    const double s = estimate - delta;
+    double max_diag = 0.0;
+    for (int j = 0; j < n; ++j) {
+      const long c = (long)n * j;
+      for (int i = 0; i < j; ++i) R[i + c] = G[i + c];
+      R[j + c] = G[j + c] - s;
+      max_diag = std::fmax(max_diag, std::fabs(R[j + c]));
+    }
+    if (!cholesky_upper(n, R)) continue;
+    double r_sq = 0.0;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) r_sq += R[i + (long)n * j] * R[i + (long)n * j];
+    // ||R||_F^2 summed in floating point: n^2 u of slack; tiny terms for underflow
+    const double loss = gamma * r_sq * (1 + (double)n * n * kU) * 1.01 + kU * max_diag +
+                        8.0 * (n + 2.0) * (n + 2.0) * DBL_MIN;
+    double low = s - loss;
+    low -= 4.0 * kU * (std::fabs(s) + loss);
+    if (how) *how = 1 + attempt;
+    return std::nextafter(low, -std::numeric_limits<double>::infinity());
+  }
+  if (how) *how = 0;
+  return gershgorin_lower(n, G);
+}
+
 double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
                            const double* y, const double* Z, double* M, BoundTerms* terms) {
-  BoundTerms t = {0.0, 0.0, 0.0, 0.0, 0.0, kMinusInf};
+  BoundTerms t = {0.0, 0.0, 0.0, 0.0, 0.0, 0, kMinusInf};
   if (!ops->bound_value) {
     if (terms) *terms = t;
     return kMinusInf;
@@ -90,23 +166,30 @@ double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmCon
       abs_sq += wgt * (a * a);
       g_sq += wgt * (g * g);
     }
-  const bool finite = T >= 0 && std::isfinite(T) && std::isfinite(t.value) && std::isfinite(t.value_err) &&
-                      std::isfinite(abs_sq) && std::isfinite(g_sq);
-  if (finite) t.lambda_min = sym_lambda_min(n, G);
+  const bool finite = T >= 0 && std::isfinite(T) && std::isfinite(t.value) &&
+                      std::isfinite(t.value_err) && std::isfinite(abs_sq) && std::isfinite(g_sq);
+  double lambda_low = kMinusInf;
+  if (finite) {
+    // the estimate from a copy (dsyevx destroys it), then the proof on G
+    double* R = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+    for (long p = 0; p < nn; ++p) R[p] = G[p];
+    t.lambda_min = sym_lambda_min(n, R);
+    lambda_low = sym_lambda_min_lower(n, G, t.lambda_min, R, &t.proof);
+    ozmirel_free(R);
+  }
   ozmirel_free(G);
-  if (!finite || !std::isfinite(t.lambda_min)) {
+  if (!finite || !std::isfinite(lambda_low)) {
     if (terms) *terms = t;
     return kMinusInf;
   }
 
   // ---- the bound in scaled units, then posed --------------------------------------
-  t.eig_err = 4.0 * n * DBL_EPSILON * std::sqrt(g_sq);
+  t.eig_err = t.lambda_min - lambda_low;
   t.slack_err = 8.0 * kU * std::sqrt(abs_sq) * T;
-  const double eig_term = std::fmin(0.0, t.lambda_min - t.eig_err) * T;
+  const double eig_term = std::fmin(0.0, lambda_low) * T;
   double scaled = ((t.value - t.value_err) + eig_term) - t.slack_err;
   scaled -= 8.0 * kU *
-            (std::fabs(t.value) + t.value_err + std::fabs(eig_term) + t.slack_err +
-             std::fabs(t.lambda_min) * T);
+            (std::fabs(t.value) + t.value_err + std::fabs(eig_term) + t.slack_err);
   double posed = k->sigma * scaled;
   posed -= 8.0 * kU * std::fabs(posed);
   posed = std::nextafter(posed, kMinusInf);

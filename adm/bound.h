@@ -19,9 +19,10 @@
 struct BoundTerms {
   double value;       // lower bound on <A^T(y), X> from the family
   double value_err;   // its rounding allowance
-  double lambda_min;  // computed smallest eigenvalue of G
-  double eig_err;     // allowance on lambda_min: 4 n eps ||G||_F
+  double lambda_min;  // smallest eigenvalue of G as dsyevx computed it
+  double eig_err;     // lambda_min less its proved lower bound
   double slack_err;   // allowance on forming G: 8u ||(|C_s|+|M|+Z)||_F T
+  int proof;          // shifts tried until a Cholesky proved the bound; 0: Gershgorin
   double bound;       // the certified lower bound in posed units; -Inf when unusable
 };
 
@@ -38,5 +39,12 @@ double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmCon
 // destroyed) by dsyevx with RANGE 'I', IL = IU = 1. Returns NaN when dsyevx
 // reports a failure. Allocates its workspace through the host.
 double sym_lambda_min(int n, double* G);
+
+// A proved lower bound on the smallest eigenvalue of the symmetric matrix in
+// the upper triangle of G (n*n, in), from a floating-point Cholesky of
+// G - s I with s a little below estimate (retried with larger gaps), or
+// Gershgorin's bound when none succeeds. R (n*n) is scratch. *how (out, may be
+// null): the number of shifts tried, 0 for Gershgorin.
+double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, int* how);
 
 #endif

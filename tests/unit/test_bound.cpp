@@ -174,6 +174,51 @@ TEST(CertifiedBound, LambdaMinMatchesReference) {
   }
 }
 
+// The proved lower bound on lambda_min: below the exact value and close to it,
+// on spectra known in closed form (J: 0; the path Laplacian-like tridiagonal
+// (2, -1): 2 - 2 cos(pi/(n+1)); a shifted diagonal) and on random matrices,
+// each proved by a Cholesky; Gershgorin's disc bound when there is no estimate.
+TEST(CertifiedBound, ProvedLambdaMinLiesJustBelow) {
+  struct Case {
+    const char* why;
+    int n;
+    int kind;  // 0 J, 1 tridiagonal, 2 diag(1..n) - 3.5 I, 3 random
+  };
+  const Case cases[] = {{"J, rank one", 30, 0},   {"tridiagonal", 50, 1}, {"diagonal", 9, 2},
+                        {"random 1", 1, 3},       {"random 7", 7, 3},     {"random 120", 120, 3}};
+  for (const Case& c : cases) {
+    const int n = c.n;
+    Mat A((size_t)n * n, 0.0);
+    double exact = 0.0;
+    if (c.kind == 0) {
+      A.assign((size_t)n * n, 1.0);
+    } else if (c.kind == 1) {
+      for (int i = 0; i < n; ++i) A[i + n * i] = 2.0;
+      for (int i = 0; i + 1 < n; ++i) A[i + n * (i + 1)] = A[(i + 1) + n * i] = -1.0;
+      exact = 2 - 2 * std::cos(M_PI / (n + 1));
+    } else if (c.kind == 2) {
+      for (int i = 0; i < n; ++i) A[i + n * i] = i + 1 - 3.5;
+      exact = -2.5;
+    } else {
+      A = random_matrix(n, 90 + n);
+      std::vector<double> w;
+      Mat V;
+      reference_eig(n, A, &w, &V);
+      exact = w[0];
+    }
+    Mat copy = A, R((size_t)n * n);
+    const double estimate = sym_lambda_min(n, copy.data());
+    int how = -1;
+    const double low = sym_lambda_min_lower(n, A.data(), estimate, R.data(), &how);
+    EXPECT_GE(how, 1) << c.why;
+    EXPECT_LT(low, exact) << c.why;
+    EXPECT_GE(low, exact - 1e-11 * n) << c.why;
+    const double disc = sym_lambda_min_lower(n, A.data(), std::nan(""), R.data(), &how);
+    EXPECT_EQ(how, 0) << c.why;
+    EXPECT_LT(disc, exact) << c.why;
+  }
+}
+
 // Every family offers the hook, with T = 1 (theta, theta-plus) or n (BIQ, FAP).
 TEST(CertifiedBound, HookTablesGiveTheTraceBound) {
   const int n = 5;
