@@ -7,8 +7,9 @@
 // where value() is the family's lower bound on <A^T(y), X> over its feasible set
 // (b'y for equality rows) and T bounds tr X there. So the bound holds whatever
 // y is: feasibility of the multipliers only decides how tight it is. The
-// rounding of every computed term is covered by an explicit allowance
-// (bound.cpp), and the result is returned in posed units (times sigma).
+// rounding of every computed term is covered by an explicit allowance and the
+// smallest eigenvalue is proved by a Cholesky factorization (bound.cpp); the
+// result is returned in posed units (times sigma).
 // Nothing here knows a family: value() and T come through ProblemOps.
 #ifndef OZMIREL_BOUND_H
 #define OZMIREL_BOUND_H
