@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "../kernel/ozmirel_host.h"
-#include "bound.h"
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
+#include "bound.h"
 
 namespace {
 

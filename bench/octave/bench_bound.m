@@ -1,16 +1,19 @@
-function bench_bound(out)
+function bench_bound(out, part)
 %BENCH_BOUND  The certified bound (option `bound`) against references.
-%   bench_bound(out) solves a handful of instances per family to ftol 1e-6 and
+%   bench_bound(out, part) solves a handful of instances per family to ftol 1e-6 and
 %   writes a markdown table to the file out (stdout when absent): reference
 %   (closed form, brute force or csdp), the bound's relative distance to it,
 %   whether the bound stays on the safe side after 0, 1, 5 and 50 iterations
 %   and with the defaults, and the seconds of the bound against the solve
 %   (the bound's time is that of a solve with mxitr 0 with the bound, less
-%   one without; medians of 5). Run single-threaded: OPENBLAS_NUM_THREADS=1.
-  if nargin < 1, fid = stdout; else, fid = fopen(out, 'w'); end
+%   one without; medians of 5), then the cost on four larger instances.
+%   part 'cost' runs only the latter. Single-threaded: OPENBLAS_NUM_THREADS=1.
+  if nargin < 1 || isempty(out), fid = stdout; else, fid = fopen(out, 'w'); end
+  if nargin < 2, part = 'all'; end
   o = struct('ftol', 1e-6, 'max_mu_itr', 50, 'mxitr', 20000, 'rmu', 0.5, 'mu_min', 1e-4, ...
              'mu_max', 1e4, 'max_itr_stag_lev1', 1e5, 'max_itr_stag_lev2', 1e5, ...
              'max_itr_stag_lev3', 1e5, 'bound', 1);
+  if strcmp(part, 'cost'), cost_table(fid, o); if fid != stdout, fclose(fid); end, return; end
   fprintf(fid, '| family | instance | n | reference | itr | bound | rel. distance | stopped safe | bound s | solve s |\n');
   fprintf(fid, '|---|---|---|---|---|---|---|---|---|---|\n');
   % ---- theta: closed forms (value -theta, the bound below it) ----
@@ -46,7 +49,12 @@ function bench_bound(out)
     row(fid, 'fap', sprintf('n %d k %d mE %d mI %d', n, k, mE, mI), n, fap_csdp(C, k, p, mE), ...
         @(oo) nthargout(4, @ozmirel_fap, n, n + numel(p), k, mE, mI, eye(n), C, p, oo), o);
   end
-  % ---- cost on larger instances: the bound against the solve and one iteration ----
+  cost_table(fid, o);
+  if fid != stdout, fclose(fid); end
+end
+
+% ---- cost on larger instances: the bound against the solve and one iteration ----
+function cost_table(fid, o)
   fprintf(fid, '\n| family | instance | n | itr | solve s | bound s | bound / solve | bound / iteration |\n');
   fprintf(fid, '|---|---|---|---|---|---|---|---|\n');
   [n, E] = bench_graph(200, 0.5, 7);
@@ -59,7 +67,6 @@ function bench_bound(out)
   n = 150; [C, p, mE] = fap_instance(n, 4, 1); mI = numel(p) - mE;
   cost(fid, 'fap', sprintf('n %d k 4 mE %d mI %d', n, mE, mI), n, ...
        @(oo) nthargout(4, @ozmirel_fap, n, n + numel(p), 4, mE, mI, eye(n), C, p, oo), o);
-  if fid != stdout, fclose(fid); end
 end
 
 function cost(fid, family, name, n, run, o)

@@ -170,7 +170,8 @@ void fap_unscale_y(void* ctx, double* y) {
 // The y correction keeps the inequality multipliers >= 0; should one be
 // negative all the same, it is set to 0 here, which moves it into the slack.
 // Rounding: two sums of n and nE terms and one product, well within
-// (n + nE + 4) eps times the sum of the magnitudes. tr X = n.
+// (n + nE + 4) eps times the sum of the magnitudes. tr X = n. The positions
+// are distinct (the entry checks it), so M holds one multiplier at each.
 double fap_bound_value(void* ctx, double* M, double* err, double* trace) {
   const FapCtx* f = (const FapCtx*)ctx;
   const int n = f->n, nE = f->mE + f->mI;
