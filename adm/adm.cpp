@@ -7,6 +7,7 @@
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
 #include "solve_guard.h"
+#include "bound.h"
 
 namespace {
 
@@ -272,6 +273,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->dinf = dinf;
   info->itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
   info->exit = exit;
+  // from the scaled multipliers; ATy is free now and serves as scratch
+  info->has_bound = o->bound != 0;
+  info->bound = o->bound ? adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr) : 0.0;
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

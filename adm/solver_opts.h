@@ -19,6 +19,9 @@ struct SolverOpts {
   double delta_mu_u;      // pinf/dinf above: drive mu up
   // ---- time limit
   double max_time;        // wall seconds of the iteration; infinite (absent): no limit
+
+  // ---- certified bound ----
+  int bound;              // 1: info carries a certified lower bound (0: none)
 };
 
 // How the iteration ended.
@@ -35,6 +38,8 @@ struct SolveInfo {
   double pobj, dobj, gap, pinf, dinf;
   int itr;         // number of the last iteration performed
   SolveExit exit;
+  int has_bound;   // set when opts.bound is 1: the result struct gets `bound`
+  double bound;    // certified lower bound on the posed optimal value
 };
 
 void solver_opts_defaults(SolverOpts* opts);
@@ -43,7 +48,8 @@ void solver_opts_defaults(SolverOpts* opts);
 // "interrupted" or "time limit".
 const char* solve_exit_text(SolveExit exit);
 
-// Field names of the info struct, in the order they are created.
-extern const char* const kSolveInfoFields[7];
+// Field names of the info struct, in the order they are created; the eighth,
+// "bound", only when has_bound is set.
+extern const char* const kSolveInfoFields[8];
 
 #endif

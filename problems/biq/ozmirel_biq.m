@@ -5,7 +5,8 @@
 %   X0    n-by-n starting matrix (for instance eye(n))
 %   C     n-by-n symmetric cost matrix of the lifted problem
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
+%         bound);
 %         absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = X(i,n) for i < n, X(n,n) = 1,
@@ -23,6 +24,9 @@
 %   ends: "numerical failure" (a measure became NaN or Inf; the solve ended
 %   at once), "interrupted" (Ctrl-C) or "time limit" (opts.max_time
 %   seconds passed); the early ends return the current iterate).
+%   With opts.bound = 1, info gets an eighth field, bound: a certified lower
+%   bound on the relaxation's minimum (and so on the binary one), however the
+%   solve ended.
 %
 %   Example:
 %     Q = [-1 2; 2 -1];  C = blkdiag(Q, 0);

@@ -8,7 +8,8 @@
 %   E     (m-1)-by-2 edge list, 1-based vertex numbers, one edge per row,
 %         each edge once (a repeated one, in either order, is an error)
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
+%         bound);
 %         absent fields take their defaults
 %
 %   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
@@ -21,6 +22,8 @@
 %   ends: "numerical failure" (a measure became NaN or Inf; the solve ended
 %   at once), "interrupted" (Ctrl-C) or "time limit" (opts.max_time
 %   seconds passed); the early ends return the current iterate).
+%   With opts.bound = 1, info gets an eighth field, bound: a certified lower
+%   bound on min <-J, X>, so -info.bound >= theta(G) however the solve ended.
 %
 %   Example (the 5-cycle, theta = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];
