@@ -6,6 +6,7 @@
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
+#include "penalty.h"
 
 namespace {
 
@@ -198,6 +199,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   pw.posflag = 1;
   int nstag = 0;
   MuCounters counters = {0, 0};
+  PenaltyState pstate;
+  penalty_start(&pstate);
   double best = max3(gap, pinf, dinf);
   if (o->record > 0)
     ozmirel_printf("%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n",
@@ -252,7 +255,10 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       exit = kExitStagnated;
       break;
     }
-    adm_adapt_mu(o, pinf / dinf, &counters);
+    if (o->mu_rule)
+      penalty_adapt(o, pinf, dinf, &pstate);
+    else
+      adm_adapt_mu(o, pinf / dinf, &counters);
   }
 
   // ---- finish -----------------------------------------------------------------

@@ -15,6 +15,11 @@ void solver_opts_defaults(SolverOpts* o) {
   o->max_itr_stag_lev3 = 1000;
   o->delta_mu_l = 1.0;
   o->delta_mu_u = 1.0;
+  o->mu_rule = 0;
+  o->mu_target = 1.0;
+  o->mu_band = 10.0;
+  o->mu_wait = 50;
+  o->mu_smooth = 0.05;
 }
 
 const char* solve_exit_text(SolveExit exit) {

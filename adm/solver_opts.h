@@ -17,6 +17,13 @@ struct SolverOpts {
   int max_itr_stag_lev3;
   double delta_mu_l;      // pinf/dinf at or below: drive mu down
   double delta_mu_u;      // pinf/dinf above: drive mu up
+
+  // ---- penalty rules of our own (adm/penalty.h); absent: mu_rule 0 ----
+  int mu_rule;            // 0: the rule above; 1: smoothed log balance
+  double mu_target;       // rule 1: pinf/dinf aimed at
+  double mu_band;         // rule 1: no move while within this factor of mu_target
+  int mu_wait;            // rule 1: iterations between two moves, at least
+  double mu_smooth;       // rule 1: weight of the newest log ratio in the average
 };
 
 // How the iteration ended.

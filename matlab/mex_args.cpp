@@ -95,6 +95,11 @@ const OptField kOptFields[] = {
     {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3)},
     {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l)},
     {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u)},
+    {"mu_rule", kInt, offsetof(SolverOpts, mu_rule)},
+    {"mu_target", kDouble, offsetof(SolverOpts, mu_target)},
+    {"mu_band", kDouble, offsetof(SolverOpts, mu_band)},
+    {"mu_wait", kInt, offsetof(SolverOpts, mu_wait)},
+    {"mu_smooth", kDouble, offsetof(SolverOpts, mu_smooth)},
 };
 
 }  // namespace
@@ -117,6 +122,7 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
                  f.name);
     }
   }
+  if (o->mu_rule < 0 || o->mu_rule > 1) mex_fail("option field 'mu_rule' must be 0 or 1.");
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {
