@@ -22,7 +22,7 @@ function L = corpus_list(family)
     case 'fap'
       L = {'f8_k2_mix_s1', 'f20_k2_in_s1', 'f20_k2_eq_s1', 'f30_k2_mix_s1', 'f30_k3_mix_s1', ...
            'f40_k4_eq_s1', 'f50_k4_mix_s1', 'f50_k6_in_s1', 'f60_k5_mix_s2', 'f80_k8_mix_s1', ...
-           'f100_k4_mix_s1'};
+           'f100_k4_mix_s1', 'f100_k4_mix_s2', 'f20_k2_eq_s1_merged', 'f30_k2_mix_s1_merged'};
     otherwise
       error('corpus_list: unknown family %s', family);
   end

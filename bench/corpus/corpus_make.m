@@ -16,8 +16,11 @@ function inst = corpus_make(family, name)
       t = sscanf(name, 'b%d_d%d_s%d');
       inst = biq_instance(inst, t(1), t(2) / 100, t(3));
     case 'fap'
-      t = regexp(name, '^f(\d+)_k(\d+)_(eq|in|mix)_s(\d+)$', 'tokens', 'once');
+      t = regexp(name, '^f(\d+)_k(\d+)_(eq|in|mix)_s(\d+)(_merged)?$', 'tokens', 'once');
       inst = fap_instance(inst, str2double(t{1}), str2double(t{2}), t{3}, str2double(t{4}));
+      if numel(t) > 4 && ! isempty(t{5})   % k = 2 with its equality pairs merged out (corpus_fap_merge)
+        inst = corpus_fap_merge(inst); inst.name = name;
+      end
     otherwise
       error('corpus_make: unknown family %s', family);
   end

@@ -9,6 +9,7 @@ function [value, source] = corpus_reference(family, name)
     T = textscan(fid, '%s %s %f %f %f %s %*[^\n]', 'Delimiter', ',');
     fclose(fid);
   end
+  name = regexprep(name, '_merged$', '');   % same problem, same value
   k = find(strcmp(T{1}, family) & strcmp(T{2}, name), 1);
   if isempty(k), value = NaN; source = ''; return; end
   value = T{5}(k); source = T{6}{k};

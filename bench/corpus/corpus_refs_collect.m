@@ -4,7 +4,12 @@ function corpus_refs_collect(dir, out)
 %   value: the closed form or scheme LP where there is one; otherwise the mean of
 %   csdp's and sdpa's objectives (each the mean of its primal and dual value)
 %   when the two agree within 1e-6 relative; otherwise NaN (reported).
-  fc = fopen(fullfile(dir, 'closed.csv')); C = textscan(fc, '%s %s %f %s', 'Delimiter', ',');
+  C = cell(1, 4);
+  fc = fopen(fullfile(dir, 'closed.csv'));
+  while ischar(l = fgetl(fc))
+    t = strsplit(l, ',');
+    C{1}{end + 1} = t{1}; C{2}{end + 1} = t{2}; C{3}(end + 1) = str2double(t{3}); C{4}{end + 1} = t{4};
+  end
   fclose(fc);
   fo = fopen(out, 'w');
   fprintf(fo, 'family,instance,n,m,value,source,closed,csdp,sdpa,csdp_status,sdpa_status\n');

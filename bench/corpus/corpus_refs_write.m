@@ -12,6 +12,7 @@ function corpus_refs_write(dir)
   for f = {'theta', 'thetaplus', 'biq', 'fap'}
     L = corpus_list(f{1});
     for i = 1:numel(L)
+      if ! isempty(regexp(L{i}, '_merged$', 'once')), continue; end   % same value as its original
       inst = corpus_make(f{1}, L{i});
       [val, how] = corpus_closed(inst);
       fprintf(fc, '%s,%s,%.17g,%s\n', f{1}, L{i}, val, how);

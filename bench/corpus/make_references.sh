@@ -6,18 +6,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 par=${PAR:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# peer outputs stay in WORK (default a new temporary directory) for inspection
+work=${WORK:-$(mktemp -d)}
+mkdir -p "$work"
 oct() {
   octave-cli --no-gui --no-window-system --norc --quiet --path "$here" \
     --path "$root/bench/octave" --eval "$1" 2> >(grep -v 'ignoring const execution_exception' >&2)
 }
-oct "corpus_refs_write('$work')" > /dev/null
+[ -e "$work/jobs.txt" ] || oct "corpus_refs_write('$work')" > /dev/null
 # largest first, so the long runs start early
 sort -k2,2nr "$work/jobs.txt" | cut -d' ' -f1 | while read -r f; do
   echo "csdp $f"; echo "sdpa $f"
 done | xargs -P "$par" -L 1 bash -c '
   f=$1; base=${f%.dat-s}
+  [ -s "$base.$0" ] && exit 0
   export OPENBLAS_NUM_THREADS=2 OMP_NUM_THREADS=2
   if [ "$0" = csdp ]; then csdp "$f" > "$base.csdp" 2>&1 || true
   else sdpa -ds "$f" -o "$base.sdpa" -numThreads 2 > /dev/null 2>&1 || true; fi
