@@ -60,8 +60,8 @@ function o = options(family, ftol)
 
   %            max_mu_itr  rmu
   switch family
-    case 'theta',     p = [50, 0.5];
-    case 'thetaplus', p = [50, 0.5];
+    case 'theta',     p = [100, 0.3];
+    case 'thetaplus', p = [20, 0.5];
     case 'biq',       p = [200, 0.3];
     case 'fap',       p = [10, 0.5];
   end

@@ -16,7 +16,7 @@ function [val, how] = corpus_closed(inst)
     case 'P'
       val = sqrt(t); how = 'closed form sqrt(q)';
     case 'K'
-      val = nchoosek(t(1) - 1, t(2) - 1); how = 'closed form C(n-1,k-1)';
+      val = nchoosek(t(1) - 1, t(2) - 1); how = 'closed form binomial(n-1 k-1)';
     case {'J', 'H'}
       val = corpus_scheme_lp(inst.R, inst.edge_classes, strcmp(inst.family, 'thetaplus'));
       how = 'LP over the association scheme (glpk)';

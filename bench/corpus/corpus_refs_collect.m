@@ -24,8 +24,10 @@ function corpus_refs_collect(dir, out)
     if isnan(value)
       if abs(pc - ps) <= 1e-6 * max(1, abs(pc))
         value = (pc + ps) / 2; source = 'csdp and sdpa agreeing';
+      elseif abs(pc - ps) <= 1e-5 * max(1, abs(pc))
+        value = (pc + ps) / 2; source = 'csdp and sdpa within 1e-5 only';
       else
-        source = 'no reference';
+        source = 'no reference: csdp and sdpa disagree';
       end
     end
     fprintf(fo, '%s,%s,%d,%d,%.12g,%s,%.12g,%.12g,%.12g,%s,%s\n', family, name, inst.n, ...

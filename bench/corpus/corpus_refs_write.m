@@ -12,12 +12,14 @@ function corpus_refs_write(dir)
   for f = {'theta', 'thetaplus', 'biq', 'fap'}
     L = corpus_list(f{1});
     for i = 1:numel(L)
-      if ! isempty(regexp(L{i}, '_merged$', 'once')), continue; end   % same value as its original
       inst = corpus_make(f{1}, L{i});
       [val, how] = corpus_closed(inst);
+      [blocks, b, T] = corpus_sdpa(inst);
+      if isnan(val) && numel(b) > kMaxRows && strcmp(f{1}, 'biq')
+        [val, how] = corpus_selfref(inst);   % no peer: our own solve and a dual bound
+      end
       fprintf(fc, '%s,%s,%.17g,%s\n', f{1}, L{i}, val, how);
       if ! isnan(val) && ! any(strcmp(L{i}, check)), continue; end
-      [blocks, b, T] = corpus_sdpa(inst);
       if numel(b) > kMaxRows, continue; end
       file = fullfile(dir, sprintf('%s__%s.dat-s', f{1}, L{i}));
       bench_sdpa_write(file, blocks, b, T);
