@@ -26,11 +26,13 @@ function corpus_refs_collect(dir, out)
         value = (pc + ps) / 2; source = 'csdp and sdpa agreeing';
       elseif abs(pc - ps) <= 1e-5 * max(1, abs(pc))
         value = (pc + ps) / 2; source = 'csdp and sdpa within 1e-5 only';
+      elseif isnan(pc) || isnan(ps)
+        source = 'no reference: a peer gave no value';
       else
         source = 'no reference: csdp and sdpa disagree';
       end
     end
-    fprintf(fo, '%s,%s,%d,%d,%.12g,%s,%.12g,%.12g,%.12g,%s,%s\n', family, name, inst.n, ...
+    fprintf(fo, '%s,%s,%d,%d,%.17g,%s,%.17g,%.12g,%.12g,%s,%s\n', family, name, inst.n, ...
             inst.m, value, source, closed, pc, ps, sc, ss);
   end
   fclose(fo);

@@ -22,7 +22,8 @@
 %!   o = ozmirel.options(f{1});
 %!   assert(all(isfield(o, fields)), f{1});
 %!   assert(o.ftol, 1e-6);
-%!   assert(ozmirel.options(f{1}, 1e-8).ftol, 1e-8);
+%!   o8 = ozmirel.options(f{1}, 1e-8);
+%!   assert(o8.ftol, 1e-8);
 %!   assert(o.record, 0);
 %!   assert(! isfield(o, 'verbose'));
 %!   assert(o.max_itr_stag_lev1 >= 1000);   % stagnated means no progress for long
@@ -97,4 +98,4 @@
 %! o.mu_target = 0.3; o.mu_band = 2; o.mu_wait = 3; o.mu_smooth = 0.9;
 %! [Xb, Sb, yb, ib] = ozmirel_theta(inst.n, inst.m, eye(inst.n) / inst.n, inst.E, o);
 %! assert(isequal(Xa, Xb) && isequal(Sa, Sb) && isequal(ya, yb) && isequal(ia, ib));
-%!error <mu_rule> ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('mu_rule', 2))
+%!error <mu_rule> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('mu_rule', 2))
