@@ -24,16 +24,18 @@ function o = options(family, ftol)
 %     plug-ins' defaults (max_mu_itr 0, rmu 0.1) mu jumps tenfold in every
 %     iteration and the iteration cycles; every move of mu also re-excites the
 %     slowest mode of the iteration, so patience pays.
-%   - theta, thetaplus, fap: the specified rule (mu_rule 0) with the
-%     max_mu_itr and rmu that needed the fewest iterations over the corpus.
-%   - biq: mu needs more patience (max_mu_itr 200); with 20 or less it cycles
-%     on dense instances.
+%   - Every family: the specified rule (mu_rule 0) with the max_mu_itr and rmu
+%     that needed the fewest iterations over the corpus among the settings
+%     that converged everywhere and whose neighbours in the sweep did too:
+%     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
+%     less mu cycles on most BIQ instances), fap 10 and 0.5. Our own rule
+%     (mu_rule 1) converges too but needs 3 to 25% more iterations.
 %   - The stagnation counts are far above the longest run without a new best
 %     errmax seen in any converging corpus solve, so "stagnated" means that
 %     errmax made no progress for that many iterations, not that it stopped
 %     near ftol.
-%   - mxitr is a generous budget (50000); the slowest corpus instance needs
-%     about 8000 iterations at ftol 1e-6.
+%   - mxitr is a generous budget (50000); the slowest corpus instance
+%     (BIQ, n = 250) needs about 6200 iterations at ftol 1e-6.
 %   A FAP instance whose equality pairs contain k vertices that must pairwise
 %   differ (with k = 2: any equality pair) has no strictly feasible X; there
 %   the dual optimum is not attained, the multipliers drift away and no
@@ -60,8 +62,8 @@ function o = options(family, ftol)
 
   %            max_mu_itr  rmu
   switch family
-    case 'theta',     p = [100, 0.3];
-    case 'thetaplus', p = [20, 0.5];
+    case 'theta',     p = [50, 0.5];
+    case 'thetaplus', p = [10, 0.7];
     case 'biq',       p = [200, 0.3];
     case 'fap',       p = [10, 0.5];
   end
