@@ -29,7 +29,7 @@ function o = options(family, ftol)
 %     that converged everywhere and whose neighbours in the sweep did too:
 %     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
 %     less mu cycles on most BIQ instances), fap 10 and 0.5. Our own rule
-%     (mu_rule 1) converges too but needs 3 to 25% more iterations.
+%     (mu_rule 1) converges too but needs 4 to 23% more iterations.
 %   - The stagnation counts are far above the longest run without a new best
 %     errmax seen in any converging corpus solve, so "stagnated" means that
 %     errmax made no progress for that many iterations, not that it stopped

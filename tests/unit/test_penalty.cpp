@@ -69,20 +69,20 @@ TEST(PenaltyRule, MovesAfterTheWaitByAtMostOneOverRmuAndThenWaitsAgain) {
 TEST(PenaltyRule, DirectionAndBounds) {
   struct Case {
     const char* why;
-    double pinf, dinf, mu0, want;
+    double pinf, dinf, rmu, mu0, want;
   };
   const Case cases[] = {
-      {"pinf far above dinf raises mu", 1.0, 1e-4, 1.0, 2.0},
-      {"pinf far below dinf lowers mu", 1e-4, 1.0, 1.0, 0.5},
-      {"a small excess moves by the excess, not the cap", 15.0, 1.0, 1.0, 15.0},
-      {"mu_max caps an increase", 1.0, 1e-4, 9e3, 1e4},
-      {"mu_min floors a decrease", 1e-4, 1.0, 1.5e-4, 1e-4},
+      {"pinf far above dinf raises mu, by 1/rmu at most", 1.0, 1e-4, 0.5, 1.0, 2.0},
+      {"pinf far below dinf lowers mu, by rmu at most", 1e-4, 1.0, 0.5, 1.0, 0.5},
+      {"an excess below the cap moves by the excess", 15.0, 1.0, 0.01, 1.0, 15.0},
+      {"mu_max caps an increase", 1.0, 1e-4, 0.5, 9e3, 1e4},
+      {"mu_min floors a decrease", 1e-4, 1.0, 0.5, 1.5e-4, 1e-4},
   };
   for (const Case& c : cases) {
     SolverOpts o = rule1();
     o.mu = c.mu0;
     o.mu_wait = 1;
-    o.rmu = c.pinf / c.dinf == 15.0 ? 0.01 : 0.5;
+    o.rmu = c.rmu;
     PenaltyState st;
     penalty_start(&st);
     penalty_adapt(&o, c.pinf, c.dinf, &st);
