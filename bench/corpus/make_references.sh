@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Recomputes bench/corpus/references.csv (about N minutes on 6 cores; the
+# Recomputes bench/corpus/references.csv (about 35 minutes on a loaded shared
+# 15-core machine, most of it csdp and sdpa on the four largest graphs; the
 # stored table is what tests and benchmarks read, so this runs only when the
 # corpus changes). csdp and sdpa run a few at a time, two BLAS threads each.
 set -euo pipefail
