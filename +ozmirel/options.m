@@ -7,15 +7,43 @@ function o = options(family, ftol)
 %   family  'theta', 'thetaplus', 'biq' or 'fap'
 %   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6)
 %
-%   o is a struct holding every option field the family's plug-in reads,
-%   set to values that reach ftol on the test corpus without per-instance
-%   tuning. Its field names are the valid option names of the front door.
+%   o is a struct holding every option field the family's plug-in reads, set
+%   to values that reach ftol with exit "optimal" on every instance of the
+%   corpus in bench/corpus without per-instance tuning (FAP instances without
+%   a strictly feasible point aside: see below). Its field names are the valid
+%   option names of the front door. Pass it to the plug-in as it is, or change
+%   single fields:
 %
-%   Example:
-%     o = ozmirel.options('theta', 1e-8);
-%     value = ozmirel.theta([1 2; 2 3; 3 4; 4 5; 5 1], o)   % sqrt(5)
+%     o = ozmirel.options('theta');
+%     [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], o);
+%     -info.pobj                                   % sqrt(5)
 %
-%   See also OZMIREL.THETA, OZMIREL.BIQ.
+%   What the sets hold, and why (measurements in bench/results/corpus.md):
+%   - mu gets room (mu_min 1e-4, mu_max 1e4) and moves by a factor 1/rmu only
+%     after max_mu_itr consecutive iterations asking the same way. With the
+%     plug-ins' defaults (max_mu_itr 0, rmu 0.1) mu jumps tenfold in every
+%     iteration and the iteration cycles; every move of mu also re-excites the
+%     slowest mode of the iteration, so patience pays.
+%   - Every family: the specified rule (mu_rule 0) with the max_mu_itr and rmu
+%     that needed the fewest iterations over the corpus among the settings
+%     that converged everywhere and whose neighbours in the sweep did too:
+%     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
+%     less mu cycles on most BIQ instances), fap 10 and 0.5. Our own rule
+%     (mu_rule 1) converges too but needs 4 to 23% more iterations.
+%   - The stagnation counts are far above the longest run without a new best
+%     errmax seen in any converging corpus solve, so "stagnated" means that
+%     errmax made no progress for that many iterations, not that it stopped
+%     near ftol.
+%   - mxitr is a generous budget (50000); the slowest corpus instance
+%     (BIQ, n = 250) needs about 6200 iterations at ftol 1e-6.
+%   A FAP instance whose equality pairs contain k vertices that must pairwise
+%   differ (with k = 2: any equality pair) has no strictly feasible X; there
+%   the dual optimum is not attained, the multipliers drift away and no
+%   first-order rule reaches 1e-6; such a solve ends "exceed max iteration"
+%   with its errors in info. With k = 2 the equality pairs can be merged out
+%   beforehand (bench/corpus/corpus_fap_merge.m), which converges.
+%
+%   See also OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP.
 
   if nargin < 1
     error('ozmirel:options', 'ozmirel.options: give a family: ''theta'', ''thetaplus'', ''biq'' or ''fap''.');
@@ -32,9 +60,17 @@ function o = options(family, ftol)
           num2str(family), strjoin(families, ', '));
   end
 
-  % Provisional set: patience and room for mu, no early stop by stagnation.
-  o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', 50, 'mu', 1, 'rmu', 0.5, ...
-             'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', ftol, 'rho', 1.6, ...
-             'max_itr_stag_lev1', 1e9, 'max_itr_stag_lev2', 1e9, ...
-             'max_itr_stag_lev3', 1e9, 'delta_mu_l', 1, 'delta_mu_u', 1);
+  %            max_mu_itr  rmu
+  switch family
+    case 'theta',     p = [50, 0.5];
+    case 'thetaplus', p = [10, 0.7];
+    case 'biq',       p = [200, 0.3];
+    case 'fap',       p = [10, 0.5];
+  end
+  stag = 5000;
+  o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', p(1), 'mu', 1, 'rmu', p(2), ...
+             'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1.6, ...
+             'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
+             'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, ...
+             'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05);
 end

@@ -8,6 +8,7 @@
 #include "../kernel/ozmirel_util.h"
 #include "solve_guard.h"
 #include "bound.h"
+#include "penalty.h"
 
 namespace {
 
@@ -200,6 +201,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   pw.posflag = 1;
   int nstag = 0;
   MuCounters counters = {0, 0};
+  PenaltyState pstate;
+  penalty_start(&pstate);
   double best = max3(gap, pinf, dinf);
   if (o->record > 0)
     ozmirel_printf("%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n",
@@ -261,7 +264,10 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       exit = kExitStagnated;
       break;
     }
-    adm_adapt_mu(o, pinf / dinf, &counters);
+    if (o->mu_rule)
+      penalty_adapt(o, pinf, dinf, &pstate);
+    else
+      adm_adapt_mu(o, pinf / dinf, &counters);
     if (solve_guard_stop(&guard, &exit)) break;
   }
 

@@ -19,6 +19,11 @@ void solver_opts_defaults(SolverOpts* o) {
   o->delta_mu_u = 1.0;
   o->max_time = HUGE_VAL;
   o->bound = 0;
+  o->mu_rule = 0;
+  o->mu_target = 1.0;
+  o->mu_band = 10.0;
+  o->mu_wait = 50;
+  o->mu_smooth = 0.05;
 }
 
 const char* solve_exit_text(SolveExit exit) {

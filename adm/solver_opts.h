@@ -22,6 +22,13 @@ struct SolverOpts {
 
   // ---- certified bound ----
   int bound;              // 1: info carries a certified lower bound (0: none)
+
+  // ---- penalty rules of our own (adm/penalty.h); absent: mu_rule 0 ----
+  int mu_rule;            // 0: the rule above; 1: smoothed log balance
+  double mu_target;       // rule 1: pinf/dinf aimed at
+  double mu_band;         // rule 1: no move while within this factor of mu_target
+  int mu_wait;            // rule 1: iterations between two moves, at least
+  double mu_smooth;       // rule 1: weight of the newest log ratio in the average
 };
 
 // How the iteration ended.

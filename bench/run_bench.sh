@@ -140,6 +140,26 @@ OPENBLAS_NUM_THREADS=1 "$profile" memory theta-0.5 $nmem 3 >> "$raw/memory.csv"
 OPENBLAS_NUM_THREADS=$cores "$profile" memory biq $nmem 3 >> "$raw/memory.csv"
 step_end memory
 
+# ---- the corpus: penalty rules and ozmirel.options, one thread per solve -------------
+# Every instance of bench/corpus under four settings side by side in one run: the
+# settings README recommended before (readme), the specified rule at its best fixed
+# parameters (bench/corpus/corpus_best_spec.m), our mu_rule 1 at its best
+# (corpus_best_rule1.m) and ozmirel.options; tables corpus_<family>.md. About ten
+# minutes on a quiet 15-core machine; the full suite only (quick skips it).
+if [ "$mode" = full ]; then
+  step "corpus: specified rule against ozmirel.options, one thread each"
+  rm -f "$raw/corpus.csv"
+  for fam in theta thetaplus biq fap; do
+    best=$(octave-cli --no-gui --no-window-system --norc --quiet --path "$root/bench/corpus" \
+      --eval "disp(corpus_best_spec('$fam'))" 2>/dev/null)
+    rule1=$(octave-cli --no-gui --no-window-system --norc --quiet --path "$root/bench/corpus" \
+      --eval "disp(corpus_best_rule1('$fam'))" 2>/dev/null)
+    PAR=$(( cores > 6 ? 6 : cores )) bash "$root/bench/run_corpus.sh" "$raw/corpus.csv" "$fam" readme "$best" "$rule1" options > /dev/null
+  done
+  octave "addpath('$root/bench/corpus'); corpus_report('$raw/corpus.csv', '$out')"
+  step_end corpus
+fi
+
 # ---- tables and plots ------------------------------------------------------------------
 echo "- suite wall time: $((($(date +%s) - suite_start + 30) / 60)) min" >> "$raw/machine.md"
 step "tables and plots"

@@ -113,6 +113,9 @@ const OptRange kAnyValue = {-kInf, true, kInf, true};
 const OptRange kPositive = {0.0, true, kInf, true};
 const OptRange kNonNegative = {0.0, false, kInf, true};
 const OptRange kOpenZeroTwo = {0.0, true, 2.0, true};
+const OptRange kAtLeastOne = {1.0, false, kInf, true};
+const OptRange kRuleRange = {0.0, false, 1.0, false};
+const OptRange kSmoothRange = {0.0, true, 1.0, false};
 
 struct OptField {
   const char* name;
@@ -142,6 +145,12 @@ const OptField kOptFields[] = {
     {"max_time", kDouble, offsetof(SolverOpts, max_time), kNonNegative},
     // ---- certified bound
     {"bound", kInt, offsetof(SolverOpts, bound), kAnyValue},  // 0 or 1, checked below
+    // ---- penalty rules of our own
+    {"mu_rule", kInt, offsetof(SolverOpts, mu_rule), kRuleRange},
+    {"mu_target", kDouble, offsetof(SolverOpts, mu_target), kPositive},
+    {"mu_band", kDouble, offsetof(SolverOpts, mu_band), kAtLeastOne},
+    {"mu_wait", kInt, offsetof(SolverOpts, mu_wait), kNonNegative},
+    {"mu_smooth", kDouble, offsetof(SolverOpts, mu_smooth), kSmoothRange},
 };
 
 bool in_range(double x, const OptRange& r) {

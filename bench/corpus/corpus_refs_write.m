@@ -1,0 +1,30 @@
+function corpus_refs_write(dir)
+%CORPUS_REFS_WRITE  First step of make_references.sh: the values known without a
+%   peer (closed forms, scheme LPs) into DIR/closed.csv, and the SDPA file of every
+%   instance that goes to csdp and sdpa, with their list DIR/jobs.txt.
+%   Peers get the instances without a closed form whose SDPA form has at most
+%   kMaxRows rows (an interior-point method holds a dense rows-by-rows matrix),
+%   and a few small closed-form instances as a check of the SDPA forms.
+  kMaxRows = 10000;
+  check = {'C21', 'P29', 'K7_3', 'J7_3'};
+  fc = fopen(fullfile(dir, 'closed.csv'), 'w');
+  fj = fopen(fullfile(dir, 'jobs.txt'), 'w');
+  for f = {'theta', 'thetaplus', 'biq', 'fap'}
+    L = corpus_list(f{1});
+    for i = 1:numel(L)
+      inst = corpus_make(f{1}, L{i});
+      [val, how] = corpus_closed(inst);
+      [blocks, b, T] = corpus_sdpa(inst);
+      if isnan(val) && numel(b) > kMaxRows && strcmp(f{1}, 'biq')
+        [val, how] = corpus_selfref(inst);   % no peer: our own solve and a dual bound
+      end
+      fprintf(fc, '%s,%s,%.17g,%s\n', f{1}, L{i}, val, how);
+      if ! isnan(val) && ! any(strcmp(L{i}, check)), continue; end
+      if numel(b) > kMaxRows, continue; end
+      file = fullfile(dir, sprintf('%s__%s.dat-s', f{1}, L{i}));
+      bench_sdpa_write(file, blocks, b, T);
+      fprintf(fj, '%s %d\n', file, numel(b));
+    end
+  end
+  fclose(fc); fclose(fj);
+end
