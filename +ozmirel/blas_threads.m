@@ -1,0 +1,76 @@
+function [used, restore] = blas_threads(k, n, caller)
+%OZMIREL.BLAS_THREADS  Sets the BLAS thread count for one call and undoes it.
+%
+%   [used, restore] = ozmirel.blas_threads(k, n)
+%   [used, restore] = ozmirel.blas_threads(k, n, caller)
+%
+%   k       0: automatic, from the order n (one thread below the crossover
+%           ozmirel.blas_threads('crossover'), the current setting from there
+%           on); k > 0: k threads
+%   n       order of the matrices of the solve
+%   caller  name shown in messages (default 'ozmirel')
+%
+%   used     threads in effect after the call (0 when no setting is known)
+%   restore  onCleanup object: when it is cleared (the caller's function
+%            returns, ends in an error or is interrupted) the previous
+%            setting comes back
+%
+%   c = ozmirel.blas_threads('crossover')  returns the crossover order.
+%
+%   In MATLAB the setting is maxNumCompThreads. In Octave it is the thread
+%   entry point of the loaded BLAS (OpenBLAS, MKL or BLIS), found at run time
+%   by the plug-in ozmirel_blas_threads; where there is none, an explicit k
+%   gives a warning and the call runs as it would have.
+%
+%   Example:
+%     [used, restore] = ozmirel.blas_threads(1, 500);   % one thread
+%     clear restore                                      % previous setting back
+%
+%   See also OZMIREL_BLAS_THREADS, OZMIREL.THETA.
+
+  % Measured on theta solves of G(n, 1/2) (bench/octave/bench_threads.m): below
+  % this order one thread is faster than the BLAS's threads, from it on not.
+  crossover = 400;
+  if ischar(k) && strcmp(k, 'crossover')
+    used = crossover;
+    return;
+  end
+  if nargin < 3, caller = 'ozmirel'; end
+  restore = [];
+  in_matlab = ~exist('OCTAVE_VERSION', 'builtin');
+  if in_matlab
+    current = maxNumCompThreads();
+  elseif exist('ozmirel_blas_threads', 'file') == 3
+    [current, lib] = ozmirel_blas_threads();
+  else
+    current = 0; lib = '';
+  end
+  want = k;
+  if k == 0
+    want = current;
+    if n < crossover && current > 1
+      want = 1;
+    end
+  end
+  if ~in_matlab && isempty(lib)
+    if k > 0
+      warning('ozmirel:threads', ['%s: threads = %d ignored: the BLAS loaded in this Octave ' ...
+              'has no thread setting that ozmirel can find (looked for openblas_set_num_threads, ' ...
+              'MKL_Set_Num_Threads and bli_thread_set_num_threads through the plug-in ' ...
+              'ozmirel_blas_threads).'], caller, k);
+    end
+    used = 0;
+    return;
+  end
+  used = want;
+  if want == current
+    return;
+  end
+  if in_matlab
+    previous = maxNumCompThreads(want);
+    restore = onCleanup(@() maxNumCompThreads(previous));
+  else
+    previous = ozmirel_blas_threads(want);
+    restore = onCleanup(@() ozmirel_blas_threads(previous));
+  end
+end
