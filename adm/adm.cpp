@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../kernel/ozmirel_host.h"
+#include "bound.h"
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
@@ -263,6 +264,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->dinf = dinf;
   info->itr = (exit == kExitMaxIter) ? itr - 1 : itr;
   info->exit = exit;
+  // from the scaled multipliers; ATy is free now and serves as scratch
+  info->has_bound = o->bound != 0;
+  info->bound = o->bound ? adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr) : 0.0;
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

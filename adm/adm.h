@@ -45,6 +45,15 @@ struct ProblemOps {
   double (*primal_objective)(void* ctx, const double* X);            // posed pobj
   double (*dual_objective)(void* ctx, const double* y);              // posed dobj
   void (*unscale_y)(void* ctx, double* y);
+
+  // ---- certified bound (option `bound`; null: the family offers none) ----
+  // Reads M = A^T(y) (n*n upper triangle, scaled units, as compute_ATy wrote it)
+  // and returns a lower bound on <M, X> over every feasible X (b'y where all rows
+  // are equalities); *err (out) bounds the rounding of that value, *trace (out)
+  // a T with tr X <= T for every feasible X. An entry whose sign the bound cannot
+  // use (a negative multiplier of an inequality row) is set to 0 in M, which
+  // moves it into the dual slack C_s - M - Z. A family with Z has X >= 0.
+  double (*bound_value)(void* ctx, double* M, double* err, double* trace);
 };
 
 // Runs one solve. X (n*n, in/out) holds the starting matrix; S, y (m) and Z

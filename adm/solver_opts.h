@@ -17,6 +17,9 @@ struct SolverOpts {
   int max_itr_stag_lev3;
   double delta_mu_l;      // pinf/dinf at or below: drive mu down
   double delta_mu_u;      // pinf/dinf above: drive mu up
+
+  // ---- certified bound ----
+  int bound;              // 1: info carries a certified lower bound (0: none)
 };
 
 // How the iteration ended.
@@ -26,6 +29,8 @@ struct SolveInfo {
   double pobj, dobj, gap, pinf, dinf;
   int itr;         // number of the last iteration performed
   SolveExit exit;
+  int has_bound;   // set when opts.bound is 1: the result struct gets `bound`
+  double bound;    // certified lower bound on the posed optimal value
 };
 
 void solver_opts_defaults(SolverOpts* opts);
@@ -33,7 +38,8 @@ void solver_opts_defaults(SolverOpts* opts);
 // "optimal", "stagnated" or "exceed max iteration".
 const char* solve_exit_text(SolveExit exit);
 
-// Field names of the info struct, in the order they are created.
-extern const char* const kSolveInfoFields[7];
+// Field names of the info struct, in the order they are created; the eighth,
+// "bound", only when has_bound is set.
+extern const char* const kSolveInfoFields[8];
 
 #endif

@@ -95,6 +95,7 @@ const OptField kOptFields[] = {
     {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3)},
     {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l)},
     {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u)},
+    {"bound", kInt, offsetof(SolverOpts, bound)},  // 0 or 1, checked below
 };
 
 }  // namespace
@@ -117,10 +118,13 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
                  f.name);
     }
   }
+  if (o->bound != 0 && o->bound != 1)
+    mex_fail("option field 'bound' must be 0 or 1 (it is %d).", o->bound);
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {
-  mxArray* s = mxCreateStructMatrix(1, 1, 7, (const char**)kSolveInfoFields);
+  const int nfields = info->has_bound ? 8 : 7;
+  mxArray* s = mxCreateStructMatrix(1, 1, nfields, (const char**)kSolveInfoFields);
   const double values[6] = {info->pobj, info->dobj, info->gap,
                             info->pinf, info->dinf, (double)info->itr};
   for (int f = 0; f < 6; ++f) {
@@ -129,5 +133,10 @@ mxArray* make_solve_info(const SolveInfo* info) {
     mxSetField(s, 0, kSolveInfoFields[f], v);
   }
   mxSetField(s, 0, kSolveInfoFields[6], mxCreateString(solve_exit_text(info->exit)));
+  if (info->has_bound) {
+    mxArray* v = mxCreateDoubleMatrix(1, 1, mxREAL);
+    mxGetPr(v)[0] = info->bound;
+    mxSetField(s, 0, kSolveInfoFields[7], v);
+  }
   return s;
 }

@@ -37,7 +37,8 @@ mxArray* mex_copy_start_matrix(const double* X0, int n);
 // a present field must be a non-empty real double; int fields must fit 32 bits.
 void read_solver_opts(const mxArray* opts, SolverOpts* o);
 
-// A new 1-by-1 struct with the seven result fields, in order.
+// A new 1-by-1 struct with the seven result fields, in order, and an eighth,
+// `bound`, when info->has_bound is set.
 mxArray* make_solve_info(const SolveInfo* info);
 
 #endif

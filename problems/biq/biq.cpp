@@ -1,5 +1,7 @@
 #include "biq.h"
 
+#include <limits>
+
 #include "../../kernel/ozmirel_host.h"
 #include "../../kernel/ozmirel_util.h"
 
@@ -104,6 +106,19 @@ void biq_unscale_y(void* ctx, double* y) {
   y[b->n - 1] = b->sigma * y[b->n - 1];
 }
 
+// For every feasible X, <M, X> = sum_(i<n-1) M(i,i) (X(i,i) - X(i,n-1)) + M(n-1,n-1)
+// = M(n-1,n-1) = b'y, since compute_ATy stores M(i,n-1) = -M(i,i)/2 exactly (the
+// halving is exact unless M(i,i) is subnormal: at most 2^-1074 per row, |X| <= 1).
+// tr X <= n: X(n-1,n-1) = 1 and X(i,n-1)^2 <= X(i,i) X(n-1,n-1) for PSD X give
+// X(i,i)^2 <= X(i,i), so X(i,i) <= 1.
+double biq_bound_value(void* ctx, double* M, double* err, double* trace) {
+  const BiqCtx* b = (const BiqCtx*)ctx;
+  const int n = b->n;
+  *err = (n - 1) * std::numeric_limits<double>::denorm_min();
+  *trace = n;
+  return M[(n - 1) + (long)n * (n - 1)];
+}
+
 }  // namespace
 
 const ProblemOps kBiqOps = {
@@ -123,6 +138,7 @@ const ProblemOps kBiqOps = {
     biq_pobj,
     biq_dobj,
     biq_unscale_y,
+    biq_bound_value,
 };
 
 void biq_solve(int n, const double* C, SolverOpts* opts, double* X, double* S, double* y,

@@ -5,7 +5,7 @@
 %   X0    n-by-n starting matrix (for instance eye(n))
 %   C     n-by-n symmetric cost matrix of the lifted problem
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, bound);
 %         absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = X(i,n) for i < n, X(n,n) = 1,
@@ -20,6 +20,9 @@
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
 %   ("optimal", "stagnated" or "exceed max iteration").
+%   With opts.bound = 1, info gets an eighth field, bound: a certified lower
+%   bound on the relaxation's minimum (and so on the binary one), however the
+%   solve ended.
 %
 %   Example:
 %     Q = [-1 2; 2 -1];  C = blkdiag(Q, 0);

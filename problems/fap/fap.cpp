@@ -1,6 +1,7 @@
 #include "fap.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -162,6 +163,34 @@ void fap_unscale_y(void* ctx, double* y) {
   for (int t = 0; t < f->mE + f->mI; ++t) y[f->n + t] = fap::kSqrt2 * y[f->n + t];
 }
 
+// For every feasible X: X(i,i) = 1, X(p) = -beta on the equality positions and
+// X(p) >= -beta on the inequality positions, beta = 1/(k-1). With M(p) >= 0 on
+// the latter, <M, X> = sum_i M(i,i) + 2 sum_p M(p) X(p)
+//                   >= sum_i M(i,i) - 2 beta sum_p M(p)  (= b'y).
+// The y correction keeps the inequality multipliers >= 0; should one be
+// negative all the same, it is set to 0 here, which moves it into the slack.
+// Rounding: two sums of n and nE terms and one product, well within
+// (n + nE + 4) eps times the sum of the magnitudes. tr X = n.
+double fap_bound_value(void* ctx, double* M, double* err, double* trace) {
+  const FapCtx* f = (const FapCtx*)ctx;
+  const int n = f->n, nE = f->mE + f->mI;
+  for (int t = f->mE; t < nE; ++t)
+    if (!(M[f->idx[t]] >= 0)) M[f->idx[t]] = 0.0;  // NaN too
+  double diag = 0.0, diag_abs = 0.0, listed = 0.0, listed_abs = 0.0;
+  for (int i = 0; i < n; ++i) {
+    diag += M[i + (long)n * i];
+    diag_abs += std::fabs(M[i + (long)n * i]);
+  }
+  for (int t = 0; t < nE; ++t) {
+    listed += M[f->idx[t]];
+    listed_abs += std::fabs(M[f->idx[t]]);
+  }
+  const double two_beta = 2.0 / (double)(f->k - 1);
+  *err = (n + nE + 4.0) * DBL_EPSILON * (diag_abs + two_beta * listed_abs);
+  *trace = n;
+  return diag - two_beta * listed;
+}
+
 }  // namespace
 
 const ProblemOps kFapOps = {
@@ -181,6 +210,7 @@ const ProblemOps kFapOps = {
     fap_pobj,
     fap_dobj,
     fap_unscale_y,
+    fap_bound_value,
 };
 
 void fap_solve(int n, int mE, int mI, int k, const double* C, const double* pairs,

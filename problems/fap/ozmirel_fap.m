@@ -14,7 +14,7 @@
 %          strictly above the diagonal, no position twice: the first mE are
 %          the equality positions, the last mI the inequality positions
 %   opts   options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%          rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%          rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, bound);
 %          absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1,  X(p) = -1/(k-1) on the equality
@@ -26,6 +26,8 @@
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
 %   ("optimal", "stagnated" or "exceed max iteration").
+%   With opts.bound = 1, info gets an eighth field, bound: a certified lower
+%   bound on the relaxation's minimum, however the solve ended.
 %
 %   Example (5 vertices, 3 classes; vertices 1 and 2 must differ):
 %     n = 5; k = 3; C = rand(n); C = C + C';

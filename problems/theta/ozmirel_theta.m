@@ -7,7 +7,7 @@
 %   X0    n-by-n starting matrix (for instance eye(n)/n)
 %   E     (m-1)-by-2 edge list, 1-based vertex numbers, one edge per row
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, bound);
 %         absent fields take their defaults
 %
 %   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
@@ -17,6 +17,8 @@
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
 %   ("optimal", "stagnated" or "exceed max iteration").
+%   With opts.bound = 1, info gets an eighth field, bound: a certified lower
+%   bound on min <-J, X>, so -info.bound >= theta(G) however the solve ended.
 %
 %   Example (the 5-cycle, theta = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];

@@ -128,6 +128,19 @@ void theta_unscale_y(void* ctx, double* y) {
   y[t->m - 1] = ((t->n + 1.0) * y[t->m - 1]) / t->sqrt_n;
 }
 
+// For every feasible X, X(u,v) = 0 on the edges and tr X = 1 with X(i,i) >= 0,
+// so <M, X> = sum_i M(i,i) X(i,i) >= min_i M(i,i), exactly (no rounding): M holds
+// y_(m-1)/sqrt(n) on the whole diagonal, and that stored value is b'y. The edge
+// entries of M need no sign. Theta and theta-plus share it (tr X = 1 in both).
+double theta_bound_value(void* ctx, double* M, double* err, double* trace) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  double v = M[0];
+  for (int i = 1; i < t->n; ++i) v = std::fmin(v, M[i + (long)t->n * i]);
+  *err = 0.0;
+  *trace = 1.0;
+  return v;
+}
+
 }  // namespace theta_hooks
 
 using namespace theta_hooks;
@@ -148,6 +161,7 @@ const ProblemOps kThetaOps = {
     theta_pobj,
     theta_dobj,
     theta_unscale_y,
+    theta_bound_value,
 };
 
 void theta_family_solve(const ProblemOps* ops, int n, int m, const double* E, SolverOpts* opts,

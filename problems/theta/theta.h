@@ -57,6 +57,7 @@ void theta_W(void* ctx, const double* ATy, const double* Z, double mu, const dou
 double theta_pobj(void* ctx, const double* X);
 double theta_dobj(void* ctx, const double* y);
 void theta_unscale_y(void* ctx, double* y);
+double theta_bound_value(void* ctx, double* M, double* err, double* trace);
 }  // namespace theta_hooks
 
 // Builds the edge index table and a ThetaCtx, runs ops on it and frees the table.

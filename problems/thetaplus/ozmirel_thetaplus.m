@@ -9,7 +9,7 @@
 %         (a row with the larger vertex first names the same edge; any
 %         empty array when m = 1)
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u);
+%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, bound);
 %         absent fields take their defaults
 %
 %   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
@@ -20,6 +20,8 @@
 %
 %   info has the fields pobj, dobj, gap, pinf, dinf, itr and exit
 %   ("optimal", "stagnated" or "exceed max iteration").
+%   With opts.bound = 1, info gets an eighth field, bound: a certified lower
+%   bound on the minimum, so -info.bound >= theta-plus(G) however the solve ended.
 %
 %   Example (the 5-cycle, theta-plus = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];

@@ -63,6 +63,7 @@ const ProblemOps kThetaPlusOps = {
     theta_pobj,
     theta_dobj,
     theta_unscale_y,
+    theta_bound_value,  // tr X = 1; Z >= 0 pairs with X >= 0
 };
 
 void thetaplus_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,

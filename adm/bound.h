@@ -1,0 +1,50 @@
+// Certified lower bound on the optimal value of a solve, from its multipliers.
+//
+// For any y (and any Z >= 0 where the family has X >= 0), with the dual slack
+// G = C_s - A^T(y) - Z, every feasible X satisfies
+//   <C_s, X> = <A^T(y), X> + <Z, X> + <G, X>
+//           >= value(A^T(y)) + 0 + min(0, lambda_min(G)) * T,
+// where value() is the family's lower bound on <A^T(y), X> over its feasible set
+// (b'y for equality rows) and T bounds tr X there. So the bound holds whatever
+// y is: feasibility of the multipliers only decides how tight it is. The
+// rounding of every computed term is covered by an explicit allowance
+// (bound.cpp), and the result is returned in posed units (times sigma).
+// Nothing here knows a family: value() and T come through ProblemOps.
+#ifndef OZMIREL_BOUND_H
+#define OZMIREL_BOUND_H
+
+#include "adm.h"
+
+// Pieces of one bound, in scaled units except `bound`.
+struct BoundTerms {
+  double value;       // lower bound on <A^T(y), X> from the family
+  double value_err;   // its rounding allowance
+  double lambda_min;  // smallest eigenvalue of G as dsyevx computed it
+  double eig_err;     // lambda_min less its proved lower bound
+  double slack_err;   // allowance on forming G: 8u ||(|C_s|+|M|+Z)||_F T
+  int proof;          // shifts tried until a Cholesky proved the bound; 0: Gershgorin
+  double bound;       // the certified lower bound in posed units; -Inf when unusable
+};
+
+// Lower bound on the posed optimal value. y (m, scaled units, in) and Z (n*n
+// upper triangle, scaled, in; null when the family has no Z) are the
+// multipliers; M (n*n, out) is overwritten by A^T(y) as the family's bound hook
+// left it. Takes one n*n buffer and the dsyevx workspace from the host and gives
+// them back. Returns -Inf when the family has no bound hook or when anything is
+// not finite, which is still a valid lower bound. terms (out) may be null.
+double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
+                           const double* y, const double* Z, double* M, BoundTerms* terms);
+
+// Smallest eigenvalue of the symmetric matrix in the upper triangle of G (n*n,
+// destroyed) by dsyevx with RANGE 'I', IL = IU = 1. Returns NaN when dsyevx
+// reports a failure. Allocates its workspace through the host.
+double sym_lambda_min(int n, double* G);
+
+// A proved lower bound on the smallest eigenvalue of the symmetric matrix in
+// the upper triangle of G (n*n, in), from a floating-point Cholesky of
+// G - s I with s a little below estimate (retried with larger gaps), or
+// Gershgorin's bound when none succeeds. R (n*n) is scratch. *how (out, may be
+// null): the number of shifts tried, 0 for Gershgorin.
+double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, int* how);
+
+#endif
