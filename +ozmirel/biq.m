@@ -22,7 +22,7 @@ function [value, res] = biq(Q, varargin)
 %   value  approximates the relaxation's optimum (info.pobj)
 %   res    struct with
 %            bound    certified lower bound on min x'Qx + c'x, whatever way
-%                     the solve ended (from the returned multipliers)
+%                     the solve ended (the plug-in's info.bound, option bound = 1)
 %            x, xval  best binary vector rounded from X and its cost
 %                     x'Qx + c'x, so that res.bound <= min <= res.xval
 %            X, S, y, Z  the relaxation's primal matrix and multipliers
@@ -74,11 +74,7 @@ function [value, res] = biq(Q, varargin)
   for f = fieldnames(info)'
     res.(f{1}) = info.(f{1});
   end
-  if isfield(info, 'bound')
-    res.bound = info.bound;
-  else
-    res.bound = dual_bound(C, res.y, res.Z);
-  end
+  res.bound = info.bound;
   value = info.pobj;
   [res.x, res.xval] = round_binary(Qs, c, res.X(1:k, n));
   res.C = C;
@@ -99,21 +95,6 @@ function [c, args] = split_linear(args)
     c = args{1};
     args = args(2:end);
   end
-end
-
-% With B_i = E_ii - (E_in + E_ni)/2 (i < n), B_n = E_nn and M = C - sum y_i B_i - Z,
-% Z >= 0, every feasible X has <C, X> >= y_n + <M, X> >= y_n + min(lambda_min(M), 0) * n,
-% since X(i,i) = X(i,n) <= 1 gives trace(X) <= n. The eigenvalue is lowered
-% by an allowance for the rounding of the symmetric eigensolver.
-function b = dual_bound(C, y, Z)
-  n = size(C, 1);
-  B = diag(y);
-  B(1:n - 1, n) = -y(1:n - 1) / 2;
-  B(n, 1:n - 1) = -y(1:n - 1)' / 2;
-  M = C - B - max(Z, 0);
-  M = (M + M') / 2;
-  lam = min(eig(M)) - 8 * n * eps * norm(M, 'fro');
-  b = y(n) + n * min(lam, 0);
 end
 
 % Thresholds on the last column of X, then single flips while one improves.

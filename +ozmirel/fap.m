@@ -21,8 +21,8 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   value  approximates the relaxation's optimum (info.pobj)
 %   res    struct with
 %            bound  certified lower bound on the relaxation's optimum (and so
-%                   on the frequency assignment problem), from the returned
-%                   multipliers, whatever way the solve ended
+%                   on the frequency assignment problem), whatever way the
+%                   solve ended (the plug-in's info.bound, option bound = 1)
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_fap)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            pairs, mE, mI  the linear indices and counts given to ozmirel_fap
@@ -72,11 +72,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   for f = fieldnames(info)'
     res.(f{1}) = info.(f{1});
   end
-  if isfield(info, 'bound')
-    res.bound = info.bound;
-  else
-    res.bound = dual_bound(n, k, mE, C, pairs, res.y);
-  end
+  res.bound = info.bound;
   value = info.pobj;
   res.pairs = pairs;
   res.mE = mE;
@@ -127,20 +123,4 @@ function s = pair_name(r, mE)
   else
     s = sprintf('Ipairs row %d', r - mE);
   end
-end
-
-% With y_i on the diagonal rows, y_t on the pair rows (inequality ones taken
-% >= 0) and M = C - diag(y(1:n)) - sum_t y_t (E_p + E_p')/2, every feasible X
-% (diagonal 1, so trace n) has <C, X> >= sum(y(1:n)) - sum(y_t)/(k-1)
-% + n * lambda_min(M). The eigenvalue is lowered by an allowance for the
-% rounding of the symmetric eigensolver.
-function b = dual_bound(n, k, mE, C, pairs, y)
-  t = y(n + 1:end);
-  t(mE + 1:end) = max(t(mE + 1:end), 0);
-  T = zeros(n);
-  T(pairs) = t / 2;
-  M = C - diag(y(1:n)) - T - T';
-  M = (M + M') / 2;
-  lam = min(eig(M)) - 8 * n * eps * norm(M, 'fro');
-  b = sum(y(1:n)) - sum(t) / (k - 1) + n * lam;
 end

@@ -17,7 +17,7 @@ function [value, res] = theta(G, varargin)
 %   value  approximates theta(G): minus the primal objective of ozmirel_theta
 %   res    struct with
 %            bound    certified upper bound on theta(G), whatever way the
-%                     solve ended (from the returned multipliers)
+%                     solve ended: -info.bound of ozmirel_theta (option bound = 1)
 %            stable   vertices of a stable set rounded from X, so that
 %                     numel(res.stable) <= alpha(G) <= theta(G) <= res.bound
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_theta)

@@ -3,6 +3,9 @@
 % script of examples/ (from an empty folder; the theta example writes its plot).
 
 %!function out = run_block(code)
+%!  % The plug-ins of this build are on the path already; the README's
+%!  % addpath('build/mex') would put another build's in front of them.
+%!  code = strrep(code, 'addpath(''build/mex'')', '');
 %!  out = evalc(code);
 %!endfunction
 
