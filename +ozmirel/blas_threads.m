@@ -4,9 +4,11 @@ function [used, restore] = blas_threads(k, n, caller)
 %   [used, restore] = ozmirel.blas_threads(k, n)
 %   [used, restore] = ozmirel.blas_threads(k, n, caller)
 %
-%   k       0: automatic, from the order n (one thread below the crossover
-%           ozmirel.blas_threads('crossover'), the current setting from there
-%           on); k > 0: k threads
+%   k       0: automatic: one thread below the crossover order
+%           ozmirel.blas_threads('crossover'); from there on the current
+%           setting, capped by the cores the machine has free (cores minus
+%           the one-minute load average, where /proc/loadavg tells it);
+%           k > 0: k threads
 %   n       order of the matrices of the solve
 %   caller  name shown in messages (default 'ozmirel')
 %
@@ -28,8 +30,8 @@ function [used, restore] = blas_threads(k, n, caller)
 %
 %   See also OZMIREL_BLAS_THREADS, OZMIREL.THETA.
 
-  % Measured on theta solves of G(n, 1/2) (bench/octave/bench_threads.m): below
-  % this order one thread is faster than the BLAS's threads, from it on not.
+  % Measured on theta solves of G(n, p) (bench/octave/bench_threads_auto.m):
+  % below this order one thread is faster than all cores even on an idle machine.
   crossover = 400;
   if ischar(k) && strcmp(k, 'crossover')
     used = crossover;
@@ -48,8 +50,12 @@ function [used, restore] = blas_threads(k, n, caller)
   want = k;
   if k == 0
     want = current;
-    if n < crossover && current > 1
+    if n < crossover
       want = 1;
+    elseif current > 1
+      % Threads beyond the free cores wait on one another: on a busy machine
+      % all cores were measured 50 times slower than one thread.
+      want = max(1, min(current, floor(free_cores(in_matlab))));
     end
   end
   if ~in_matlab && isempty(lib)
@@ -72,5 +78,25 @@ function [used, restore] = blas_threads(k, n, caller)
   else
     previous = ozmirel_blas_threads(want);
     restore = onCleanup(@() ozmirel_blas_threads(previous));
+  end
+end
+
+% Cores minus the one-minute load average, this process's own thread counted
+% as free; Inf where the load is unknown.
+function free = free_cores(in_matlab)
+  free = Inf;
+  fid = fopen('/proc/loadavg', 'r');
+  if fid < 0
+    return;
+  end
+  load = fscanf(fid, '%f', 1);
+  fclose(fid);
+  if in_matlab
+    cores = feature('numcores');
+  else
+    cores = nproc();
+  end
+  if ~isempty(load)
+    free = min(cores, cores - load + 1);
   end
 end

@@ -278,6 +278,10 @@
 %!   [v, res] = ozmirel.theta([1 2; 2 3; 3 1]);
 %!   assert(res.threads, 1);
 %!   assert(ozmirel_blas_threads(), 3);
+%!   c = ozmirel.blas_threads('crossover');       % from there on: at most the current setting
+%!   [v, res] = ozmirel.theta([(1:c - 1)', (2:c)'], 'mxitr', 2);
+%!   assert(res.threads >= 1 && res.threads <= 3);
+%!   assert(ozmirel_blas_threads(), 3);
 %!   try
 %!     ozmirel.theta([1 2; 2 3; 3 1], 'threads', 2, 'mxitr', 1e20);   % the plug-in refuses mxitr
 %!     error('no error');
