@@ -30,9 +30,11 @@ function [used, restore] = blas_threads(k, n, caller)
 %
 %   See also OZMIREL_BLAS_THREADS, OZMIREL.THETA.
 
-  % Measured on theta solves of G(n, p) (bench/octave/bench_threads_auto.m):
-  % below this order one thread is faster than all cores even on an idle machine.
-  crossover = 400;
+  % Theta solves to 1e-6 on an idle 15-core machine (bench/results/threads.md),
+  % all cores against one: 0.56-0.72 times as fast at n = 100, 0.64-0.94 at 200,
+  % 0.89-1.07 at 400, 1.13-1.22 at 800. Below 500 one thread is never more
+  % than 7% slower than all cores; from 800 on all cores are faster.
+  crossover = 500;
   if ischar(k) && strcmp(k, 'crossover')
     used = crossover;
     return;

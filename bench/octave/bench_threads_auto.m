@@ -1,7 +1,7 @@
-function rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr)
+function rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr, rest)
 %BENCH_THREADS_AUTO  ozmirel.theta with threads = 1, all and 0 (automatic), side by side.
 %
-%   rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr)
+%   rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr, rest)
 %
 %   csvfile  one line per solve: n, p, config, threads, rep, itr, seconds, ms per
 %            iteration, one-minute load average before the solve
@@ -9,6 +9,8 @@ function rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr)
 %   reps     repeats; the three configurations alternate inside each repeat,
 %            in a rotating order, so that the machine's load hits all alike
 %   mxitr    iteration cap ([] for the option set's own: solves to its ftol)
+%   rest     seconds of pause before each solve (default 1), so that the BLAS
+%            threads of a many-thread solve are asleep before the next one
 %
 %   "all" is the thread count the BLAS had when Octave started (all cores
 %   unless OPENBLAS_NUM_THREADS says otherwise). Prints a table of medians:
@@ -16,8 +18,9 @@ function rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr)
 %   against the faster of the other two.
 %
 %   Example:
-%     bench_threads_auto('/tmp/t.csv', [100 200 400], [0.1 0.5], 3, 200)
+%     bench_threads_auto('/tmp/t.csv', [100 200 400], [0.1 0.5], 3, 200, 1)
 
+  if nargin < 6, rest = 1; end
   all_threads = ozmirel_blas_threads();
   if all_threads < 1
     error('bench_threads_auto: the loaded BLAS has no thread setting.');
@@ -35,6 +38,7 @@ function rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr)
       for r = 1:reps
         order = circshift(1:3, [0, r - 1]);
         for c = order
+          pause(rest);
           load1 = sscanf(fileread('/proc/loadavg'), '%f', 1);
           [~, res] = ozmirel.theta(E, 'threads', configs{c, 2}, opts{:});
           t(r, c) = res.time; it(r, c) = res.itr; used(r, c) = res.threads;
