@@ -83,7 +83,7 @@ function [value, res] = biq(Q, varargin)
   res.opts = used;
   res.history = run.history;
   if front.verbose >= 1
-    fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, %d BLAS threads\n', ...
+    fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, k, value, res.bound, res.xval, info.exit, info.itr, run.time, run.threads);
   end
 end

@@ -18,8 +18,9 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
 %   The BLAS thread count is set for the call (ozmirel.blas_threads) and put
 %   back afterwards, also when the call ends in an error or an interrupt. With
 %   front.verbose = 2 or front.history = 1 the plug-in prints its iteration
-%   lines (option record = 1); with history they are captured and parsed
-%   instead of shown.
+%   lines (option record = 1), after a labelled line naming their columns;
+%   with history they are captured and parsed instead (the values as printed,
+%   three significant digits), and shown after the solve when verbose is 2.
 %
 %   Example:
 %     o = ozmirel.options('theta'); E = [1 2; 2 3; 3 4; 4 5; 1 5];
@@ -34,6 +35,10 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
     opts.record = max(opts.record, 1);
   end
   args{end} = opts;
+  if front.verbose >= 2 && ~front.history
+    fprintf(['%s: BLAS threads %d; one line per iteration: itr, mu, pobj, dobj, gap, pinf, ' ...
+             'dinf, eigenpairs kept (sign), (best, errmax), stagnation count\n'], caller, run.threads);
+  end
   outs = cell(1, nout);
   run.history = [];
   t0 = tic;

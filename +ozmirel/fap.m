@@ -82,7 +82,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   res.opts = used;
   res.history = run.history;
   if front.verbose >= 1
-    fprintf('%s: n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g); %s, %d iterations, %.2f s, %d BLAS threads\n', ...
+    fprintf('%s: n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, n, k, mE, mI, value, res.bound, info.exit, info.itr, run.time, run.threads);
   end
 end

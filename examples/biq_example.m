@@ -2,7 +2,7 @@
 % against the best binary vector rounded from it, and brute force.
 %
 % minimise x'Qx + c'x over x in {0,1}^k; Q need not be symmetric.
-rand('seed', 1);
+rng(1);
 k = 14;
 Q = round(20 * rand(k) - 10) .* (rand(k) < 0.5);
 c = round(10 * rand(k, 1) - 5);

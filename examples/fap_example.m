@@ -4,7 +4,7 @@
 % one. C(i,j) > 0 is the interference cost of i and j sharing: with
 % X(i,j) = 1 for a shared frequency and -1/(k-1) otherwise, <C, X> is the cost
 % of an assignment up to a constant, and the relaxation bounds it from below.
-rand('seed', 4);
+rng(2);
 n = 6; k = 3;
 C = round(10 * rand(n)); C = triu(C, 1) + triu(C, 1)';
 Epairs = [1 2; 2 3; 3 1];                    % a triangle: three frequencies
