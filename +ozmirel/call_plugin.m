@@ -37,7 +37,7 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   args{end} = opts;
   if front.verbose >= 2 && ~front.history
     fprintf(['%s: BLAS threads %d; one line per iteration: itr, mu, pobj, dobj, gap, pinf, ' ...
-             'dinf, eigenpairs kept (sign), (best, errmax), stagnation count\n'], caller, run.threads);
+             'dinf, eigenpairs kept (sign), (best, errmax), stagnation count[, pinf/dinf]\n'], caller, run.threads);
   end
   outs = cell(1, nout);
   run.history = [];
