@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE = octave-cli --no-gui --no-window-system --norc --quiet
 
-.PHONY: all deps configure build mex test demo bench bench-quick clean
+.PHONY: all deps configure build mex test demo pkg bench bench-quick clean
 
 all: mex
 
@@ -24,6 +24,10 @@ test: build
 
 demo: build
 	@$(OCTAVE) --path $(BUILD)/mex --path demo --eval ozmirel_demo
+
+# The Octave package: $(BUILD)/ozmirel-<version>.tar.gz, for pkg install.
+pkg:
+	@bash scripts/make_pkg.sh $(BUILD)
 
 bench: build
 	@bash scripts/ensure_deps.sh --bench

@@ -1,0 +1,121 @@
+function [value, res] = biq(Q, varargin)
+%OZMIREL.BIQ  Lower bound on min x'Qx + c'x over binary x, by the nonnegative SDP relaxation.
+%
+%   value = ozmirel.biq(Q)
+%   [value, res] = ozmirel.biq(Q, c)
+%   [value, res] = ozmirel.biq(Q, c, opts)
+%   [value, res] = ozmirel.biq(Q, c, 'name', value, ...)   (c may be [] or left out)
+%
+%   Q     k-by-k real matrix, any square one (dense or sparse): the objective
+%         is x'Qx exactly, so Q, Q' and (Q + Q')/2 are the same problem; or
+%         the name of a file in the BiqMac format (ozmirel.read_biqmac)
+%   c     k-vector of linear costs (default zeros)
+%   opts  options: a struct or name/value pairs laid over
+%         ozmirel.options('biq'); see ozmirel.theta for verbose, threads and
+%         history
+%
+%   The problem  min x'Qx + c'x, x in {0,1}^k  is lifted to order k+1:
+%   X = [x; 1][x; 1]' and  C = [(Q + Q')/2, c/2; c'/2, 0],  so that
+%   <C, X> = x'Qx + c'x, and ozmirel_biq solves the relaxation
+%   min <C, X>, X(i,i) = X(i,k+1), X(k+1,k+1) = 1, X PSD, X >= 0.
+%
+%   value  approximates the relaxation's optimum (info.pobj)
+%   res    struct with
+%            bound    certified lower bound on min x'Qx + c'x, whatever way
+%                     the solve ended (the plug-in's info.bound, option bound = 1)
+%            x, xval  best binary vector rounded from X and its cost
+%                     x'Qx + c'x, so that res.bound <= min <= res.xval
+%            X, S, y, Z  the relaxation's primal matrix and multipliers
+%            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
+%            C        the lifted cost matrix;  time, threads, opts, history
+%                     as in ozmirel.theta
+%
+%   Example (min -x1 - x2 + 4 x1 x2: the optimum is -1):
+%     Q = [-1 4; 0 -1];
+%     [value, res] = ozmirel.biq(Q);
+%     [res.bound, value, res.xval]      % about -1  -1  -1
+%
+%   See also OZMIREL.READ_BIQMAC, OZMIREL.OPTIONS, OZMIREL_BIQ.
+
+  caller = 'ozmirel.biq';
+  [c, args] = split_linear(varargin);
+  if isstring(Q) && isscalar(Q), Q = char(Q); end
+  if ischar(Q)
+    Q = ozmirel.read_biqmac(Q);
+  end
+  if ~((isnumeric(Q) || islogical(Q)) && ismatrix(Q) && isreal(Q)) || size(Q, 1) ~= size(Q, 2) || isempty(Q)
+    error('ozmirel:biq', '%s: Q must be a non-empty real square matrix or a BiqMac file name.', caller);
+  end
+  Q = double(full(Q));
+  k = size(Q, 1);
+  [bi, bj] = find(~isfinite(Q), 1);
+  if ~isempty(bi)
+    error('ozmirel:biq', '%s: Q(%d,%d) = %g is not finite.', caller, bi, bj, Q(bi, bj));
+  end
+  if isempty(c)
+    c = zeros(k, 1);
+  end
+  if ~((isnumeric(c) || islogical(c)) && isreal(c) && isvector(c) && numel(c) == k)
+    error('ozmirel:biq', '%s: c must be a real vector of %d entries, one per variable.', caller, k);
+  end
+  c = double(full(c(:)));
+  if ~all(isfinite(c))
+    error('ozmirel:biq', '%s: c(%d) is not finite.', caller, find(~isfinite(c), 1));
+  end
+  [plug, front, used] = ozmirel.merge_options('biq', caller, args);
+  plug.bound = 1;
+
+  Qs = (Q + Q') / 2;
+  C = [Qs, c / 2; c' / 2, 0];
+  n = k + 1;
+  [outs, run] = ozmirel.call_plugin(caller, @ozmirel_biq, {eye(n), C, plug}, 5, n, front);
+  res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3}, 'Z', outs{4});
+  info = outs{5};
+  for f = fieldnames(info)'
+    res.(f{1}) = info.(f{1});
+  end
+  res.bound = info.bound;
+  value = info.pobj;
+  [res.x, res.xval] = round_binary(Qs, c, res.X(1:k, n));
+  res.C = C;
+  res.time = run.time;
+  res.threads = run.threads;
+  res.opts = used;
+  res.history = run.history;
+  if front.verbose >= 1
+    fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
+            caller, k, value, res.bound, res.xval, info.exit, info.itr, run.time, run.threads);
+  end
+end
+
+% The linear term is the first argument unless it starts the options.
+function [c, args] = split_linear(args)
+  c = [];
+  if ~isempty(args) && isnumeric(args{1}) && ~isstruct(args{1})
+    c = args{1};
+    args = args(2:end);
+  end
+end
+
+% Thresholds on the last column of X, then single flips while one improves.
+function [x, f] = round_binary(Q, c, v)
+  k = numel(c);
+  t = unique([v; 0.5; Inf]);
+  T = bsxfun(@ge, v, t');
+  cost = sum(T .* (Q * T), 1) + c' * T;
+  [f, i] = min(cost);
+  x = double(T(:, i));
+  g = Q * x;
+  for pass = 1:10 * k
+    d = 1 - 2 * x;
+    delta = d .* (2 * g + c) + diag(Q);
+    [dmin, j] = min(delta);
+    if ~(dmin < -1e-12 * (1 + abs(f)))
+      break;
+    end
+    x(j) = x(j) + d(j);
+    g = g + d(j) * Q(:, j);
+    f = f + dmin;
+  end
+  f = x' * Q * x + c' * x;
+end

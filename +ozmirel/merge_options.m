@@ -1,0 +1,134 @@
+function [plug, front, used] = merge_options(family, caller, args)
+%OZMIREL.MERGE_OPTIONS  Options of one front-door call, checked and split.
+%
+%   [plug, front, used] = ozmirel.merge_options(family, caller, args)
+%
+%   family  'theta', 'thetaplus', 'biq' or 'fap'
+%   caller  name shown in messages, e.g. 'ozmirel.theta'
+%   args    cell array: {}, {opts}, {name, value, ...} or {opts, name, value, ...}
+%
+%   Starts from ozmirel.options(family) (from ozmirel.options(family, ftol)
+%   when ftol is given) and lays the given fields over it. The valid names are
+%   the fields of that set plus the front-door fields
+%     verbose  0 silent (default), 1 a start line and a one-line summary,
+%              2 also the plug-in's line per iteration
+%     threads  BLAS threads during the call: 0 automatic (default), k > 0 k threads
+%     history  1: res.history holds the errors of every iteration (default 0)
+%   An unknown name is an error that lists the valid ones and suggests the
+%   nearest. Values must be real scalars (logical allowed); the plug-in gets
+%   them as doubles.
+%
+%   plug   struct for the plug-in (every field of the family's set)
+%   front  struct with the front-door fields verbose, threads, history
+%   used   plug and front together: the options the call ran with
+%
+%   Example:
+%     [plug, front] = ozmirel.merge_options('theta', 'ozmirel.theta', {'ftol', 1e-8, 'verbose', 1});
+%
+%   See also OZMIREL.OPTIONS, OZMIREL.THETA.
+
+  given = collect(caller, args);
+  names = fieldnames(given);
+  if isfield(given, 'ftol')
+    plug = ozmirel.options(family, check_value(caller, 'ftol', given.ftol));
+  else
+    plug = ozmirel.options(family);
+  end
+  front = struct('verbose', 0, 'threads', 0, 'history', 0);
+  valid = [fieldnames(plug); fieldnames(front)];
+  for i = 1:numel(names)
+    name = names{i};
+    v = check_value(caller, name, given.(name));
+    if isfield(front, name)
+      front.(name) = check_front(caller, name, v);
+    elseif isfield(plug, name)
+      plug.(name) = v;
+    else
+      error('ozmirel:options', '%s: unknown option ''%s''%s. Valid options: %s.', caller, ...
+            name, suggestion(name, valid), strjoin(valid', ', '));
+    end
+  end
+  used = plug;
+  for f = fieldnames(front)'
+    used.(f{1}) = front.(f{1});
+  end
+end
+
+% Gathers a struct and name/value pairs into one struct; later names win.
+function given = collect(caller, args)
+  given = struct();
+  k = 1;
+  if k <= numel(args) && (isstruct(args{k}) || (isnumeric(args{k}) && isempty(args{k})))
+    s = args{k};
+    if isstruct(s)
+      if numel(s) ~= 1
+        error('ozmirel:options', '%s: the options struct must be 1-by-1 (it is %d-by-%d).', ...
+              caller, size(s, 1), size(s, 2));
+      end
+      for f = fieldnames(s)'
+        given.(f{1}) = s.(f{1});
+      end
+    end
+    k = k + 1;
+  end
+  rest = numel(args) - k + 1;
+  if mod(rest, 2) ~= 0
+    error('ozmirel:options', '%s: options come as a struct or as name/value pairs; a value is missing.', caller);
+  end
+  for j = k:2:numel(args)
+    name = args{j};
+    if isstring(name) && isscalar(name), name = char(name); end
+    if ~(ischar(name) && isrow(name))
+      error('ozmirel:options', '%s: option names must be text (argument %d is a %s).', ...
+            caller, j, class(name));
+    end
+    given.(name) = args{j + 1};
+  end
+end
+
+function v = check_value(caller, name, v)
+  if ~((isnumeric(v) || islogical(v)) && isreal(v) && isscalar(v) && ~issparse(v))
+    error('ozmirel:options', '%s: option ''%s'' must be a real scalar.', caller, name);
+  end
+  v = double(v);
+end
+
+function v = check_front(caller, name, v)
+  switch name
+    case 'verbose'
+      ok = any(v == [0 1 2]);
+      what = '0, 1 or 2';
+    case 'threads'
+      ok = v >= 0 && v <= 4096 && v == fix(v);
+      what = 'a whole number from 0 (automatic) to 4096';
+    case 'history'
+      ok = any(v == [0 1]);
+      what = '0 or 1';
+  end
+  if ~ok
+    error('ozmirel:options', '%s: option ''%s'' must be %s (it is %g).', caller, name, what, v);
+  end
+end
+
+% ' (did you mean ''x''?)' for the valid name nearest in edit distance.
+function s = suggestion(name, valid)
+  d = cellfun(@(w) edit_distance(lower(name), lower(w)), valid);
+  [dmin, i] = min(d);
+  if dmin <= max(2, floor(numel(name) / 2))
+    s = sprintf(' (did you mean ''%s''?)', valid{i});
+  else
+    s = '';
+  end
+end
+
+function d = edit_distance(a, b)
+  prev = 0:numel(b);
+  for i = 1:numel(a)
+    cur = [i, zeros(1, numel(b))];
+    for j = 1:numel(b)
+      cur(j + 1) = min([prev(j + 1) + 1, cur(j) + 1, prev(j) + (a(i) ~= b(j))]);
+    end
+    prev = cur;
+  end
+  d = prev(end);
+end

@@ -1,0 +1,96 @@
+function [n, E] = read_graph(G, caller)
+%OZMIREL.READ_GRAPH  Vertex count and edge list of a graph given in any usual form.
+%
+%   [n, E] = ozmirel.read_graph(G)
+%   [n, E] = ozmirel.read_graph(G, caller)
+%
+%   G  one of
+%      - an adjacency matrix: square, dense, sparse or logical; a nonzero
+%        entry is an edge; its pattern must be symmetric and its diagonal zero
+%      - an edge list: k-by-2, 1-based vertex numbers, one edge per row in
+%        either order; repeated edges are merged; the vertex count is the
+%        largest number listed (isolated vertices after it need the
+%        adjacency matrix)
+%      - the name of a DIMACS graph file (ozmirel.read_dimacs)
+%      A 2-by-2 matrix with a zero diagonal is read as an adjacency matrix,
+%      any other 2-by-2 matrix as an edge list.
+%   caller  name shown in messages (default 'ozmirel.read_graph')
+%
+%   n  number of vertices
+%   E  edge list as the plug-ins take it: one row per edge, u < v, sorted,
+%      no repeats
+%
+%   Example:
+%     [n, E] = ozmirel.read_graph([2 1; 1 2; 2 3])     % n = 3, E = [1 2; 2 3]
+%
+%   See also OZMIREL.READ_DIMACS, OZMIREL.THETA.
+
+  if nargin < 2, caller = 'ozmirel.read_graph'; end
+  if isstring(G) && isscalar(G), G = char(G); end
+  if ischar(G)
+    [n, E] = ozmirel.read_dimacs(G);
+    return;
+  end
+  if ~((isnumeric(G) || islogical(G)) && ismatrix(G))
+    error('ozmirel:graph', ['%s: the graph must be an adjacency matrix, a k-by-2 edge list ' ...
+          'or a file name (it is a %s).'], caller, class(G));
+  end
+  if ~isreal(G)
+    error('ozmirel:graph', '%s: the graph matrix must be real.', caller);
+  end
+  [r, c] = size(G);
+  as_edges = c == 2 && (r ~= 2 || any(diag(G) ~= 0));
+  if as_edges
+    [n, E] = from_edge_list(double(full(G)), caller);
+  elseif r == c
+    [n, E] = from_adjacency(G, caller);
+  else
+    error('ozmirel:graph', ['%s: a %d-by-%d matrix is neither an adjacency matrix (square) ' ...
+          'nor an edge list (k-by-2).'], caller, r, c);
+  end
+end
+
+function [n, E] = from_adjacency(A, caller)
+  n = size(A, 1);
+  if n < 1
+    error('ozmirel:graph', '%s: the adjacency matrix is empty: a graph needs a vertex.', caller);
+  end
+  [i, j, v] = find(A);
+  bad = find(~isfinite(double(v)), 1);
+  if ~isempty(bad)
+    error('ozmirel:graph', '%s: adjacency matrix entry A(%d,%d) = %g is not finite.', ...
+          caller, i(bad), j(bad), double(v(bad)));
+  end
+  loop = find(i == j, 1);
+  if ~isempty(loop)
+    error('ozmirel:graph', ['%s: adjacency matrix entry A(%d,%d) = %g: the diagonal must be ' ...
+          'zero (a graph without loops).'], caller, i(loop), i(loop), double(v(loop)));
+  end
+  P = sparse(i, j, 1, n, n);
+  [ai, aj] = find(P & ~P');
+  if ~isempty(ai)
+    error('ozmirel:graph', ['%s: the adjacency matrix is not symmetric: A(%d,%d) is nonzero ' ...
+          'but A(%d,%d) is zero.'], caller, ai(1), aj(1), aj(1), ai(1));
+  end
+  up = i < j;
+  E = sortrows([i(up), j(up)]);
+end
+
+function [n, E] = from_edge_list(E, caller)
+  bad = find(any(~isfinite(E) | E < 1 | E ~= fix(E), 2), 1);
+  if ~isempty(bad)
+    error('ozmirel:graph', ['%s: edge list row %d = [%g %g]: vertex numbers must be whole ' ...
+          'numbers from 1 on.'], caller, bad, E(bad, 1), E(bad, 2));
+  end
+  loop = find(E(:, 1) == E(:, 2), 1);
+  if ~isempty(loop)
+    error('ozmirel:graph', '%s: edge list row %d = [%g %g] is a loop; an edge joins two vertices.', ...
+          caller, loop, E(loop, 1), E(loop, 2));
+  end
+  if isempty(E)
+    error('ozmirel:graph', ['%s: an empty edge list does not tell the number of vertices; ' ...
+          'give the adjacency matrix (zeros(n) or sparse(n, n)).'], caller);
+  end
+  n = max(E(:));
+  E = unique(sort(E, 2), 'rows');
+end

@@ -1,0 +1,54 @@
+function s = stable_set(n, E, X)
+%OZMIREL.STABLE_SET  A stable set of a graph rounded from a theta matrix X.
+%
+%   s = ozmirel.stable_set(n, E, X)
+%
+%   n  number of vertices;  E  edge list (k-by-2);  X  n-by-n matrix from
+%   ozmirel_theta or ozmirel_thetaplus (optional)
+%
+%   s  row vector of vertices, no two of them adjacent (checked): the best of
+%      greedy passes that take the vertices by decreasing X(i,i), by
+%      decreasing row sum of X and by increasing degree. numel(s) is a lower
+%      bound on the stability number alpha, so numel(s) <= alpha <= theta.
+%
+%   Example:
+%     s = ozmirel.stable_set(5, [1 2; 2 3; 3 4; 4 5; 1 5])   % two vertices
+%
+%   See also OZMIREL.THETA.
+
+  A = sparse(E(:, 1), E(:, 2), 1, n, n);
+  A = A + A';
+  deg = full(sum(A, 2));
+  orders = {sort_order(deg, 'ascend')};
+  if nargin > 2 && ~isempty(X)
+    orders = [{sort_order(diag(X), 'descend'), sort_order(sum(X, 2), 'descend')}, orders];
+  end
+  s = [];
+  for k = 1:numel(orders)
+    t = greedy(A, orders{k});
+    if numel(t) > numel(s), s = t; end
+  end
+  if nnz(A(s, s)) ~= 0
+    error('ozmirel:stable', 'ozmirel.stable_set: the rounded set is not stable (internal fault).');
+  end
+end
+
+function p = sort_order(v, direction)
+  [~, p] = sort(full(v(:)), direction);
+end
+
+function s = greedy(A, order)
+  n = size(A, 1);
+  blocked = false(n, 1);
+  s = zeros(1, n);
+  k = 0;
+  for v = order(:)'
+    if ~blocked(v)
+      k = k + 1;
+      s(k) = v;
+      blocked(v) = true;
+      blocked(A(:, v) ~= 0) = true;
+    end
+  end
+  s = sort(s(1:k));
+end

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Writes the Octave package ozmirel-<version>.tar.gz into the given folder
+# (default: build/): DESCRIPTION, INDEX, COPYING, the front door in inst/, and
+# in src/ the sources, the configured header for Octave's 32-bit BLAS and a
+# Makefile that builds the plug-ins with mkoctfile --mex.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(mkdir -p "${1:-$root/build}" && cd "${1:-$root/build}" && pwd)"
+version="$(sed -n 's/^Version: *//p' "$root/pkg/DESCRIPTION")"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+top="$stage/ozmirel"
+mkdir -p "$top/inst/+ozmirel" "$top/src"
+cp "$root/pkg/DESCRIPTION" "$root/pkg/INDEX" "$root/pkg/COPYING" "$top/"
+cp "$root"/+ozmirel/*.m "$top/inst/+ozmirel/"
+cp "$root/pkg/Makefile" "$top/src/Makefile"
+cd "$root"
+for d in kernel adm matlab eig threads problems/*; do
+  mkdir -p "$top/src/$d"
+  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -exec cp {} "$top/src/$d/" \;
+done
+# The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
+mkdir -p "$top/src/help"
+cp problems/*/*.m eig/*.m threads/*.m "$top/src/help/"
+# Octave on Debian: 32-bit BLAS integers, trailing underscore, hidden string lengths.
+sed -e 's/@OZMIREL_BLAS_INT64_VALUE@/0/' -e 's/@OZMIREL_F77_UNDERSCORE_VALUE@/1/' \
+    -e 's/@OZMIREL_FORTRAN_STRLEN_VALUE@/1/' cmake/ozmirel_config.h.in > "$top/src/ozmirel_config.h"
+tar -C "$stage" -czf "$out/ozmirel-$version.tar.gz" ozmirel
+echo "$out/ozmirel-$version.tar.gz"
