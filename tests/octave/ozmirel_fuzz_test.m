@@ -4,7 +4,10 @@
 % classes, strings, cells, structs, empty and huge sizes) and options with bad
 % or unknown fields. Every call must either return or end with an error of
 % the plug-in itself (never LAPACK's or ARPACK's), no input may change, and
-% the host must stay alive. Run once more under the sanitizers by make test.
+% the host must stay alive. Each call draws from its own seed, so a share of
+% the calls can run alone: OZMIREL_FUZZ_PART="k/K" runs calls k, k+K, ...
+% (make test runs all of them in one process, and again under the sanitizers
+% in K processes side by side).
 
 %!function v = weird(k, n)
 %!  % the k-th kind of wrong value (a fresh array every time); n: a valid order
@@ -87,7 +90,8 @@
 %!endfunction
 
 %!test
-%! rand('twister', 20240601);
+%! part = sscanf(getenv('OZMIREL_FUZZ_PART'), '%d/%d');
+%! if numel(part) != 2, part = [1; 1]; end
 %! fields = {'record', 'mxitr', 'min_mu_itr', 'max_mu_itr', 'mu', 'rmu', 'mu_min', ...
 %!           'mu_max', 'ftol', 'rho', 'max_itr_stag_lev1', 'max_itr_stag_lev2', ...
 %!           'max_itr_stag_lev3', 'delta_mu_l', 'delta_mu_u', 'max_time', 'maxit', ...
@@ -95,7 +99,9 @@
 %! forbidden = {'XERBLA', 'parameter number', 'DSTEBZ', 'DSYEV', 'DSAUPD', 'out of memory'};
 %! ncalls = 10500; nweird = 33;
 %! returned = 0; refused = 0;
-%! for c = 1:ncalls
+%! calls = part(1):part(2):ncalls;
+%! for c = calls
+%!   rand('twister', 20240601 + c);
 %!   p = mod(c - 1, 7) + 1;
 %!   n = 3 + floor(4 * rand());
 %!   [name, nout, args] = valid_call(p, n);
@@ -140,5 +146,5 @@
 %!     error('call %d (%s): %s', c, name, msg);
 %!   end
 %! end
-%! assert(returned + refused, ncalls);
-%! assert(returned > 500 && refused > 5000);  % both roads were taken
+%! assert(returned + refused, numel(calls));
+%! assert(returned > numel(calls) / 20 && refused > numel(calls) / 2);  % both roads were taken
