@@ -34,6 +34,9 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   if front.verbose >= 2 || front.history
     opts.record = max(opts.record, 1);
   end
+  if front.verbose >= 1 && opts.progress == 0
+    opts.progress = 1;   % a labelled line about once a second
+  end
   args{end} = opts;
   if front.verbose >= 2 && ~front.history
     fprintf(['%s: BLAS threads %d; one line per iteration: itr, mu, pobj, dobj, gap, pinf, ' ...

@@ -10,8 +10,9 @@ function [plug, front, used] = merge_options(family, caller, args)
 %   Starts from ozmirel.options(family) (from ozmirel.options(family, ftol)
 %   when ftol is given) and lays the given fields over it. The valid names are
 %   the fields of that set plus the front-door fields
-%     verbose  0 silent (default), 1 a start line and a one-line summary,
-%              2 also the plug-in's line per iteration
+%     verbose  0 silent (default), 1 a progress line about once a second
+%              (elapsed time, iteration, objectives, errmax) and a one-line
+%              summary, 2 also the plug-in's line per iteration
 %     threads  BLAS threads during the call: 0 automatic (default), k > 0 k threads
 %     history  1: res.history holds the errors of every iteration (default 0)
 %   An unknown name is an error that lists the valid ones and suggests the

@@ -268,6 +268,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       penalty_adapt(o, pinf, dinf, &pstate);
     else
       adm_adapt_mu(o, pinf / dinf, &counters);
+    solve_guard_progress(&guard, itr, pobj, dobj, errmax, mu);
     if (solve_guard_stop(&guard, &exit)) break;
   }
 

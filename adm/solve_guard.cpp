@@ -15,7 +15,9 @@ double monotonic_seconds() {
 
 void solve_guard_start(SolveGuard* g, const SolverOpts* o) {
   g->max_time = o->max_time;
-  g->start = std::isfinite(g->max_time) ? monotonic_seconds() : 0.0;
+  g->progress = o->progress;
+  g->start = (std::isfinite(g->max_time) || g->progress > 0) ? monotonic_seconds() : 0.0;
+  g->last_line = g->start;
 }
 
 bool measures_finite(double pobj, double dobj, double gap, double pinf, double dinf) {
@@ -33,4 +35,14 @@ bool solve_guard_stop(const SolveGuard* g, SolveExit* exit) {
     return true;
   }
   return false;
+}
+
+void solve_guard_progress(SolveGuard* g, long long itr, double pobj, double dobj, double errmax,
+                          double mu) {
+  if (!(g->progress > 0)) return;
+  const double now = monotonic_seconds();
+  if (now - g->last_line < g->progress) return;
+  g->last_line = now;
+  ozmirel_printf("progress: %8.1f s  iteration %lld  pobj %+.8e  dobj %+.8e  errmax %.2e  mu %.2e\n",
+                 now - g->start, itr, pobj, dobj, errmax, mu);
 }

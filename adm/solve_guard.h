@@ -8,11 +8,14 @@
 #include "solver_opts.h"
 
 struct SolveGuard {
-  double max_time;  // wall seconds; infinite: no limit
-  double start;     // monotonic clock at the start of the solve, seconds
+  double max_time;   // wall seconds; infinite: no limit
+  double start;      // monotonic clock at the start of the solve, seconds
+  double progress;   // seconds between two progress lines; 0: none
+  double last_line;  // clock of the last progress line (or of the start)
 };
 
-// in: opts. out: *g, with the clock started when opts->max_time is finite.
+// in: opts. out: *g, with the clock started when opts->max_time is finite or
+// progress lines are asked for.
 void solve_guard_start(SolveGuard* g, const SolverOpts* opts);
 
 // True when all five measures are finite.
@@ -21,5 +24,10 @@ bool measures_finite(double pobj, double dobj, double gap, double pinf, double d
 // Polls the host's interrupt, then the clock. True when the solve must end;
 // *exit is then kExitInterrupted or kExitTimeLimit.
 bool solve_guard_stop(const SolveGuard* g, SolveExit* exit);
+
+// Prints a labelled progress line when opts.progress seconds have passed since
+// the last one: elapsed time, iteration, objectives, errmax and mu.
+void solve_guard_progress(SolveGuard* g, long long itr, double pobj, double dobj, double errmax,
+                          double mu);
 
 #endif

@@ -18,6 +18,7 @@ void solver_opts_defaults(SolverOpts* o) {
   o->delta_mu_l = 1.0;
   o->delta_mu_u = 1.0;
   o->max_time = HUGE_VAL;
+  o->progress = 0.0;
   o->bound = 0;
   o->mu_rule = 0;
   o->mu_target = 1.0;

@@ -19,6 +19,8 @@ struct SolverOpts {
   double delta_mu_u;      // pinf/dinf above: drive mu up
   // ---- time limit
   double max_time;        // wall seconds of the iteration; infinite (absent): no limit
+  // ---- progress lines
+  double progress;        // seconds between two labelled progress lines; 0 (absent): none
 
   // ---- certified bound ----
   int bound;              // 1: info carries a certified lower bound (0: none)

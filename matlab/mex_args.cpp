@@ -106,12 +106,14 @@ struct OptRange {
   bool lo_open;
   double hi;
   bool hi_open;
+  bool inf_ok = false;  // +Inf accepted too (a limit that never binds)
 };
 
 const double kInf = HUGE_VAL;
 const OptRange kAnyValue = {-kInf, true, kInf, true};
 const OptRange kPositive = {0.0, true, kInf, true};
 const OptRange kNonNegative = {0.0, false, kInf, true};
+const OptRange kNonNegativeOrInf = {0.0, false, kInf, true, true};
 const OptRange kOpenZeroTwo = {0.0, true, 2.0, true};
 const OptRange kAtLeastOne = {1.0, false, kInf, true};
 const OptRange kRuleRange = {0.0, false, 1.0, false};
@@ -142,7 +144,9 @@ const OptField kOptFields[] = {
     {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l), kAnyValue},
     {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u), kAnyValue},
     // ---- time limit
-    {"max_time", kDouble, offsetof(SolverOpts, max_time), kNonNegative},
+    {"max_time", kDouble, offsetof(SolverOpts, max_time), kNonNegativeOrInf},  // Inf: none
+    // ---- progress lines
+    {"progress", kDouble, offsetof(SolverOpts, progress), kNonNegative},
     // ---- certified bound
     {"bound", kInt, offsetof(SolverOpts, bound), kAnyValue},  // 0 or 1, checked below
     // ---- penalty rules of our own
@@ -200,7 +204,8 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
     const double x = mxGetPr(v)[0];
     char* slot = (char*)o + f.offset;
     if (f.kind == kDouble) {
-      if (!std::isfinite(x) || !in_range(x, f.range)) fail_range(f, x);
+      const bool limitless = f.range.inf_ok && x == kInf;
+      if (!limitless && (!std::isfinite(x) || !in_range(x, f.range))) fail_range(f, x);
       *(double*)slot = x;
     } else if (f.kind == kInt) {
       int t = 0;

@@ -85,7 +85,8 @@
 %!   'max_itr_stag_lev3', -0.5 - 1, 'option field ''max_itr_stag_lev3'' must be a finite number at least 0 within the 32-bit integer range (it is -1.5).'
 %!   'mxitr',    NaN,  'option field ''mxitr'' must be a finite number within the 32-bit integer range (it is NaN).'
 %!   'max_time', -1,   'option field ''max_time'' must be a finite number at least 0 (it is -1).'
-%!   'max_time', Inf,  'option field ''max_time'' must be a finite number at least 0 (it is Inf).'
+%!   'max_time', -Inf, 'option field ''max_time'' must be a finite number at least 0 (it is -Inf).'
+%!   'max_time', NaN,  'option field ''max_time'' must be a finite number at least 0 (it is NaN).'
 %! };
 %! for s = 1:rows(calls)
 %!   for c = 1:rows(cases)
@@ -119,10 +120,26 @@
 %! assert(i.itr, 40); assert(i.exit, 'exceed max iteration');
 %! for o = {struct('rmu', 2), struct('mu', 1e-3), struct('rho', 1.999), ...
 %!          struct('max_itr_stag_lev1', 0, 'max_itr_stag_lev2', 0, 'max_itr_stag_lev3', 0), ...
-%!          struct('delta_mu_l', -1, 'delta_mu_u', 5), struct('max_time', 0)}
+%!          struct('delta_mu_l', -1, 'delta_mu_u', 5), struct('max_time', 0), ...
+%!          struct('max_time', Inf), struct('progress', 0)}
 %!   i = run(o{1});
 %!   assert(isfinite(i.pobj) && isfinite(i.dinf));
 %! end
+
+## progress: labelled lines while the solve runs, nothing when absent; the
+## iterates do not change.
+%!test
+%! [n, E] = ozmirel_graphs('cycle', 51);
+%! o = struct('mxitr', 400, 'ftol', -1, 'max_mu_itr', 10);
+%! out0 = evalc('[X0, ~, ~, i0] = ozmirel_theta(n, n + 1, eye(n) / n, E, o);');
+%! o.progress = 1e-9;
+%! out1 = evalc('[X1, ~, ~, i1] = ozmirel_theta(n, n + 1, eye(n) / n, E, o);');
+%! assert(isempty(out0));
+%! lines = strsplit(strtrim(out1), "\n");
+%! assert(numel(lines) >= 10);
+%! assert(all(strncmp(lines, 'progress: ', 10)));
+%! assert(! isempty(regexp(lines{end}, 'iteration \d+ .*errmax \S+  mu ', 'once')));
+%! assert(isequal(X0, X1) && isequal(i0, i1));
 
 ## rmu = 1 keeps mu where it started: every iteration line shows the same mu.
 %!test
