@@ -17,6 +17,10 @@ struct SolverOpts {
   int max_itr_stag_lev3;
   double delta_mu_l;      // pinf/dinf at or below: drive mu down
   double delta_mu_u;      // pinf/dinf above: drive mu up
+
+  // Projection route (ProjRoute): 0 windowed dsyevx, 1 full dsyevd, 2 automatic,
+  // 3 block subspace route for few kept eigenpairs, windowed where it cannot serve.
+  int proj;
 };
 
 // How the iteration ended.

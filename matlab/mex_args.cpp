@@ -95,6 +95,7 @@ const OptField kOptFields[] = {
     {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3)},
     {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l)},
     {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u)},
+    {"proj", kInt, offsetof(SolverOpts, proj)},  // 0 to 3, checked below
 };
 
 }  // namespace
@@ -117,6 +118,7 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
                  f.name);
     }
   }
+  if (o->proj < 0 || o->proj > 3) mex_fail("option field 'proj' must be 0, 1, 2 or 3.");
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {
