@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#ifdef OZMIREL_PROJ_TRACE
+#include <cstdio>
+#endif
 
 #include "ozmirel_host.h"
 #include "ozmirel_util.h"
@@ -29,13 +32,19 @@ void projwork_alloc(ProjWork* pw, int n) {
   pw->bmax = pw->nb = 0;
   pw->qsign = -1;
   pw->cooldown = 0;
+  pw->degree = 0;
+  pw->ends_age = 0;
+  pw->lo = pw->hi = 0.0;
   pw->Q = pw->theta = pw->Y = pw->Y1 = pw->Y2 = pw->H = pw->tau = pw->swork = nullptr;
   pw->lswork = 0;
   pw->siwork = nullptr;
-  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = 0;
+  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->nsweeps = 0;
 }
 
 void projwork_free(ProjWork* pw) {
+#ifdef OZMIREL_PROJ_TRACE
+  if (pw->route) fprintf(stderr, "routes: window %d full %d few %d fallback %d sweeps %d\n", pw->nwindow, pw->nfull, pw->nfew, pw->nfallback, pw->nsweeps);
+#endif
   ozmirel_free(pw->W);
   ozmirel_free(pw->Wwork);
   ozmirel_free(pw->evecs);
@@ -231,6 +240,7 @@ void block_from_window(int n, ProjWork* pw, int pf_used) {
   }
   pw->nb = b;
   pw->qsign = pw->posflag;
+  pw->ends_age = 0;
 }
 
 // Gershgorin bounds of the spectrum of the symmetric matrix in W's upper triangle.
@@ -249,6 +259,65 @@ void gershgorin(int n, const double* W, double* lo, double* hi, double* rowabs) 
     if (d - rowabs[i] < *lo) *lo = d - rowabs[i];
     if (d + rowabs[i] > *hi) *hi = d + rowabs[i];
   }
+}
+
+// Smallest eigenvalue of the symmetric tridiagonal matrix (diagonal a, off-diagonal
+// b, order m) by bisection on Sturm counts.
+double tridiag_smallest(int m, const double* a, const double* b) {
+  double lo = 1e300, hi = -1e300;
+  for (int i = 0; i < m; ++i) {
+    const double r = (i > 0 ? std::fabs(b[i - 1]) : 0.0) + (i < m - 1 ? std::fabs(b[i]) : 0.0);
+    if (a[i] - r < lo) lo = a[i] - r;
+    if (a[i] + r > hi) hi = a[i] + r;
+  }
+  for (int it = 0; it < 100 && hi - lo > 1e-14 * (std::fabs(lo) + std::fabs(hi)); ++it) {
+    const double x = 0.5 * (lo + hi);
+    int below = 0;  // eigenvalues below x
+    double d = 1.0;
+    for (int i = 0; i < m; ++i) {
+      d = a[i] - x - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
+      if (d == 0.0) d = -1e-300;
+      if (d < 0) ++below;
+    }
+    if (below >= 1) hi = x; else lo = x;
+  }
+  return lo;
+}
+
+// Estimate of the lowest eigenvalue of W from a few Lanczos steps (no
+// reorthogonalisation), lowered by the last off-diagonal as a margin; v0, v1
+// and w are n-vectors of scratch.
+double lanczos_lowest(int n, const double* W, double* v0, double* v1, double* w) {
+  const int kSteps = 10;
+  double a[kSteps], b[kSteps];
+  const BlasInt N = n, one = 1;
+  const double onef = 1.0, zero = 0.0;
+  fill_random(n, 12345, v1);
+  double nrm = blas::dnrm2(&N, v1, &one);
+  for (int i = 0; i < n; ++i) {
+    v1[i] /= nrm;
+    v0[i] = 0.0;
+  }
+  int m = 0;
+  double beta = 0.0;
+  for (; m < kSteps; ++m) {
+    blas::dsymm("L", "U", &N, &one, &onef, W, &N, v1, &N, &zero, w, &N);
+    double alpha = 0.0;
+    for (int i = 0; i < n; ++i) alpha += v1[i] * w[i];
+    for (int i = 0; i < n; ++i) w[i] -= alpha * v1[i] + beta * v0[i];
+    a[m] = alpha;
+    beta = blas::dnrm2(&N, w, &one);
+    b[m] = beta;
+    if (!(beta > 1e-300)) {
+      ++m;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      v0[i] = v1[i];
+      v1[i] = w[i] / beta;
+    }
+  }
+  return tridiag_smallest(m, a, b) - b[m - 1];
 }
 
 // Y := p(W) Y, p the Chebyshev polynomial of the given degree that is small on
@@ -292,17 +361,54 @@ bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw)
   if (b < 1 || b > bmax) return false;
   const BlasInt N = n;
   double lo, hi;
-  gershgorin(n, W, &lo, &hi, pw->evals);  // evals: n doubles of scratch here
+  // Ends of the spectrum, renewed every 16 calls (W drifts slowly; they only
+  // steer the filter, the certificate decides): Gershgorin's, the lower one
+  // raised to a Lanczos estimate.
+  if (pw->ends_age == 0 || pw->ends_age >= 16) {
+    gershgorin(n, W, &lo, &hi, pw->evals);  // evals: n doubles of scratch here
+    if (!(hi > lo)) return false;
+    const double lz = lanczos_lowest(n, W, pw->Y1, pw->Y1 + n, pw->Y2);
+    if (lz > lo) lo = lz;
+    pw->lo = lo;
+    pw->hi = hi;
+    pw->ends_age = 0;
+  }
+  ++pw->ends_age;
+  lo = pw->lo;
+  hi = pw->hi > 1.1 * pw->theta[0] ? pw->hi : 1.1 * pw->theta[0];
   if (!(hi > lo)) return false;
   double* Y = pw->Y;
   for (long i = 0; i < (long)n * b; ++i) Y[i] = pw->Q[i];
-  int degree = 4;
+  // filter degree: what the last call needed in total, trimmed by one each time a
+  // single sweep sufficed
+  int degree = pw->degree > 1 ? pw->degree : 4;
+  int total_degree = 0;
   bool done = false;
   for (int sweep = 0; sweep < kMaxSweeps && !done; ++sweep) {
     // damp [lo, cut]: cut the smallest Ritz value of the block, at most vl
     double cut = pw->theta[b - 1] < vl ? pw->theta[b - 1] : vl;
     if (cut <= lo) cut = lo + 1e-3 * (hi - lo);
-    chebyshev_filter(n, b, W, degree, lo, cut, hi, Y, pw->Y1, pw->Y2);
+    // The filter also spreads the kept values apart (the largest grows fastest):
+    // cap the degree so that the largest kept value gains at most 1e8 over the
+    // smallest, else the small ones drown in the rounding of the large ones.
+    int deg = degree;
+    {
+      double tmin = 0.0;
+      for (int c = 0; c < b; ++c)
+        if (pw->theta[c] > vl) tmin = pw->theta[c];
+      const double e = (cut - lo) / 2, cen = (cut + lo) / 2;
+      const double xmax = (pw->theta[0] - cen) / e, xmin = (tmin - cen) / e;
+      if (xmax > 1 && xmin > 1) {
+        const double spread = std::acosh(xmax) - std::acosh(xmin);
+        if (spread > 0) {
+          const double cap = std::log(1e8) / spread;
+          if (cap < deg) deg = cap < 2 ? 2 : (int)cap;
+        }
+      }
+    }
+    chebyshev_filter(n, b, W, deg, lo, cut, hi, Y, pw->Y1, pw->Y2);
+    ++pw->nsweeps;
+    total_degree += deg;
     // orthonormal basis of the filtered block
     const BlasInt B = b;
     BlasInt info = 0, LS = pw->lswork;
@@ -364,6 +470,7 @@ bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw)
     }
     if (converged) {
       done = true;
+      pw->degree = sweep == 0 ? (degree > 2 ? degree - 1 : 2) : (total_degree < 40 ? total_degree : 40);
     } else {
       for (long i = 0; i < (long)n * b; ++i) Y[i] = pw->Q[i];
       if (degree < 16) degree *= 2;
@@ -436,6 +543,7 @@ void full_route(int n, int nn, double mu, double* S, double* X, double rho, doub
     }
     pw->nb = b;
     pw->qsign = *posflag;
+    pw->ends_age = 0;
   } else if (pw) {
     pw->qsign = -1;
   }

@@ -36,6 +36,9 @@ struct ProjWork {
   int nb;           // width of the block Q
   int qsign;        // posflag the block belongs to; -1: none
   int cooldown;     // projections to skip the block route after it fell back
+  int degree;       // filter degree the block route starts with
+  int ends_age;     // calls since the spectrum ends lo, hi were estimated (0: none)
+  double lo, hi;
   double* Q;        // n*bmax: orthonormal Ritz vectors, largest value first
   double* theta;    // bmax: their Ritz values, descending
   double* Y;        // n*bmax each: filter and Rayleigh-Ritz scratch
@@ -47,6 +50,7 @@ struct ProjWork {
   int lswork;
   BlasInt* siwork;  // 5*bmax + 3
   int nfew, nfallback, nfull, nwindow;  // projections per route in this solve
+  int nsweeps;      // filter sweeps of the block route in this solve
 };
 
 // Projection routes: the values of the option proj.
