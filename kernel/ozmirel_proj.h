@@ -5,7 +5,17 @@
 // the pre-scaled eigenvectors, sets S = V+ and X := (1 - rho) X + rho (S - V) / mu
 // on the upper triangle, and turns posflag over when more than half of the
 // eigenvalues were kept. OzmirelPROJFEIG does the same from a full dsyevd.
-// Nothing here allocates except projwork_alloc; nothing reports errors.
+//
+// OzmirelPROJRoute serves the option proj: the full route on either sign of W,
+// the automatic choice per iteration, and a block subspace route for a few kept
+// eigenpairs (Chebyshev-filtered subspace iteration warm-started from the last
+// projection's vectors, a Rayleigh-Ritz step, and a Cholesky certificate that no
+// eigenvalue was missed; the windowed route takes over whenever it is unsure).
+// Workspace per route (beyond the buffers of route 0): routes 1 and 2 hold the
+// dsyevd workspace (2n^2 + 6n + 1 doubles, in work), routes 2 and 3 the dsyevx
+// workspace by query and the block (4 n*bmax doubles, bmax = min(n, 16 + n/5)).
+// Nothing here allocates except the two projwork_alloc functions; nothing reports
+// errors.
 #ifndef OZMIREL_PROJ_H
 #define OZMIREL_PROJ_H
 

@@ -207,6 +207,7 @@ void BM_RouteWindow(benchmark::State& state) {
                 1e15, 1e-8, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork, pw.ifail);
   }
   state.counters["neig"] = pw.neig;
+  state.counters["fallbacks"] = 0;
   state.counters["lwork_per_n"] = (double)pw.lwork / n;
   projwork_free(&pw);
 }
@@ -224,6 +225,7 @@ void BM_RouteFull(benchmark::State& state) {
     OzmirelPROJRoute(n, nn, 1.0, S.data(), X.data(), 1.6, &pw);
   }
   state.counters["neig"] = pw.neig;
+  state.counters["fallbacks"] = 0;
   projwork_free(&pw);
 }
 void BM_RouteFew(benchmark::State& state) {
