@@ -212,8 +212,8 @@ void fill_random(int n, unsigned long long seed, double* v) {
   }
 }
 
-// Block columns from orthonormal eigenvectors: column c of the block is column
-// idx[c] of V times 1/scale[c] (scale 1 where V is not scaled), theta its value.
+// Column c of the block := the n-vector v times inv (1 / sqrt(value) for a scaled
+// eigenvector, else 1); value is its Ritz value.
 void set_block_column(int n, ProjWork* pw, int c, const double* v, double inv, double value) {
   double* q = pw->Q + (long)c * n;
   for (int i = 0; i < n; ++i) q[i] = v[i] * inv;

@@ -1,6 +1,7 @@
 function bench_proj(what, varargin)
 %BENCH_PROJ  Measurements of the projection routes (option proj); one CSV row per call.
 %   bench_proj('solve', inst, proj, rho, csv)   ours to ftol 1e-6 with converging settings
+%   bench_proj('solve', inst, proj, rho, csv, field, value, ...)  with options changed
 %   bench_proj('peer', inst, peer, csv)         csdp or sdpa on the same problem
 %   bench_proj('itertime', n, proj, cap, csv)   G(n;0.5): mean iteration time over the
 %                                               first cap iterations, against one dsyevd
@@ -11,9 +12,15 @@ function bench_proj(what, varargin)
   if isnan(threads), threads = nproc(); end
   switch what
     case 'solve'
-      [name, proj, rho, csv] = varargin{:};
+      [name, proj, rho, csv] = varargin{1:4};
       [n, E] = instance(name);
       o = converging(); o.proj = proj; o.rho = rho;
+      extra = '';
+      for k = 5:2:numel(varargin)
+        o.(varargin{k}) = varargin{k + 1};
+        extra = [extra sprintf(' %s=%g', varargin{k}, varargin{k + 1})];
+      end
+      name = [name extra];
       tic;
       [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
       t = toc;
