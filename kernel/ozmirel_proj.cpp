@@ -52,7 +52,7 @@ void projwork_free(ProjWork* pw) {
   ozmirel_free(pw->work);
   ozmirel_free(pw->iwork);
   ozmirel_free(pw->ifail);
-  ozmirel_free(pw->Sneg);
+  if (pw->lwork_full == 0) ozmirel_free(pw->Sneg);  // else inside the evecs block
   if (pw->Q) {
     ozmirel_free(pw->Q);
     ozmirel_free(pw->Y);
@@ -619,15 +619,19 @@ void projwork_alloc_route(ProjWork* pw, int n, int route) {
     if (info == 0 && best > (double)lw) lw = (long long)best;
   }
   pw->lwork = (int)lw;
-  long long total = lw;
   if (route == kProjFull || route == kProjAuto) {
+    // evecs and Sneg become one block that is also dsyevd's workspace: the full
+    // route leaves its eigenvectors in Wwork and writes Sneg only after dsyevd.
     pw->lwork_full = (int)(2 * nl * nl + 6 * nl + 1);
-    if (pw->lwork_full > total) total = pw->lwork_full;
+    ozmirel_free(pw->evecs);
+    ozmirel_free(pw->Sneg);
+    pw->evecs = (double*)ozmirel_calloc((size_t)pw->lwork_full, sizeof(double));
+    pw->Sneg = pw->evecs + nl * nl;
   }
   pw->liwork = 5 * n + 3;
   ozmirel_free(pw->work);
   ozmirel_free(pw->iwork);
-  pw->work = (double*)ozmirel_calloc((size_t)total, sizeof(double));
+  pw->work = (double*)ozmirel_calloc((size_t)lw, sizeof(double));
   pw->iwork = (BlasInt*)ozmirel_calloc((size_t)pw->liwork, sizeof(BlasInt));
   if (route == kProjAuto || route == kProjFew) {
     const int b = block_capacity(n);
@@ -674,11 +678,11 @@ void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho
     ++pw->nfull;
     if (pf == 1)
       full_route<false>(n, nn, mu, S, X, rho, pw->Sneg, &pw->posflag, pw->W, pw->Wwork,
-                        pw->evals, &pw->neig, pw->work, pw->lwork_full, pw->iwork, pw->liwork,
+                        pw->evals, &pw->neig, pw->evecs, pw->lwork_full, pw->iwork, pw->liwork,
                         pw->route == kProjAuto ? pw : nullptr);
     else
       full_route<true>(n, nn, mu, S, X, rho, pw->Sneg, &pw->posflag, pw->W, pw->Wwork,
-                       pw->evals, &pw->neig, pw->work, pw->lwork_full, pw->iwork, pw->liwork,
+                       pw->evals, &pw->neig, pw->evecs, pw->lwork_full, pw->iwork, pw->liwork,
                        pw->route == kProjAuto ? pw : nullptr);
     pw->kept_next = pw->neig;
     return;

@@ -12,7 +12,8 @@
 // projection's vectors, a Rayleigh-Ritz step, and a Cholesky certificate that no
 // eigenvalue was missed; the windowed route takes over whenever it is unsure).
 // Workspace per route (beyond the buffers of route 0): routes 1 and 2 hold the
-// dsyevd workspace (2n^2 + 6n + 1 doubles, in work), routes 2 and 3 the dsyevx
+// dsyevd workspace (2n^2 + 6n + 1 doubles: evecs and Sneg in one block, 6n + 1
+// doubles more than route 0), routes 2 and 3 the dsyevx
 // workspace by query and the block (4 n*bmax doubles, bmax = min(n, 16 + n/5)).
 // Nothing here allocates except the two projwork_alloc functions; nothing reports
 // errors.
@@ -40,7 +41,8 @@ struct ProjWork {
   int threads;      // BLAS threads seen at allocation, for the automatic choice
   int kept_next;    // expected count of the side posflag names now
   int used;         // route of the last projection: kProjWindow, kProjFull or kProjFew
-  int lwork_full;   // dsyevd workspace; work holds max(lwork, lwork_full) doubles
+  int lwork_full;   // dsyevd workspace: evecs then holds lwork_full doubles, Sneg
+                    // its part from n*n on
   int liwork;       // length of iwork
   int bmax;         // block subspace route: column capacity of the block
   int nb;           // width of the block Q

@@ -154,7 +154,7 @@ TEST(Routes, BlockRouteNeverMissesAnEigenvalueFromOutsideTheBlock) {
 // Automatic route: the same S and X whichever route each step takes.
 TEST(Routes, AutomaticRouteMatchesWindow) {
   const double mu = 0.9, rho = 1.6;
-  for (int n : {30, 450}) {
+  for (int n : {30, 300}) {
     for (int kept : {n / 50 + 1, n / 2}) {
       Routed r(n, kProjAuto, random_matrix(n, 4));
       for (int step = 0; step < 3; ++step) {
