@@ -6,7 +6,7 @@ function bench_proj(what, varargin)
 %   bench_proj('itertime', n, proj, cap, csv)   G(n;0.5): mean iteration time over the
 %                                               first cap iterations, against one dsyevd
 %   inst: 'G(n;p)' (seed 1, as bench_solvers), 'H512' (Hamming distance 8 on 9 bits),
-%   'H1024' (distance 8 on 10 bits). The BLAS threads are the caller's
+%   'H1024' (distance 8 on 10 bits), 'H1024d2' (distance 2 on 10 bits; also 23040 edges). The BLAS threads are the caller's
 %   OPENBLAS_NUM_THREADS (recorded in the row); peers get the same count.
   threads = str2double(getenv('OPENBLAS_NUM_THREADS'));
   if isnan(threads), threads = nproc(); end
@@ -21,12 +21,12 @@ function bench_proj(what, varargin)
         extra = [extra sprintf(' %s=%g', varargin{k}, varargin{k + 1})];
       end
       name = [name extra];
-      tic;
+      c0 = cputime(); tic;
       [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
-      t = toc;
-      row(csv, 'solve,%s,%d,%d,%d,%d,%.2f,%d,%.4f,%.9f,%s,%.2e\n', name, n, rows(E) + 1, ...
+      t = toc; c = cputime() - c0;
+      row(csv, 'solve,%s,%d,%d,%d,%d,%.2f,%d,%.4f,%.9f,%s,%.2e,%.4f\n', name, n, rows(E) + 1, ...
           threads, proj, rho, info.itr, t, -info.pobj, strrep(info.exit, ' ', '_'), ...
-          max([info.gap, info.pinf, info.dinf]));
+          max([info.gap, info.pinf, info.dinf]), c);
     case 'peer'
       [name, peer, csv] = varargin{:};
       [n, E] = instance(name);
@@ -42,15 +42,18 @@ function bench_proj(what, varargin)
     case 'itertime'
       [n, proj, cap, csv] = varargin{:};
       [n, E] = instance(sprintf('G(%d;0.5)', n));
+      % wall and process CPU time: on a loaded machine with one BLAS thread the
+      % CPU time is the steadier measure
       o = converging(); o.proj = proj; o.mxitr = cap;
-      tic;
-      [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
-      t = toc;
       A = randn(n); A = A + A';
-      td = zeros(1, 3);
-      for k = 1:3, tic; [V, d] = eigfull(A); td(k) = toc; end
-      row(csv, 'itertime,G(%d;0.5),%d,%d,%d,%d,,%d,%.4f,%.6f,,%.4f\n', n, n, rows(E) + 1, ...
-          threads, proj, info.itr, t, t / info.itr, median(td));
+      td = zeros(1, 3); cd = zeros(1, 3);
+      for k = 1:3, c0 = cputime(); tic; [V, d] = eigfull(A); td(k) = toc; cd(k) = cputime() - c0; end
+      c0 = cputime(); tic;
+      [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+      t = toc; c = cputime() - c0;
+      for k = 1:3, c0 = cputime(); tic; [V, d] = eigfull(A); td(k + 3) = toc; cd(k + 3) = cputime() - c0; end
+      row(csv, 'itertime,G(%d;0.5),%d,%d,%d,%d,,%d,%.4f,%.6f,%.6f,%.4f,%.4f\n', n, n, rows(E) + 1, ...
+          threads, proj, info.itr, t, t / info.itr, c / info.itr, median(td), median(cd));
   end
 end
 
@@ -64,6 +67,7 @@ function [n, E] = instance(name)
   switch name
     case 'H512', [n, E] = bench_hamming(9, 8);
     case 'H1024', [n, E] = bench_hamming(10, 8);
+    case 'H1024d2', [n, E] = bench_hamming(10, 2);
     otherwise
       t = sscanf(name, 'G(%d;%f)');
       [n, E] = bench_graph(t(1), t(2), 1);
