@@ -64,5 +64,15 @@
 %! [X2, S2, y2, i2] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
 %! assert(isequal(X1, X2) && isequal(S1, S2) && isequal(y1, y2) && isequal(i1, i2));
 
+## The theta header names the route it was given (0 when absent).
+%!test
+%! E = [1 2; 2 3; 3 4; 4 5; 1 5];
+%! for proj = 0:3
+%!   txt = evalc('[X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, E, struct(''record'', 10, ''mxitr'', 1, ''proj'', proj));');
+%!   assert(! isempty(strfind(txt, sprintf('proj: %2d, subopt:  0', proj))));
+%! end
+%! txt = evalc('[X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, E, struct(''record'', 10, ''mxitr'', 1));');
+%! assert(! isempty(strfind(txt, 'proj:  0, subopt:  0')));
+
 %!error <option field 'proj' must be 0, 1, 2 or 3\.> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('proj', 4))
 %!error <option field 'proj' must be 0, 1, 2 or 3\.> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('proj', -1))
