@@ -58,8 +58,7 @@ std::vector<double> split_spectrum(int n, int kept, double shift = 0.0) {
 }
 
 // Full route on W = V and W = -V: the windowed result (to the abstol of dsyevx);
-// on W = V exactly
-// OzmirelPROJFEIG's arithmetic.
+// on W = V exactly OzmirelPROJFEIG's arithmetic.
 TEST(Routes, FullRouteMatchesWindowForEitherSign) {
   const double mu = 0.7, rho = 1.6;
   for (int n : {7, 40}) {
