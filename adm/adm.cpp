@@ -181,7 +181,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   double* AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   double* r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   ProjWork pw;
-  projwork_alloc(&pw, n);
+  projwork_alloc_route(&pw, n, o->proj);
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants k;
@@ -225,9 +225,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // projection step
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
     const int flag_used = pw.posflag;
-    OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
-                kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork,
-                pw.ifail);
+    if (o->proj)
+      OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
+    else
+      OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
+                  kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work,
+                  pw.iwork, pw.ifail);
 
     // measures
     pobj = ops->primal_objective(ctx, X);

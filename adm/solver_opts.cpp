@@ -25,6 +25,7 @@ void solver_opts_defaults(SolverOpts* o) {
   o->mu_band = 10.0;
   o->mu_wait = 50;
   o->mu_smooth = 0.05;
+  o->proj = 0;
 }
 
 const char* solve_exit_text(SolveExit exit) {

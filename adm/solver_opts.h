@@ -31,6 +31,10 @@ struct SolverOpts {
   double mu_band;         // rule 1: no move while within this factor of mu_target
   int mu_wait;            // rule 1: iterations between two moves, at least
   double mu_smooth;       // rule 1: weight of the newest log ratio in the average
+
+  // Projection route (ProjRoute): 0 windowed dsyevx, 1 full dsyevd, 2 automatic,
+  // 3 block subspace route for few kept eigenpairs, windowed where it cannot serve.
+  int proj;
 };
 
 // How the iteration ended.

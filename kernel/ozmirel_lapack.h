@@ -62,6 +62,15 @@ void OZMIREL_F77(dgemv)(const char* trans, const BlasInt* m, const BlasInt* n, c
                         const double* a, const BlasInt* lda, const double* x,
                         const BlasInt* incx, const double* beta, double* y,
                         const BlasInt* incy OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dgemm)(const char* transa, const char* transb, const BlasInt* m,
+                        const BlasInt* n, const BlasInt* k, const double* alpha, const double* a,
+                        const BlasInt* lda, const double* b, const BlasInt* ldb,
+                        const double* beta, double* c,
+                        const BlasInt* ldc OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dsymm)(const char* side, const char* uplo, const BlasInt* m, const BlasInt* n,
+                        const double* alpha, const double* a, const BlasInt* lda,
+                        const double* b, const BlasInt* ldb, const double* beta, double* c,
+                        const BlasInt* ldc OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
 
 // ---- LAPACK ----------------------------------------------------------------
 void OZMIREL_F77(dsyevx)(const char* jobz, const char* range, const char* uplo, const BlasInt* n,
@@ -80,6 +89,14 @@ void OZMIREL_F77(dsyevr)(const char* jobz, const char* range, const char* uplo, 
                          double* w, double* z, const BlasInt* ldz, BlasInt* isuppz, double* work,
                          const BlasInt* lwork, BlasInt* iwork, const BlasInt* liwork,
                          BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+
+void OZMIREL_F77(dpotrf)(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda,
+                         BlasInt* info OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dgeqrf)(const BlasInt* m, const BlasInt* n, double* a, const BlasInt* lda,
+                         double* tau, double* work, const BlasInt* lwork, BlasInt* info);
+void OZMIREL_F77(dorgqr)(const BlasInt* m, const BlasInt* n, const BlasInt* k, double* a,
+                         const BlasInt* lda, const double* tau, double* work,
+                         const BlasInt* lwork, BlasInt* info);
 
 // ---- ARPACK ----------------------------------------------------------------
 void OZMIREL_F77(dsaupd)(BlasInt* ido, const char* bmat, const BlasInt* n, const char* which,
@@ -121,6 +138,19 @@ inline void dgemv(const char* trans, const BlasInt* m, const BlasInt* n, const d
                   const double* beta, double* y, const BlasInt* incy) {
   ::OZMIREL_F77(dgemv)(trans, m, n, alpha, a, lda, x, incx, beta, y, incy OZMIREL_STRLEN_1);
 }
+inline void dgemm(const char* transa, const char* transb, const BlasInt* m, const BlasInt* n,
+                  const BlasInt* k, const double* alpha, const double* a, const BlasInt* lda,
+                  const double* b, const BlasInt* ldb, const double* beta, double* c,
+                  const BlasInt* ldc) {
+  OZMIREL_F77(dgemm)(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c,
+                     ldc OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
+}
+inline void dsymm(const char* side, const char* uplo, const BlasInt* m, const BlasInt* n,
+                  const double* alpha, const double* a, const BlasInt* lda, const double* b,
+                  const BlasInt* ldb, const double* beta, double* c, const BlasInt* ldc) {
+  OZMIREL_F77(dsymm)(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c,
+                     ldc OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
+}
 }  // namespace blas
 
 namespace lapack {
@@ -147,6 +177,19 @@ inline void dsyevr(const char* jobz, const char* range, const char* uplo, const 
   ::OZMIREL_F77(dsyevr)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz,
                       work, lwork, iwork, liwork, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1
                       OZMIREL_STRLEN_1);
+}
+inline void dpotrf(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda,
+                   BlasInt* info) {
+  OZMIREL_F77(dpotrf)(uplo, n, a, lda, info OZMIREL_STRLEN_1);
+}
+inline void dgeqrf(const BlasInt* m, const BlasInt* n, double* a, const BlasInt* lda, double* tau,
+                   double* work, const BlasInt* lwork, BlasInt* info) {
+  OZMIREL_F77(dgeqrf)(m, n, a, lda, tau, work, lwork, info);
+}
+inline void dorgqr(const BlasInt* m, const BlasInt* n, const BlasInt* k, double* a,
+                   const BlasInt* lda, const double* tau, double* work, const BlasInt* lwork,
+                   BlasInt* info) {
+  OZMIREL_F77(dorgqr)(m, n, k, a, lda, tau, work, lwork, info);
 }
 }  // namespace lapack
 

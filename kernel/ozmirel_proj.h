@@ -5,7 +5,18 @@
 // the pre-scaled eigenvectors, sets S = V+ and X := (1 - rho) X + rho (S - V) / mu
 // on the upper triangle, and turns posflag over when more than half of the
 // eigenvalues were kept. OzmirelPROJFEIG does the same from a full dsyevd.
-// Nothing here allocates except projwork_alloc; nothing reports errors.
+//
+// OzmirelPROJRoute serves the option proj: the full route on either sign of W,
+// the automatic choice per iteration, and a block subspace route for a few kept
+// eigenpairs (Chebyshev-filtered subspace iteration warm-started from the last
+// projection's vectors, a Rayleigh-Ritz step, and a Cholesky certificate that no
+// eigenvalue was missed; the windowed route takes over whenever it is unsure).
+// Workspace per route (beyond the buffers of route 0): routes 1 and 2 hold the
+// dsyevd workspace (2n^2 + 6n + 1 doubles: evecs and Sneg in one block, 6n + 1
+// doubles more than route 0), routes 2 and 3 the dsyevx
+// workspace by query and the block (4 n*bmax doubles, bmax = min(n, 16 + n/5)).
+// Nothing here allocates except the two projwork_alloc functions; nothing reports
+// errors.
 #ifndef OZMIREL_PROJ_H
 #define OZMIREL_PROJ_H
 
@@ -24,10 +35,45 @@ struct ProjWork {
   BlasInt* ifail;   // n, never read
   double* Sneg;     // P(-V) when posflag is 0
   int posflag;      // 1 before the first iteration
+
+  // Routes beyond the windowed one (projwork_alloc_route); all zero under proj 0.
+  int route;        // the option proj (ProjRoute)
+  int threads;      // BLAS threads seen at allocation, for the automatic choice
+  int kept_next;    // expected count of the side posflag names now
+  int used;         // route of the last projection: kProjWindow, kProjFull or kProjFew
+  int lwork_full;   // dsyevd workspace: evecs then holds lwork_full doubles, Sneg
+                    // its part from n*n on
+  int liwork;       // length of iwork
+  int bmax;         // block subspace route: column capacity of the block
+  int nb;           // width of the block Q
+  int qsign;        // posflag the block belongs to; -1: none
+  int cooldown;     // projections to skip the block route after it fell back
+  int degree;       // filter degree the block route starts with
+  int ends_age;     // calls since the spectrum ends lo, hi were estimated (0: none)
+  double lo, hi;
+  double* Q;        // n*bmax: orthonormal Ritz vectors, largest value first
+  double* theta;    // bmax: their Ritz values, descending
+  double* Y;        // n*bmax each: filter and Rayleigh-Ritz scratch
+  double* Y1;
+  double* Y2;
+  double* H;        // bmax*bmax: projected matrix, then its eigenvectors
+  double* tau;      // bmax: Householder scalars
+  double* swork;    // lswork doubles: small dsyevd, dgeqrf, dorgqr
+  int lswork;
+  BlasInt* siwork;  // 5*bmax + 3
+  int nfew, nfallback, nfull, nwindow;  // projections per route in this solve
+  int nsweeps;      // filter sweeps of the block route in this solve
 };
+
+// Projection routes: the values of the option proj.
+enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3 };
 
 // Takes every buffer from the host, zero-filled; posflag = 1. n >= 1, n*n within int.
 void projwork_alloc(ProjWork* pw, int n);
+// As projwork_alloc for route 0; for routes 1 to 3 also the buffers those routes
+// use (the dsyevd workspace for 1 and 2, the block for 2 and 3) and, for 2 and 3,
+// the dsyevx workspace a lwork = -1 query asks for, floored by 8n.
+void projwork_alloc_route(ProjWork* pw, int n, int route);
 void projwork_free(ProjWork* pw);
 
 // Window-limited eigen-decomposition: evecs columns 0..neig-1 hold eigenvector k
@@ -50,5 +96,22 @@ void OzmirelPROJ(int n, int nn, double mu, double* S, double* X, double rho, dou
 void OzmirelPROJFEIG(int n, int nn, double mu, double* S, double* X, double rho, double* Sneg,
                      int* posflag, const double* W, double* A, double* evals, int* neig,
                      double* work, BlasInt* iwork);
+
+// One projection step by the route pw->route picks (routes 1 to 3; the solvers
+// call OzmirelPROJ for route 0). W and Wwork hold V or -V as pw->posflag says, as
+// for OzmirelPROJ; afterwards S, X, pw->neig and pw->posflag mean what they mean
+// there. Window (1e-12, 1e15] and abstol 1e-8 for the windowed and block routes;
+// the full route keeps what OzmirelPROJFEIG keeps. Allocates nothing.
+void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
+
+// Block route alone (exposed for tests and benchmarks): eigenpairs of the upper
+// triangle of W in (vl, vu] from the block pw->Q warm start. On success evecs
+// columns 0..neig-1 hold eigenvector k times sqrt(evals[k]), evals ascending, the
+// block is updated and true is returned; false when the block cannot hold the
+// kept side or has not converged. W is only read.
+bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw);
+
+// BLAS threads of the running library (OpenBLAS or MKL, looked up by name); 1 if unknown.
+int ozmirel_blas_threads();
 
 #endif

@@ -155,6 +155,8 @@ const OptField kOptFields[] = {
     {"mu_band", kDouble, offsetof(SolverOpts, mu_band), kAtLeastOne},
     {"mu_wait", kInt, offsetof(SolverOpts, mu_wait), kNonNegative},
     {"mu_smooth", kDouble, offsetof(SolverOpts, mu_smooth), kSmoothRange},
+    // ---- projection route
+    {"proj", kInt, offsetof(SolverOpts, proj), kAnyValue},  // 0..3, checked below
 };
 
 bool in_range(double x, const OptRange& r) {
@@ -220,6 +222,7 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
              o->mu_min, o->mu_max);
   if (o->bound != 0 && o->bound != 1)
     mex_fail("option field 'bound' must be 0 or 1 (it is %d).", o->bound);
+  if (o->proj < 0 || o->proj > 3) mex_fail("option field 'proj' must be 0, 1, 2 or 3.");
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {

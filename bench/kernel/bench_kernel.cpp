@@ -183,8 +183,94 @@ void BM_DdotSYM(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ddotSYM(n, A.data(), B.data()));
 }
 
+// ---- projection routes of the option proj ----------------------------------------------
+// BM_Route{Window,Full,Few}/n/percent: the windowed route with the queried dsyevx
+// workspace (as proj 2 and 3 run it), the full dsyevd route, and the block route
+// warm-started from the previous call on a matrix that alternates between V and V
+// plus a perturbation of norm about 1e-3 (the iteration changes W a little each time).
+void route_setup(int n, int percent, int route, ProjWork* pw, Mat* V) {
+  *V = spectrum_matrix(n, percent, 7);
+  projwork_alloc_route(pw, n, route);
+}
+void BM_RouteWindow(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  ProjWork pw;
+  Mat V;
+  route_setup(n, (int)state.range(1), kProjAuto, &pw, &V);
+  const int nn = n * n;
+  Mat S(nn), X(nn, 0.0);
+  std::memcpy(pw.W, V.data(), sizeof(double) * nn);
+  for (auto _ : state) {
+    std::memcpy(pw.Wwork, V.data(), sizeof(double) * nn);
+    pw.posflag = 1;
+    OzmirelPROJ(n, nn, 1.0, S.data(), X.data(), 1.6, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, 1e-12,
+                1e15, 1e-8, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork, pw.ifail);
+  }
+  state.counters["neig"] = pw.neig;
+  state.counters["fallbacks"] = 0;
+  state.counters["lwork_per_n"] = (double)pw.lwork / n;
+  projwork_free(&pw);
+}
+void BM_RouteFull(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  ProjWork pw;
+  Mat V;
+  route_setup(n, (int)state.range(1), kProjFull, &pw, &V);
+  const int nn = n * n;
+  Mat S(nn), X(nn, 0.0);
+  std::memcpy(pw.W, V.data(), sizeof(double) * nn);
+  for (auto _ : state) {
+    std::memcpy(pw.Wwork, V.data(), sizeof(double) * nn);
+    pw.posflag = 1;
+    OzmirelPROJRoute(n, nn, 1.0, S.data(), X.data(), 1.6, &pw);
+  }
+  state.counters["neig"] = pw.neig;
+  state.counters["fallbacks"] = 0;
+  projwork_free(&pw);
+}
+void BM_RouteFew(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  ProjWork pw;
+  Mat V;
+  route_setup(n, (int)state.range(1), kProjFew, &pw, &V);
+  const int nn = n * n;
+  Mat V2 = V, R = spectrum_matrix(n, 50, 11);
+  for (int k = 0; k < nn; ++k) V2[k] += 1e-3 * R[k];
+  Mat S(nn), X(nn, 0.0);
+  const Mat* cur = &V;
+  auto project = [&]() {
+    std::memcpy(pw.W, cur->data(), sizeof(double) * nn);
+    std::memcpy(pw.Wwork, cur->data(), sizeof(double) * nn);
+    pw.posflag = 1;
+    OzmirelPROJRoute(n, nn, 1.0, S.data(), X.data(), 1.6, &pw);
+    cur = cur == &V ? &V2 : &V;
+  };
+  project();  // windowed: fills the block
+  project();
+  pw.nfew = pw.nfallback = pw.nsweeps = 0;
+  for (auto _ : state) project();
+  state.counters["neig"] = pw.neig;
+  state.counters["fallbacks"] = pw.nfallback;
+  state.counters["sweeps"] = (double)pw.nsweeps / (pw.nfew > 0 ? pw.nfew : 1);
+  projwork_free(&pw);
+}
+void route_args(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 200, 400, 800, 1600})
+    for (int percent : {2, 5, 10, 20, 30, 50}) b->Args({n, percent});
+}
+void full_args(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 200, 400, 800, 1600}) b->Args({n, 50});
+}
+void few_args(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 200, 400, 800, 1600})
+    for (int percent : {2, 5, 10, 15}) b->Args({n, percent});
+}
+
 }  // namespace
 
+BENCHMARK(BM_RouteWindow)->Apply(route_args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RouteFull)->Apply(full_args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RouteFew)->Apply(few_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProjDsyevx)->Apply(projection_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProjDsyevd)->Apply(projection_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProjDsyevr)->Apply(projection_args)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -30,7 +30,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mexPrintf(
         "mxitr: %d, ftol: %3.2e, proj: %2d, subopt: %2d, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e, "
         "rho: %3.2e\n",
-        opts.mxitr, opts.ftol, 0, 0, opts.mu, opts.rmu, opts.mu_min, opts.rho);
+        opts.mxitr, opts.ftol, opts.proj, 0, opts.mu, opts.rmu, opts.mu_min, opts.rho);
 
   // ---- outputs ----------------------------------------------------------------
   plhs[0] = mex_copy_start_matrix(g.X0, n);

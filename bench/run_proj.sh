@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measurements of the projection routes (option proj): bash bench/run_proj.sh [THREADS]
+#
+# Rows go to bench/results/raw/proj_*.csv (appended; bench/results/proj.md
+# discusses them). THREADS (default 1) is handed to every solver, peers
+# included. Runs, in this order: the kernel benchmarks of the routes; the
+# iteration time of each route over one dsyevd on G(n;0.5), n = 200 to 2000;
+# side-by-side solves (ours by route and with a tuned mu patience, csdp, sdpa)
+# on G(200;0.1), G(200;0.5) and the 512-vertex Hamming graph, three repeats;
+# the 1024-vertex Hamming graph; G(n;0.5) up to 2000; the rho sweep. About
+# three hours on one thread on an idle 15-core machine; each line can be run
+# on its own.
+set -euo pipefail
+T=${1:-1}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build}
+raw="$root/bench/results/raw"
+mkdir -p "$raw"
+run() {
+  OPENBLAS_NUM_THREADS=$T OMP_NUM_THREADS=$T octave-cli --no-gui --norc --quiet \
+    --path "$build/mex" --path "$root/bench/octave" --eval "$1" \
+    2> >(grep -v 'ignoring const execution_exception' >&2)
+}
+cd "$raw"
+OPENBLAS_NUM_THREADS=$T "$build/bench/kernel/ozmirel_bench_kernel" --benchmark_filter='BM_Route' \
+  --benchmark_min_time=0.1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json > "proj_kernel_t$T.json"
+for n in 200 400 800 1600 2000; do
+  for p in 0 1 2 3; do run "bench_proj('itertime',$n,$p,40,'proj_iterc$T.csv')"; done
+done
+for r in 1 2 3; do
+  for inst in 'G(200;0.1)' 'G(200;0.5)'; do
+    for p in 0 1 2; do run "bench_proj('solve','$inst',$p,1.6,'proj_side$T.csv')"; done
+    run "bench_proj('solve','$inst',2,1.9,'proj_side$T.csv','max_mu_itr',10)"
+    run "bench_proj('peer','$inst','csdp','proj_side$T.csv')"
+    run "bench_proj('peer','$inst','sdpa','proj_side$T.csv')"
+  done
+  run "bench_proj('solve','H512',2,1.6,'proj_side$T.csv')"
+  run "bench_proj('peer','H512','csdp','proj_side$T.csv')"
+done
+run "bench_proj('peer','H512','sdpa','proj_side$T.csv')"
+for p in 0 2; do run "bench_proj('solve','H1024d2',$p,1.6,'proj_solve$T.csv')"; done
+for n in 400 800 1200 1600 2000; do run "bench_proj('solve','G($n;0.5)',2,1.6,'proj_solve$T.csv')"; done
+for inst in 'G(100;0.1)' 'G(100;0.5)' 'G(200;0.1)' 'G(200;0.5)' 'G(400;0.1)' 'H512'; do
+  for rho in 1.0 1.3 1.6 1.8 1.9; do run "bench_proj('solve','$inst',2,$rho,'proj_solve$T.csv')"; done
+done
