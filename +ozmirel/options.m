@@ -24,7 +24,7 @@ function o = options(family, ftol)
 %     plug-ins' defaults (max_mu_itr 0, rmu 0.1) mu jumps tenfold in every
 %     iteration and the iteration cycles; every move of mu also re-excites the
 %     slowest mode of the iteration, so patience pays.
-%   - Every family: the specified rule (mu_rule 0) with the max_mu_itr and rmu
+%   - Every family: the plug-ins' own mu rule (mu_rule 0) with the max_mu_itr and rmu
 %     that needed the fewest iterations over the corpus among the settings
 %     that converged everywhere and whose neighbours in the sweep did too:
 %     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
@@ -36,6 +36,11 @@ function o = options(family, ftol)
 %     near ftol.
 %   - mxitr is a generous budget (50000); the slowest corpus instance
 %     (BIQ, n = 250) needs about 6200 iterations at ftol 1e-6.
+%   - proj 2: each iteration projects by whichever of the windowed, full and
+%     block eigen-routes measured cheapest for its n, kept share and BLAS
+%     thread count (bench/results/proj.md); the answer does not change.
+%   - max_time Inf and progress 0: no time limit, no progress lines (the
+%     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise
 %   differ (with k = 2: any equality pair) has no strictly feasible X; there
 %   the dual optimum is not attained, the multipliers drift away and no
@@ -73,5 +78,5 @@ function o = options(family, ftol)
              'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
              'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, ...
              'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0);
+             'max_time', Inf, 'progress', 0, 'proj', 2);
 end
