@@ -4,7 +4,9 @@
 #   bash bench/run_corpus.sh OUT.csv FAMILIES LABEL...
 #   FAMILIES: comma list of theta,thetaplus,biq,fap; LABEL: see corpus_opts.m
 #   ('options', 'spec/max_mu_itr=50/rmu=0.5', ...).
-# Lines are appended to OUT.csv, one per instance and label (corpus_run.m).
+#   ONLY (environment): a space list of family/instance; only those run.
+# Every solve asks for the certified bound (option bound = 1). Lines are appended
+# to OUT.csv, one per instance and label (corpus_run.m).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
@@ -20,7 +22,10 @@ jobs=()
 for fam in ${families//,/ }; do
   names=$($oct --eval "printf('%s\n', corpus_list('$fam'){:})" 2>/dev/null)
   for label in "$@"; do
-    for name in $names; do jobs+=("$fam $name $label"); done
+    for name in $names; do
+      if [ -n "${ONLY:-}" ] && [[ " $ONLY " != *" $fam/$name "* ]]; then continue; fi
+      jobs+=("$fam $name $label")
+    done
   done
 done
 # the largest instances last in the list run first: they decide the wall time
@@ -28,7 +33,7 @@ printf '%s\n' "${jobs[@]}" | tac | nl -w1 -s' ' | xargs -P "$par" -L 1 bash -c '
   OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 '"$oct"' \
     --eval "corpus_run(\"$1\", \"$2\", \"$3\", \"'"$tmp"'/$0.csv\")" \
     2> >(grep -v "ignoring const execution_exception" >&2)
-  tail -n 1 "'"$tmp"'/$0.csv" | cut -d, -f1,2,5,6,7,8,15'
+  tail -n 1 "'"$tmp"'/$0.csv" | cut -d, -f1,2,5,6,7,8,15,17'
 for f in "$tmp"/*.csv; do
   if [ ! -s "$out" ]; then head -n 1 "$f" > "$out"; fi
   tail -n +2 "$f" >> "$out"

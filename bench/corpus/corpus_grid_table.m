@@ -5,8 +5,10 @@ function corpus_grid_table(csv, out, families)
 %   how many were run, how many ended "optimal", the sum and the largest
 %   iteration count, and the geometric mean over instances of the count divided
 %   by the best count any label reached on that instance. Appends to file out.
-  fid = fopen(csv); fgetl(fid);
-  C = textscan(fid, '%s %s %f %f %s %f %f %s %f %f %f %f %f %f %f', 'Delimiter', ',');
+  fid = fopen(csv); head = fgetl(fid);
+  % 15 columns before the bound, 17 (bound, bdist) since
+  fmt = ['%s %s %f %f %s %f %f %s %f %f %f %f %f %f %f' repmat(' %f', 1, numel(strfind(head, ',')) - 14)];
+  C = textscan(fid, fmt, 'Delimiter', ',');
   fclose(fid);
   fo = fopen(out, 'a');
   for f = families

@@ -1,15 +1,24 @@
 function o = corpus_opts(family, label)
 %CORPUS_OPTS  The option struct behind a label of the corpus runs.
 %   'options'          ozmirel.options(family)
+%   'options:FTOL'     ozmirel.options(family, FTOL), e.g. 'options:1e-7'
+%   'defaults'         no option fields: the plug-ins' own defaults
 %   'readme'           the settings README recommended before ozmirel.options
 %   'spec/KEY=V/...'   the specified rule (mu_rule absent) with room for mu
 %                      (mu_min 1e-4, mu_max 1e4), ftol 1e-6, mxitr 20000 and the
 %                      stagnation tests off, then the KEY=V settings on top
 %   'options/KEY=V/..' ozmirel.options(family) with the settings on top
   parts = strsplit(label, '/');
-  switch parts{1}
+  base = strsplit(parts{1}, ':');
+  switch base{1}
     case 'options'
-      o = ozmirel.options(family);
+      if numel(base) > 1
+        o = ozmirel.options(family, str2double(base{2}));
+      else
+        o = ozmirel.options(family);
+      end
+    case 'defaults'
+      o = struct();
     case 'readme'
       % what README and the benchmark recommended before the option sets (at ftol 1e-6)
       o = struct('ftol', 1e-6, 'mxitr', 20000, 'max_mu_itr', 10, 'rmu', 0.5, 'mu_min', 1e-4, ...
