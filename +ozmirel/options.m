@@ -39,6 +39,12 @@ function o = options(family, ftol)
 %   - proj 2: each iteration projects by whichever of the windowed, full and
 %     block eigen-routes measured cheapest for its n, kept share and BLAS
 %     thread count (bench/results/proj.md); the answer does not change.
+%   - bound_tol = 5 ftol: "optimal" also waits until the certified bound
+%     agrees with pobj and dobj to within 5 ftol (relative), so that the bound
+%     a caller asks for (option bound) is about as close as the value: at ftol
+%     1e-6 every corpus bound is within 7.2e-6 of its reference (without it,
+%     up to 3.7e-5 on graphs with large n/theta and larger BIQ instances), for
+%     1.4% more iterations on theta, 5% on theta-plus, 39% on BIQ, none on FAP.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise
@@ -78,5 +84,5 @@ function o = options(family, ftol)
              'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
              'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, ...
              'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0, 'proj', 2);
+             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', 5 * double(ftol));
 end

@@ -180,6 +180,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   double* ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
   double* AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   double* r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  // scratch of the bound's check under bound_tol
+  double* Mb = o->bound_tol > 0 ? (double*)ozmirel_calloc((size_t)nn, sizeof(double)) : nullptr;
+  long long next_bound_check = 0;
   ProjWork pw;
   projwork_alloc_route(&pw, n, o->proj);
 
@@ -251,7 +254,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     }
 
     // stopping and stagnation tests
-    if (errmax <= o->ftol) {
+    if (errmax <= o->ftol &&
+        (!Mb || adm_bound_gap_met(ops, ctx, n, &k, y, Z, Mb, pobj, dobj, o->bound_tol, itr,
+                                  &next_bound_check))) {
       exit = kExitOptimal;
       break;
     }
@@ -290,6 +295,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   finish_matrices(n, k.sigma, X, S, Z);
 
   projwork_free(&pw);
+  if (Mb) ozmirel_free(Mb);
   ozmirel_free(r);
   ozmirel_free(AC);
   ozmirel_free(ATy);

@@ -197,3 +197,17 @@ double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmCon
   if (terms) *terms = t;
   return t.bound;
 }
+
+bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
+                       const double* y, const double* Z, double* M, double pobj, double dobj,
+                       double tol, long long itr, long long* next_check) {
+  if (itr < *next_check) return false;
+  const double b = adm_certified_bound(ops, ctx, n, k, y, Z, M, nullptr);
+  // pobj and dobj may overshoot the optimum together while the bound sits by
+  // dobj: all three must agree
+  const double gap = std::fmax(std::fabs(pobj - b), std::fabs(dobj - b)) / std::fmax(1.0, std::fabs(b));
+  if (gap <= tol) return true;  // false for a bound of -Inf or NaN
+  const long long wait = itr / 20 > 10 ? itr / 20 : 10;
+  *next_check = itr + wait;
+  return false;
+}

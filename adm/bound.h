@@ -48,4 +48,14 @@ double sym_lambda_min(int n, double* G);
 // null): the number of shifts tried, 0 for Gershgorin.
 double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, int* how);
 
+// The optimality test's extra condition under the option bound_tol: true when
+// the certified bound from the current (scaled) multipliers y and Z lies within
+// tol of both pobj and dobj, relative to max(1, |bound|). The check costs about one
+// iteration and its work memory is taken and given back each time, so checks
+// are spaced out: after a failed one, nothing is checked before iteration
+// *next_check (in/out), itr + max(10, itr/20). M (n*n) is scratch.
+bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
+                       const double* y, const double* Z, double* M, double pobj, double dobj,
+                       double tol, long long itr, long long* next_check);
+
 #endif

@@ -20,6 +20,7 @@ void solver_opts_defaults(SolverOpts* o) {
   o->max_time = HUGE_VAL;
   o->progress = 0.0;
   o->bound = 0;
+  o->bound_tol = 0.0;
   o->mu_rule = 0;
   o->mu_target = 1.0;
   o->mu_band = 10.0;

@@ -24,6 +24,8 @@ struct SolverOpts {
 
   // ---- certified bound ----
   int bound;              // 1: info carries a certified lower bound (0: none)
+  double bound_tol;       // > 0: "optimal" also needs that bound within bound_tol of pobj
+                          // and dobj, relative (0: the optimality test alone)
 
   // ---- penalty rules of our own (adm/penalty.h); absent: mu_rule 0 ----
   int mu_rule;            // 0: the rule above; 1: smoothed log balance

@@ -149,6 +149,7 @@ const OptField kOptFields[] = {
     {"progress", kDouble, offsetof(SolverOpts, progress), kNonNegative},
     // ---- certified bound
     {"bound", kInt, offsetof(SolverOpts, bound), kAnyValue},  // 0 or 1, checked below
+    {"bound_tol", kDouble, offsetof(SolverOpts, bound_tol), kNonNegative},
     // ---- penalty rules of our own
     {"mu_rule", kInt, offsetof(SolverOpts, mu_rule), kRuleRange},
     {"mu_target", kDouble, offsetof(SolverOpts, mu_target), kPositive},

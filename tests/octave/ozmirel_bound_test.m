@@ -190,3 +190,23 @@
 %!     assert(info.bound <= ref + 1e-7 * abs(ref), 'n %d, mxitr %d', n, mx);
 %!   end
 %! end
+
+## bound_tol: "optimal" waits until the certified bound has come within
+## bound_tol of the objectives. A loose ftol alone stops with the bound far from
+## theta; with bound_tol the same solve goes on until the bound is close.
+%!test
+%! cases = {'petersen', 10, 4; 'cycle', 21, 21 * cos(pi / 21) / (1 + cos(pi / 21))};
+%! for c = 1:rows(cases)
+%!   [n, E] = ozmirel_graphs(cases{c, 1}, cases{c, 2}); want = cases{c, 3};
+%!   o = struct('ftol', 1e-4, 'max_mu_itr', 10, 'mxitr', 5000, 'bound', 1, 'max_itr_stag_lev1', 1e5, ...
+%!              'max_itr_stag_lev2', 1e5, 'max_itr_stag_lev3', 1e5);
+%!   [~, ~, ~, loose] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%!   o.bound_tol = 1e-7;
+%!   [~, ~, ~, tight] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%!   assert(tight.exit, 'optimal');
+%!   assert(tight.itr > loose.itr);
+%!   assert(-tight.bound >= want);
+%!   assert(-tight.bound - want <= 1e-7 * want + 10 * tight.gap * want);
+%!   assert(-tight.bound - want < (-loose.bound - want) / 10);
+%! end
+%!error <bound_tol> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('bound_tol', -1))
