@@ -39,12 +39,15 @@ function o = options(family, ftol)
 %   - proj 2: each iteration projects by whichever of the windowed, full and
 %     block eigen-routes measured cheapest for its n, kept share and BLAS
 %     thread count (bench/results/proj.md); the answer does not change.
-%   - bound_tol = 5 ftol: "optimal" also waits until the certified bound
-%     agrees with pobj and dobj to within 5 ftol (relative), so that the bound
-%     a caller asks for (option bound) is about as close as the value: at ftol
-%     1e-6 every corpus bound is within 7.2e-6 of its reference (without it,
-%     up to 3.7e-5 on graphs with large n/theta and larger BIQ instances), for
-%     1.4% more iterations on theta, 5% on theta-plus, 39% on BIQ, none on FAP.
+%   - bound_tol (ftol for theta and thetaplus, 5 ftol for biq and fap):
+%     "optimal" also waits until the certified bound agrees with pobj and
+%     dobj to within bound_tol (relative), so that the bound a caller asks
+%     for (option bound) is as close as the value: at ftol 1e-6 every corpus
+%     bound is within 7.2e-6 of its reference (without it, up to 3.7e-5 on
+%     graphs with large n/theta and larger BIQ instances). It costs 21% more
+%     iterations on theta, 24% on theta-plus (where it also keeps the value
+%     itself within 1e-6 on graphs such as Paley(101)), 39% on BIQ, none on
+%     FAP.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise
@@ -72,11 +75,12 @@ function o = options(family, ftol)
   end
 
   %            max_mu_itr  rmu
+  % max_mu_itr, rmu, bound_tol / ftol
   switch family
-    case 'theta',     p = [50, 0.5];
-    case 'thetaplus', p = [10, 0.7];
-    case 'biq',       p = [200, 0.3];
-    case 'fap',       p = [10, 0.5];
+    case 'theta',     p = [50, 0.5, 1];
+    case 'thetaplus', p = [10, 0.7, 1];
+    case 'biq',       p = [200, 0.3, 5];
+    case 'fap',       p = [10, 0.5, 5];
   end
   stag = 5000;
   o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', p(1), 'mu', 1, 'rmu', p(2), ...
@@ -84,5 +88,5 @@ function o = options(family, ftol)
              'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
              'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, ...
              'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', 5 * double(ftol));
+             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', p(3) * double(ftol));
 end
