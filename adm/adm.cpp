@@ -6,6 +6,7 @@
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
+#include "anderson.h"
 
 namespace {
 
@@ -179,6 +180,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   double* r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   ProjWork pw;
   projwork_alloc(&pw, n);
+  AndersonWork aw;
+  const bool accel = o->accel == 1;
+  if (accel) anderson_alloc(&aw, n, o->accel_mem, o->rho != 1.0, Z != nullptr);
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants k;
@@ -217,6 +221,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
     // projection step
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
+    if (accel) anderson_adm_step(&aw, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
     const int flag_used = pw.posflag;
     OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
                 kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork,
@@ -266,6 +271,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 
+  if (accel) {
+    if (o->record > 0)
+      ozmirel_printf("anderson: %d accepted, %d rejected, %d restarts\n", aw.accepted,
+                     aw.rejected, aw.restarts);
+    anderson_free(&aw);
+  }
   projwork_free(&pw);
   ozmirel_free(r);
   ozmirel_free(AC);

@@ -15,6 +15,8 @@ void solver_opts_defaults(SolverOpts* o) {
   o->max_itr_stag_lev3 = 1000;
   o->delta_mu_l = 1.0;
   o->delta_mu_u = 1.0;
+  o->accel = 0;
+  o->accel_mem = 5;
 }
 
 const char* solve_exit_text(SolveExit exit) {

@@ -17,6 +17,9 @@ struct SolverOpts {
   int max_itr_stag_lev3;
   double delta_mu_l;      // pinf/dinf at or below: drive mu down
   double delta_mu_u;      // pinf/dinf above: drive mu up
+  // ---- acceleration (absent or 0: the plain iteration) ----
+  int accel;              // 0 none, 1 safeguarded Anderson acceleration
+  int accel_mem;          // Anderson memory: past steps kept
 };
 
 // How the iteration ended.

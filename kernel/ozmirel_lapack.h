@@ -81,6 +81,10 @@ void OZMIREL_F77(dsyevr)(const char* jobz, const char* range, const char* uplo, 
                          const BlasInt* lwork, BlasInt* iwork, const BlasInt* liwork,
                          BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
 
+void OZMIREL_F77(dposv)(const char* uplo, const BlasInt* n, const BlasInt* nrhs, double* a,
+                        const BlasInt* lda, double* b, const BlasInt* ldb,
+                        BlasInt* info OZMIREL_STRLEN_ARG);
+
 // ---- ARPACK ----------------------------------------------------------------
 void OZMIREL_F77(dsaupd)(BlasInt* ido, const char* bmat, const BlasInt* n, const char* which,
                          const BlasInt* nev, const double* tol, double* resid, const BlasInt* ncv,
@@ -145,6 +149,10 @@ inline void dsyevr(const char* jobz, const char* range, const char* uplo, const 
   OZMIREL_F77(dsyevr)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz,
                       work, lwork, iwork, liwork, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1
                       OZMIREL_STRLEN_1);
+}
+inline void dposv(const char* uplo, const BlasInt* n, const BlasInt* nrhs, double* a,
+                  const BlasInt* lda, double* b, const BlasInt* ldb, BlasInt* info) {
+  OZMIREL_F77(dposv)(uplo, n, nrhs, a, lda, b, ldb, info OZMIREL_STRLEN_1);
 }
 }  // namespace lapack
 

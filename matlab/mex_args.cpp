@@ -95,6 +95,8 @@ const OptField kOptFields[] = {
     {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3)},
     {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l)},
     {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u)},
+    {"accel", kInt, offsetof(SolverOpts, accel)},
+    {"accel_mem", kInt, offsetof(SolverOpts, accel_mem)},
 };
 
 }  // namespace
@@ -117,6 +119,9 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
                  f.name);
     }
   }
+  if (o->accel < 0 || o->accel > 1) mex_fail("option field 'accel' must be 0 or 1.");
+  if (o->accel_mem < 1 || o->accel_mem > 50)
+    mex_fail("option field 'accel_mem' must be between 1 and 50.");
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {

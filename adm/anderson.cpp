@@ -1,0 +1,223 @@
+#include "anderson.h"
+
+#include <cmath>
+
+#include "../kernel/ozmirel_host.h"
+#include "../kernel/ozmirel_lapack.h"
+
+namespace {
+
+// Accept an extrapolation only if its residual is at most this share of the
+// residual of the input before it (1: no growth; the plain step never grows it).
+const double kSafeguard = 1.0;
+// Tikhonov term relative to the trace of dF^T dF: keeps the small system
+// positive definite when differences become nearly parallel.
+const double kReg = 1e-10;
+const double kSqrt2 = 1.4142135623730951;
+
+double* take(long count) { return (double*)ozmirel_calloc((size_t)count, sizeof(double)); }
+
+double dot(long len, const double* a, const double* b) {
+  double s = 0.0;
+  for (long i = 0; i < len; ++i) s += a[i] * b[i];
+  return s;
+}
+
+void copy(long len, const double* from, double* to) {
+  for (long i = 0; i < len; ++i) to[i] = from[i];
+}
+
+// Packs the upper triangle of M times scale into p (n(n+1)/2), off-diagonals times sqrt(2).
+void pack(int n, const double* M, double scale, double* p) {
+  long q = 0;
+  for (int j = 0; j < n; ++j) {
+    const double* col = M + (long)n * j;
+    const double off = scale * kSqrt2;
+    for (int i = 0; i < j; ++i) p[q++] = off * col[i];
+    p[q++] = scale * col[j];
+  }
+}
+
+// The inverse of pack into one or two matrices (M2 may be null).
+void unpack(int n, const double* p, double scale, double* M, double* M2) {
+  long q = 0;
+  const double inv = 1.0 / scale, inv_off = inv / kSqrt2;
+  for (int j = 0; j < n; ++j) {
+    const long c = (long)n * j;
+    for (int i = 0; i < j; ++i) {
+      const double v = inv_off * p[q++];
+      M[c + i] = v;
+      if (M2) M2[c + i] = v;
+    }
+    const double v = inv * p[q++];
+    M[c + j] = v;
+    if (M2) M2[c + j] = v;
+  }
+}
+
+}  // namespace
+
+void anderson_alloc_vector(AndersonWork* a, long len, int mem) {
+  *a = AndersonWork();
+  a->len = len;
+  a->mem = mem;
+  a->clamp_from = len;
+  a->safeguard = kSafeguard;
+  a->reg = kReg;
+  a->dG = take(len * mem);
+  a->dF = take(len * mem);
+  a->x_prev = take(len);
+  a->g_prev = take(len);
+  a->f_prev = take(len);
+  a->gram = take((long)mem * mem);
+  a->sys = take((long)mem * mem);
+  a->gamma = take(mem);
+  anderson_restart(a);
+  a->restarts = 0;
+}
+
+void anderson_alloc(AndersonWork* a, int n, int mem, int with_X, int with_Z) {
+  const long d = (long)n * (n + 1) / 2;
+  const long len = d * (1 + (with_X ? 1 : 0) + (with_Z ? 1 : 0));
+  anderson_alloc_vector(a, len, mem);
+  a->n = n;
+  a->with_X = with_X;
+  a->with_Z = with_Z;
+  if (with_Z) a->clamp_from = len - d;  // Z is the last block
+  a->mu = NAN;
+  a->state = take(len);
+}
+
+void anderson_free(AndersonWork* a) {
+  ozmirel_free(a->dG);
+  ozmirel_free(a->dF);
+  ozmirel_free(a->x_prev);
+  ozmirel_free(a->g_prev);
+  ozmirel_free(a->f_prev);
+  ozmirel_free(a->gram);
+  ozmirel_free(a->sys);
+  ozmirel_free(a->gamma);
+  if (a->state) ozmirel_free(a->state);
+  *a = AndersonWork();
+}
+
+void anderson_restart(AndersonWork* a) {
+  a->cols = 0;
+  a->next = 0;
+  a->stage = 0;
+  a->extrapolated = 0;
+  ++a->restarts;
+}
+
+AndersonStep anderson_update(AndersonWork* a, double* x) {
+  const long len = a->len;
+  if (a->stage == 0) {  // first input of this map: nothing to compare with
+    copy(len, x, a->x_prev);
+    a->stage = 1;
+    a->extrapolated = 0;
+    return kAndersonPlain;
+  }
+  double fn2 = 0.0;
+  for (long i = 0; i < len; ++i) {
+    const double f = x[i] - a->x_prev[i];
+    fn2 += f * f;
+  }
+  const double fn = std::sqrt(fn2);
+  if (a->stage == 1) {
+    for (long i = 0; i < len; ++i) a->f_prev[i] = x[i] - a->x_prev[i];
+    copy(len, x, a->g_prev);
+    copy(len, x, a->x_prev);
+    a->fprev_norm = fn;
+    a->stage = 2;
+    return kAndersonPlain;
+  }
+
+  // ---- safeguard: the extrapolation must not raise the residual -------------
+  if (a->extrapolated && !(fn <= a->safeguard * a->fprev_norm)) {
+    // Back to the plain image of the step before; f_prev and g_prev stay, so
+    // the next difference pairs two true evaluations of the map.
+    copy(len, a->g_prev, x);
+    copy(len, a->g_prev, a->x_prev);
+    a->cols = 0;
+    a->next = 0;
+    a->extrapolated = 0;
+    ++a->rejected;
+    ++a->restarts;
+    return kAndersonRejected;
+  }
+  if (a->extrapolated) ++a->accepted;
+
+  // ---- new columns: dF = f - f_prev, dG = g - g_prev ---------------------------
+  const int slot = a->next;
+  double* dF = a->dF + len * slot;
+  double* dG = a->dG + len * slot;
+  for (long i = 0; i < len; ++i) {
+    const double f = x[i] - a->x_prev[i];
+    dF[i] = f - a->f_prev[i];
+    dG[i] = x[i] - a->g_prev[i];
+    a->f_prev[i] = f;
+    a->g_prev[i] = x[i];
+  }
+  a->fprev_norm = fn;
+  if (a->cols < a->mem) ++a->cols;
+  a->next = (slot + 1) % a->mem;
+  const int m = a->cols;
+  for (int c = 0; c < m; ++c) {
+    const double g = dot(len, a->dF + len * c, dF);
+    a->gram[c + a->mem * slot] = g;
+    a->gram[slot + a->mem * c] = g;
+  }
+
+  // ---- gamma = (dF^T dF + lambda I)^-1 dF^T f ---------------------------------
+  double trace = 0.0;
+  for (int c = 0; c < m; ++c) trace += a->gram[c + a->mem * c];
+  const double lambda = a->reg * trace;
+  for (int c = 0; c < m; ++c) {
+    for (int r = 0; r < m; ++r) a->sys[r + m * c] = a->gram[r + a->mem * c];
+    a->sys[c + m * c] += lambda;
+    a->gamma[c] = dot(len, a->dF + len * c, a->f_prev);
+  }
+  const BlasInt M = m, one = 1;
+  BlasInt info = 0;
+  lapack::dposv("U", &M, &one, a->sys, &M, a->gamma, &M, &info);
+  bool finite = info == 0 && trace > 0;
+  for (int c = 0; c < m && finite; ++c) finite = std::isfinite(a->gamma[c]);
+  if (!finite) {  // degenerate differences: plain step, memory from scratch
+    copy(len, x, a->x_prev);
+    a->cols = 0;
+    a->next = 0;
+    a->extrapolated = 0;
+    ++a->restarts;
+    return kAndersonPlain;
+  }
+
+  // ---- x = g - dG gamma, clamped where the state must be nonnegative ------------
+  for (int c = 0; c < m; ++c) {
+    const double* col = a->dG + len * c;
+    const double gc = a->gamma[c];
+    for (long i = 0; i < len; ++i) x[i] -= gc * col[i];
+  }
+  for (long i = a->clamp_from; i < len; ++i)
+    if (!(x[i] > 0)) x[i] = 0.0;
+  copy(len, x, a->x_prev);
+  a->extrapolated = 1;
+  return kAndersonExtrapolated;
+}
+
+void anderson_adm_step(AndersonWork* a, double mu, int posflag, double* W, double* Wwork,
+                       double* X, double* Z) {
+  const int n = a->n;
+  const long d = (long)n * (n + 1) / 2;
+  if (!(mu == a->mu)) {  // a new map
+    anderson_restart(a);
+    a->mu = mu;
+  }
+  double* p = a->state;
+  pack(n, W, posflag ? 1.0 : -1.0, p);
+  if (a->with_X) pack(n, X, mu, p + d);
+  if (a->with_Z) pack(n, Z, 1.0, p + (a->with_X ? 2 * d : d));
+  if (anderson_update(a, p) == kAndersonPlain) return;  // buffers already hold it
+  unpack(n, p, posflag ? 1.0 : -1.0, W, Wwork);
+  if (a->with_X) unpack(n, p + d, mu, X, nullptr);
+  if (a->with_Z) unpack(n, p + (a->with_X ? 2 * d : d), 1.0, Z, nullptr);
+}

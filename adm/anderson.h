@@ -1,0 +1,81 @@
+// Safeguarded Anderson acceleration (type II) of a fixed-point iteration x = G(x).
+//
+// The caller evaluates the map; this unit only sees each image g = G(x) of the
+// input it handed out last and returns the next input: the extrapolation
+// g - dG * gamma, where gamma solves the regularised least-squares problem
+// min |f - dF gamma|^2 + lambda |gamma|^2 over the last `mem` differences of
+// images (dG) and residuals f = g - x (dF). The safeguard: an extrapolated input
+// is kept only if the residual it produces is at most `safeguard` times the
+// residual of the input before it; otherwise the iteration goes back to the
+// plain image saved from that step and the memory starts again.
+//
+// In the ADM iteration the state is the matrix V handed to the projection (with
+// rho = 1 it determines S = V+ and mu X = V - S), plus mu X when rho != 1 (the
+// primal step then carries X over) and Z in the families with a nonnegativity
+// step (the next dual step reads A(S + Z)). The state is extrapolated just
+// before the projection, so the projection makes S and X valid again; Z is
+// clamped at 0. A change of mu changes the map, so it restarts the memory.
+//
+// Every buffer is taken once by anderson_alloc; nothing here allocates afterwards.
+#ifndef OZMIREL_ANDERSON_H
+#define OZMIREL_ANDERSON_H
+
+struct AndersonWork {
+  long len;          // length of the state vector
+  int mem;           // columns of dG and dF kept
+  int cols;          // columns held, <= mem (always slots 0..cols-1)
+  int next;          // slot the next column goes to
+  int stage;         // 0 nothing seen, 1 previous input, 2 previous residual too
+  int extrapolated;  // the last input handed out was an extrapolation
+  long clamp_from;   // entries from here on are kept >= 0 (len: none)
+  double safeguard;  // acceptance factor on the residual norm
+  double reg;        // lambda = reg * trace(dF^T dF)
+  double fprev_norm; // residual norm of the input before the last one
+  double* dG;        // len * mem
+  double* dF;        // len * mem
+  double* x_prev;    // len: the last input handed out
+  double* g_prev;    // len: the image before the current one (the fallback)
+  double* f_prev;    // len: g_prev's residual
+  double* gram;      // mem * mem: dF^T dF, full
+  double* sys;       // mem * mem: scratch for the solve
+  double* gamma;     // mem
+  // the ADM state layout
+  int n;             // order of the matrices
+  int with_X;        // mu X is part of the state (rho != 1)
+  int with_Z;        // Z is part of the state
+  double mu;         // mu of the map the memory belongs to
+  double* state;     // len: the packed current state
+  // counts, for the log
+  int accepted, rejected, restarts;
+};
+
+// Outcome of anderson_update.
+enum AndersonStep { kAndersonPlain = 0, kAndersonExtrapolated = 1, kAndersonRejected = 2 };
+
+// A work record for a state of len doubles and a memory of mem >= 1 columns.
+// Memory: (2 mem + 3) len + 2 mem^2 + mem doubles. clamp_from = len (no clamp),
+// safeguard and reg set to their defaults.
+void anderson_alloc_vector(AndersonWork* a, long len, int mem);
+// The ADM state of order n: V, plus mu X if with_X, plus Z if with_Z, each the
+// packed upper triangle (n(n+1)/2 doubles, off-diagonal entries times sqrt(2) so
+// that the Euclidean norm is the Frobenius norm of the symmetric matrix).
+void anderson_alloc(AndersonWork* a, int n, int mem, int with_X, int with_Z);
+void anderson_free(AndersonWork* a);
+
+// Forgets every input, image and difference (the map has changed).
+void anderson_restart(AndersonWork* a);
+
+// x (len, in/out): on entry the image G of the last input handed out (any
+// vector on the first call); on exit the next input. Returns what was done.
+AndersonStep anderson_update(AndersonWork* a, double* x);
+
+// One step of the ADM iteration, between ComputeW and the projection. W and
+// Wwork (n*n, in/out) hold V (posflag 1) or -V (posflag 0), X (n*n, in/out) the
+// primal matrix the projection will read, Z (n*n, in/out; null without a
+// nonnegativity step) the latest Z. Replaces them, upper triangles only, by the
+// next input of the accelerated iteration; restarts the memory when mu differs
+// from the last call's.
+void anderson_adm_step(AndersonWork* a, double mu, int posflag, double* W, double* Wwork,
+                       double* X, double* Z);
+
+#endif
