@@ -257,7 +257,11 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       exit = kExitStagnated;
       break;
     }
-    adm_adapt_mu(o, pinf / dinf, &counters);
+    // an extrapolation's jump would inflate dinf and hold mu down: the mu rule
+    // sees the dual residual without it
+    const double dinf_mu = accel ? anderson_plain_dual_residual(&aw, k.cost, ATy, Z, S) / k.nc
+                                 : dinf;
+    adm_adapt_mu(o, pinf / dinf_mu, &counters);
   }
 
   // ---- finish -----------------------------------------------------------------

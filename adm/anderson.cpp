@@ -221,3 +221,28 @@ void anderson_adm_step(AndersonWork* a, double mu, int posflag, double* W, doubl
   if (a->with_X) unpack(n, p + d, mu, X, nullptr);
   if (a->with_Z) unpack(n, p + (a->with_X ? 2 * d : d), 1.0, Z, nullptr);
 }
+
+double anderson_plain_dual_residual(const AndersonWork* a, ScaledCost C, const double* ATy,
+                                    const double* Z, const double* S) {
+  // The jump delta = x_prev - g_prev of the last extrapolation, in V (and Z).
+  const int n = a->n;
+  const long d = (long)n * (n + 1) / 2;
+  const long zoff = a->with_Z ? (a->with_X ? 2 * d : d) : -1;
+  const bool jump = a->extrapolated != 0;
+  double s = 0.0;
+  long q = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i, ++q) {
+      const long k = i + (long)n * j;
+      const double w = (i == j) ? 1.0 : kSqrt2;
+      double R = ATy[k] + S[k] - (C.C ? C.C[k] : C.c);
+      if (Z) R += Z[k];
+      R *= w;
+      if (jump) {
+        R -= a->x_prev[q] - a->g_prev[q];
+        if (zoff >= 0) R -= a->x_prev[zoff + q] - a->g_prev[zoff + q];
+      }
+      s += R * R;
+    }
+  return std::sqrt(s);
+}

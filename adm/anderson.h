@@ -20,6 +20,8 @@
 #ifndef OZMIREL_ANDERSON_H
 #define OZMIREL_ANDERSON_H
 
+#include "adm.h"
+
 struct AndersonWork {
   long len;          // length of the state vector
   int mem;           // columns of dG and dF kept
@@ -77,5 +79,11 @@ AndersonStep anderson_update(AndersonWork* a, double* x);
 // from the last call's.
 void anderson_adm_step(AndersonWork* a, double mu, int posflag, double* W, double* Wwork,
                        double* X, double* Z);
+
+// Frobenius norm of the dual residual ATy (+ Z) + S - C_s less the jump of the
+// last extrapolation (in V and Z): the residual the plain step would have
+// shown, for the mu rule. Each n*n, upper triangles; Z null without Z.
+double anderson_plain_dual_residual(const AndersonWork* a, ScaledCost C, const double* ATy,
+                                    const double* Z, const double* S);
 
 #endif
