@@ -23,6 +23,31 @@ double dot(long len, const double* a, const double* b) {
   return s;
 }
 
+// out[c] = column c of A (len by cols, column-major) times v.
+void columns_dot(long len, int cols, const double* A, const double* v, double* out) {
+  BlasInt L = 0;
+  if (ozmirel_to_blas_int(len, &L)) {
+    const BlasInt C = cols, one = 1;
+    const double alpha = 1.0, beta = 0.0;
+    blas::dgemv("T", &L, &C, &alpha, A, &L, v, &one, &beta, out, &one);
+    return;
+  }
+  for (int c = 0; c < cols; ++c) out[c] = dot(len, A + len * c, v);
+}
+
+// x -= A g, A len by cols.
+void subtract_combination(long len, int cols, const double* A, const double* g, double* x) {
+  BlasInt L = 0;
+  if (ozmirel_to_blas_int(len, &L)) {
+    const BlasInt C = cols, one = 1;
+    const double alpha = -1.0, beta = 1.0;
+    blas::dgemv("N", &L, &C, &alpha, A, &L, g, &one, &beta, x, &one);
+    return;
+  }
+  for (int c = 0; c < cols; ++c)
+    for (long i = 0; i < len; ++i) x[i] -= g[c] * A[len * c + i];
+}
+
 void copy(long len, const double* from, double* to) {
   for (long i = 0; i < len; ++i) to[i] = from[i];
 }
@@ -162,10 +187,10 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   if (a->cols < a->mem) ++a->cols;
   a->next = (slot + 1) % a->mem;
   const int m = a->cols;
+  columns_dot(len, m, a->dF, dF, a->gamma);
   for (int c = 0; c < m; ++c) {
-    const double g = dot(len, a->dF + len * c, dF);
-    a->gram[c + a->mem * slot] = g;
-    a->gram[slot + a->mem * c] = g;
+    a->gram[c + a->mem * slot] = a->gamma[c];
+    a->gram[slot + a->mem * c] = a->gamma[c];
   }
 
   // ---- gamma = (dF^T dF + lambda I)^-1 dF^T f ---------------------------------
@@ -175,8 +200,8 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   for (int c = 0; c < m; ++c) {
     for (int r = 0; r < m; ++r) a->sys[r + m * c] = a->gram[r + a->mem * c];
     a->sys[c + m * c] += lambda;
-    a->gamma[c] = dot(len, a->dF + len * c, a->f_prev);
   }
+  columns_dot(len, m, a->dF, a->f_prev, a->gamma);
   const BlasInt M = m, one = 1;
   BlasInt info = 0;
   lapack::dposv("U", &M, &one, a->sys, &M, a->gamma, &M, &info);
@@ -192,11 +217,7 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   }
 
   // ---- x = g - dG gamma, clamped where the state must be nonnegative ------------
-  for (int c = 0; c < m; ++c) {
-    const double* col = a->dG + len * c;
-    const double gc = a->gamma[c];
-    for (long i = 0; i < len; ++i) x[i] -= gc * col[i];
-  }
+  subtract_combination(len, m, a->dG, a->gamma, x);
   for (long i = a->clamp_from; i < len; ++i)
     if (!(x[i] > 0)) x[i] = 0.0;
   copy(len, x, a->x_prev);
