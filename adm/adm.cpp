@@ -182,7 +182,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   projwork_alloc(&pw, n);
   AndersonWork aw;
   const bool accel = o->accel == 1;
-  if (accel) anderson_alloc(&aw, n, o->accel_mem, o->rho != 1.0, Z != nullptr);
+  if (accel) anderson_alloc(&aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants k;
@@ -214,6 +214,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     const double mu = o->mu;
     // dual step: y = A(C_s) - A(S (+ Z)) - mu r
     ops->ystep_operator(ctx, S, Z, y);
+    if (accel) anderson_shift_ystep(&aw, y);
     for (int i = 0; i < m; ++i) y[i] = AC[i] - y[i] - mu * r[i];
     if (ops->correct_y) ops->correct_y(ctx, y);
     ops->compute_ATy(ctx, y, ATy);
@@ -221,7 +222,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
     // projection step
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
-    if (accel) anderson_adm_step(&aw, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
+    if (accel) anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
     const int flag_used = pw.posflag;
     OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
                 kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork,

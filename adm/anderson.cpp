@@ -86,7 +86,6 @@ void anderson_alloc_vector(AndersonWork* a, long len, int mem) {
   *a = AndersonWork();
   a->len = len;
   a->mem = mem;
-  a->clamp_from = len;
   a->safeguard = kSafeguard;
   a->reg = kReg;
   a->dG = take(len * mem);
@@ -101,16 +100,16 @@ void anderson_alloc_vector(AndersonWork* a, long len, int mem) {
   a->restarts = 0;
 }
 
-void anderson_alloc(AndersonWork* a, int n, int mem, int with_X, int with_Z) {
+void anderson_alloc(AndersonWork* a, int n, int m_a, int mem, int with_X) {
   const long d = (long)n * (n + 1) / 2;
-  const long len = d * (1 + (with_X ? 1 : 0) + (with_Z ? 1 : 0));
+  const long len = d * (with_X ? 2 : 1) + m_a;
   anderson_alloc_vector(a, len, mem);
   a->n = n;
   a->with_X = with_X;
-  a->with_Z = with_Z;
-  if (with_Z) a->clamp_from = len - d;  // Z is the last block
+  a->m_a = m_a;
   a->mu = NAN;
   a->state = take(len);
+  a->a_shift = take(m_a > 0 ? m_a : 1);
 }
 
 void anderson_free(AndersonWork* a) {
@@ -123,6 +122,7 @@ void anderson_free(AndersonWork* a) {
   ozmirel_free(a->sys);
   ozmirel_free(a->gamma);
   if (a->state) ozmirel_free(a->state);
+  if (a->a_shift) ozmirel_free(a->a_shift);
   *a = AndersonWork();
 }
 
@@ -216,17 +216,15 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     return kAndersonPlain;
   }
 
-  // ---- x = g - dG gamma, clamped where the state must be nonnegative ------------
+  // ---- x = g - dG gamma ---------------------------------------------------------
   subtract_combination(len, m, a->dG, a->gamma, x);
-  for (long i = a->clamp_from; i < len; ++i)
-    if (!(x[i] > 0)) x[i] = 0.0;
   copy(len, x, a->x_prev);
   a->extrapolated = 1;
   return kAndersonExtrapolated;
 }
 
-void anderson_adm_step(AndersonWork* a, double mu, int posflag, double* W, double* Wwork,
-                       double* X, double* Z) {
+void anderson_adm_step(AndersonWork* a, const ProblemOps* ops, void* ctx, double mu,
+                       int posflag, double* W, double* Wwork, double* X, const double* Z) {
   const int n = a->n;
   const long d = (long)n * (n + 1) / 2;
   if (!(mu == a->mu)) {  // a new map
@@ -236,19 +234,33 @@ void anderson_adm_step(AndersonWork* a, double mu, int posflag, double* W, doubl
   double* p = a->state;
   pack(n, W, posflag ? 1.0 : -1.0, p);
   if (a->with_X) pack(n, X, mu, p + d);
-  if (a->with_Z) pack(n, Z, 1.0, p + (a->with_X ? 2 * d : d));
+  double* pa = p + (a->with_X ? 2 * d : d);
+  if (a->m_a > 0) {  // A(Z + Z) / 2: the operator only offers A(S + Z)
+    ops->ystep_operator(ctx, Z, Z, pa);
+    for (int i = 0; i < a->m_a; ++i) {
+      pa[i] *= 0.5;
+      a->a_shift[i] = -pa[i];
+    }
+  }
+  a->shifted = 0;
   if (anderson_update(a, p) == kAndersonPlain) return;  // buffers already hold it
   unpack(n, p, posflag ? 1.0 : -1.0, W, Wwork);
   if (a->with_X) unpack(n, p + d, mu, X, nullptr);
-  if (a->with_Z) unpack(n, p + (a->with_X ? 2 * d : d), 1.0, Z, nullptr);
+  if (a->m_a > 0) {
+    for (int i = 0; i < a->m_a; ++i) a->a_shift[i] += pa[i];
+    a->shifted = 1;
+  }
+}
+
+void anderson_shift_ystep(const AndersonWork* a, double* v) {
+  if (!a->shifted) return;
+  for (int i = 0; i < a->m_a; ++i) v[i] += a->a_shift[i];
 }
 
 double anderson_plain_dual_residual(const AndersonWork* a, ScaledCost C, const double* ATy,
                                     const double* Z, const double* S) {
-  // The jump delta = x_prev - g_prev of the last extrapolation, in V (and Z).
+  // The jump delta = x_prev - g_prev of the last extrapolation, in V.
   const int n = a->n;
-  const long d = (long)n * (n + 1) / 2;
-  const long zoff = a->with_Z ? (a->with_X ? 2 * d : d) : -1;
   const bool jump = a->extrapolated != 0;
   double s = 0.0;
   long q = 0;
@@ -259,10 +271,7 @@ double anderson_plain_dual_residual(const AndersonWork* a, ScaledCost C, const d
       double R = ATy[k] + S[k] - (C.C ? C.C[k] : C.c);
       if (Z) R += Z[k];
       R *= w;
-      if (jump) {
-        R -= a->x_prev[q] - a->g_prev[q];
-        if (zoff >= 0) R -= a->x_prev[zoff + q] - a->g_prev[zoff + q];
-      }
+      if (jump) R -= a->x_prev[q] - a->g_prev[q];
       s += R * R;
     }
   return std::sqrt(s);

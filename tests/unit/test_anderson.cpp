@@ -144,31 +144,28 @@ TEST(Anderson, SafeguardRejectsAnExtrapolationThatRaisesTheResidual) {
   anderson_free(&a);
 }
 
-TEST(Anderson, ClampedBlockStaysNonnegativeAndRestartForgets) {
-  // The fixed point has zeros and small entries in the clamped half, so the
-  // extrapolations overshoot below 0 there.
+TEST(Anderson, RestartForgetsTheMemory) {
   const int len = 16;
   Vec lambda(len);
   for (int i = 0; i < len; ++i) lambda[i] = 0.9 - 0.05 * i;
-  LinearMap m = make_map(len, lambda);
+  const LinearMap m = make_map(len, lambda);
   AndersonWork a;
   anderson_alloc_vector(&a, len, 3);
-  a.clamp_from = len / 2;
   Vec x(len, 0.0);
-  int extrapolated = 0;
-  for (int k = 0; k < 40; ++k) {
+  for (int k = 0; k < 6; ++k) {
     x = m.apply(x);
-    if (anderson_update(&a, x.data()) == kAndersonExtrapolated) {
-      ++extrapolated;
-      for (int i = len / 2; i < len; ++i) EXPECT_GE(x[i], 0.0);
-    }
+    anderson_update(&a, x.data());
   }
-  EXPECT_GT(extrapolated, 0);
+  ASSERT_GT(a.cols, 0);
   anderson_restart(&a);
-  Vec y = m.apply(x);
-  const Vec before = y;
-  EXPECT_EQ(anderson_update(&a, y.data()), kAndersonPlain);
-  EXPECT_EQ(y, before);
+  // The next two images pass unchanged: one to remember, one to compare with.
+  for (int k = 0; k < 2; ++k) {
+    Vec y = m.apply(x);
+    const Vec before = y;
+    EXPECT_EQ(anderson_update(&a, y.data()), kAndersonPlain);
+    EXPECT_EQ(y, before);
+    x = y;
+  }
   anderson_free(&a);
 }
 
