@@ -16,36 +16,37 @@ const double kReg = 1e-10;
 const double kSqrt2 = 1.4142135623730951;
 
 double* take(long count) { return (double*)ozmirel_calloc((size_t)count, sizeof(double)); }
+float* take_float(long count) { return (float*)ozmirel_calloc((size_t)count, sizeof(float)); }
 
-double dot(long len, const double* a, const double* b) {
-  double s = 0.0;
-  for (long i = 0; i < len; ++i) s += a[i] * b[i];
-  return s;
+// Sums with four partial sums, in a fixed order (so the loop vectorises and
+// every run rounds the same).
+template <typename T>
+double dot_with(long len, const float* a, const T* b) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  long i = 0;
+  for (; i + 4 <= len; i += 4) {
+    s0 += (double)a[i] * b[i];
+    s1 += (double)a[i + 1] * b[i + 1];
+    s2 += (double)a[i + 2] * b[i + 2];
+    s3 += (double)a[i + 3] * b[i + 3];
+  }
+  for (; i < len; ++i) s0 += (double)a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
 }
 
 // out[c] = column c of A (len by cols, column-major) times v.
-void columns_dot(long len, int cols, const double* A, const double* v, double* out) {
-  BlasInt L = 0;
-  if (ozmirel_to_blas_int(len, &L)) {
-    const BlasInt C = cols, one = 1;
-    const double alpha = 1.0, beta = 0.0;
-    blas::dgemv("T", &L, &C, &alpha, A, &L, v, &one, &beta, out, &one);
-    return;
-  }
-  for (int c = 0; c < cols; ++c) out[c] = dot(len, A + len * c, v);
+template <typename T>
+void columns_dot(long len, int cols, const float* A, const T* v, double* out) {
+  for (int c = 0; c < cols; ++c) out[c] = dot_with(len, A + len * c, v);
 }
 
-// x -= A g, A len by cols.
-void subtract_combination(long len, int cols, const double* A, const double* g, double* x) {
-  BlasInt L = 0;
-  if (ozmirel_to_blas_int(len, &L)) {
-    const BlasInt C = cols, one = 1;
-    const double alpha = -1.0, beta = 1.0;
-    blas::dgemv("N", &L, &C, &alpha, A, &L, g, &one, &beta, x, &one);
-    return;
+// x -= A g, A len by cols, in one pass over x.
+void subtract_combination(long len, int cols, const float* A, const double* g, double* x) {
+  for (long i = 0; i < len; ++i) {
+    double s = 0.0;
+    for (int c = 0; c < cols; ++c) s += g[c] * A[len * c + i];
+    x[i] -= s;
   }
-  for (int c = 0; c < cols; ++c)
-    for (long i = 0; i < len; ++i) x[i] -= g[c] * A[len * c + i];
 }
 
 void copy(long len, const double* from, double* to) {
@@ -88,8 +89,8 @@ void anderson_alloc_vector(AndersonWork* a, long len, int mem) {
   a->mem = mem;
   a->safeguard = kSafeguard;
   a->reg = kReg;
-  a->dG = take(len * mem);
-  a->dF = take(len * mem);
+  a->dG = take_float(len * mem);
+  a->dF = take_float(len * mem);
   a->x_prev = take(len);
   a->g_prev = take(len);
   a->f_prev = take(len);
@@ -174,12 +175,12 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
 
   // ---- new columns: dF = f - f_prev, dG = g - g_prev ---------------------------
   const int slot = a->next;
-  double* dF = a->dF + len * slot;
-  double* dG = a->dG + len * slot;
+  float* dF = a->dF + len * slot;
+  float* dG = a->dG + len * slot;
   for (long i = 0; i < len; ++i) {
     const double f = x[i] - a->x_prev[i];
-    dF[i] = f - a->f_prev[i];
-    dG[i] = x[i] - a->g_prev[i];
+    dF[i] = (float)(f - a->f_prev[i]);
+    dG[i] = (float)(x[i] - a->g_prev[i]);
     a->f_prev[i] = f;
     a->g_prev[i] = x[i];
   }

@@ -35,8 +35,10 @@ struct AndersonWork {
   double safeguard;  // acceptance factor on the residual norm
   double reg;        // lambda = reg * trace(dF^T dF)
   double fprev_norm; // residual norm of the input before the last one
-  double* dG;        // len * mem
-  double* dF;        // len * mem
+  // Differences in single precision: they only steer the extrapolation, and
+  // the safeguard judges its result; this halves the memory of the method.
+  float* dG;         // len * mem
+  float* dF;         // len * mem
   double* x_prev;    // len: the last input handed out
   double* g_prev;    // len: the image before the current one (the fallback)
   double* f_prev;    // len: g_prev's residual
@@ -59,14 +61,15 @@ struct AndersonWork {
 enum AndersonStep { kAndersonPlain = 0, kAndersonExtrapolated = 1, kAndersonRejected = 2 };
 
 // A work record for a state of len doubles and a memory of mem >= 1 columns.
-// Memory: (2 mem + 3) len + 2 mem^2 + mem doubles; safeguard and reg set to
-// their defaults.
+// Memory: 2 mem len floats and 3 len + 2 mem^2 + mem doubles; safeguard and
+// reg set to their defaults.
 void anderson_alloc_vector(AndersonWork* a, long len, int mem);
 // The ADM state of order n: V, plus mu X if with_X, each the packed upper
 // triangle (n(n+1)/2 doubles, off-diagonal entries times sqrt(2) so that the
 // Euclidean norm is the Frobenius norm of the symmetric matrix), plus A(Z)
-// (m_a doubles) when m_a > 0. Memory: (2 mem + 4) len + 2 m_a doubles, len =
-// n(n+1)/2 (1 + with_X) + m_a, plus the small system.
+// (m_a doubles) when m_a > 0. Memory: 2 mem len floats and 4 len + m_a doubles,
+// len = n(n+1)/2 (1 + with_X) + m_a, plus the small system: with rho = 1 and
+// memory 5 about 4.5 n-by-n buffers.
 void anderson_alloc(AndersonWork* a, int n, int m_a, int mem, int with_X);
 void anderson_free(AndersonWork* a);
 
