@@ -1,4 +1,4 @@
-function rows = bench_accel(families, cfgs, reps, big, csv)
+function rows = bench_accel(families, cfgs, reps, big, csv, list)
 %BENCH_ACCEL  Iterations and seconds with and without Anderson acceleration.
 %   rows = bench_accel(families, cfgs, reps, big, csv) solves every instance of
 %   the benchmark families (cell of names: 'theta', 'thetaplus', 'biq', 'fap',
@@ -6,9 +6,12 @@ function rows = bench_accel(families, cfgs, reps, big, csv)
 %   reps times each in alternation, and keeps the median seconds. big = true
 %   adds the 1024-vertex Hamming graph. Options: the converging set (ftol 1e-6,
 %   mu patience 50, no stagnation stop). Rows go to the csv file when given.
+%   list: 'full' (default) or 'quick', the families' instance lists.
   if nargin < 2 || isempty(cfgs), cfgs = [0 5 1.6; 1 5 1.6; 0 5 1; 1 5 1]; end
   if nargin < 3 || isempty(reps), reps = 3; end
   if nargin < 4, big = false; end
+  if nargin < 5, csv = ''; end
+  if nargin < 6, list = 'full'; end
   base = struct('ftol', 1e-6, 'max_mu_itr', 50, 'rmu', 0.5, 'mu_min', 1e-4, 'mu_max', 1e4, ...
                 'mxitr', 50000, 'max_itr_stag_lev1', 1e9, 'max_itr_stag_lev2', 1e9, ...
                 'max_itr_stag_lev3', 1e9, 'record', 0);
@@ -16,7 +19,7 @@ function rows = bench_accel(families, cfgs, reps, big, csv)
   if ~isempty(csv), fid = fopen(csv, 'w');
     fprintf(fid, 'family,instance,accel,mem,rho,itr,exit,obj,seconds\n'); fclose(fid); end
   for fname = families
-    [fam, insts] = family_instances(fname{1}, big);
+    [fam, insts] = family_instances(fname{1}, big, list);
     for k = 1:numel(insts)
       inst = insts{k};
       nc = rows_of(cfgs);
@@ -50,7 +53,7 @@ function k = rows_of(a)
   k = size(a, 1);
 end
 
-function [fam, insts] = family_instances(name, big)
+function [fam, insts] = family_instances(name, big, list)
   if strcmp(name, 'hamming')
     fam = bench_fam_theta(); fam.name = 'hamming';
     insts = {hamming_instance(9, 8)};
@@ -58,7 +61,7 @@ function [fam, insts] = family_instances(name, big)
     return;
   end
   fam = feval(['bench_fam_' name]);
-  insts = cellfun(@(a) fam.make(a, 1), fam.full, 'UniformOutput', false);
+  insts = cellfun(@(a) fam.make(a, 1), fam.(list), 'UniformOutput', false);
 end
 
 function inst = hamming_instance(bits, d)

@@ -5,9 +5,12 @@ function bench_accel_report(raw, out, mode)
 %   rho-1 run over the faster plain run.
   fid = fopen(out, 'w');
   fprintf(fid, '# Anderson acceleration (accel = 1) against the plain iteration\n\n');
-  [~, commit] = system('git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null');
+  root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
+  [~, commit] = system(sprintf('git -C "%s" rev-parse --short HEAD 2>/dev/null', root));
   [~, cpu] = system('lscpu | sed -n "s/^Model name: *//p"');
-  fprintf(fid, '- mode %s, %s, one thread (OPENBLAS_NUM_THREADS=1), %s', mode, strtrim(cpu), date());
+  fprintf(fid, '- mode %s, commit %s, %s, %d cores (nproc), shared\n', mode, strtrim(commit), ...
+          strtrim(cpu), nproc());
+  fprintf(fid, '- one thread (OPENBLAS_NUM_THREADS=1), GNU Octave %s, %s\n', version(), date());
   fprintf(fid, '\n- options: ftol 1e-6, max_mu_itr 50, rmu 0.5, mu in [1e-4, 1e4], mxitr 50000, no stagnation stop\n\n');
   files = dir(fullfile(raw, 'accel*.csv'));
   T = [];
