@@ -3,7 +3,9 @@ function rows = bench_accel(families, cfgs, reps, big, csv, list)
 %   rows = bench_accel(families, cfgs, reps, big, csv) solves every instance of
 %   the benchmark families (cell of names: 'theta', 'thetaplus', 'biq', 'fap',
 %   'hamming') once per configuration, a row [accel, accel_mem, rho] of cfgs,
-%   reps times each in alternation, and keeps the median seconds. big = true
+%   reps times each in alternation, and keeps the median wall and CPU seconds
+%   (on a loaded machine the CPU time of the single-threaded run is the
+%   steadier measure). big = true
 %   adds the 1024-vertex Hamming graph. Options: the converging set (ftol 1e-6,
 %   mu patience 50, no stagnation stop). Rows go to the csv file when given.
 %   list: 'full' (default) or 'quick', the families' instance lists.
@@ -17,31 +19,33 @@ function rows = bench_accel(families, cfgs, reps, big, csv, list)
                 'max_itr_stag_lev3', 1e9, 'record', 0);
   rows = {};
   if ~isempty(csv), fid = fopen(csv, 'w');
-    fprintf(fid, 'family,instance,accel,mem,rho,itr,exit,obj,seconds\n'); fclose(fid); end
+    fprintf(fid, 'family,instance,accel,mem,rho,itr,exit,obj,seconds,cpu\n'); fclose(fid); end
   for fname = families
     [fam, insts] = family_instances(fname{1}, big, list);
     for k = 1:numel(insts)
       inst = insts{k};
       nc = rows_of(cfgs);
-      secs = zeros(reps, nc); res = cell(1, nc);
+      secs = zeros(reps, nc); cpus = zeros(reps, nc); res = cell(1, nc);
       for r = 1:reps
         for c = 1:nc
           o = base;
           o.rho = cfgs(c, 3);
           if cfgs(c, 1) > 0, o.accel = cfgs(c, 1); o.accel_mem = cfgs(c, 2); end
+          t0 = cputime();
           res{c} = fam.solve(inst, o);
+          cpus(r, c) = cputime() - t0;
           secs(r, c) = res{c}.seconds;
         end
       end
       for c = 1:nc
         row = {fam.name, inst.name, cfgs(c, 1), cfgs(c, 2), cfgs(c, 3), res{c}.info.itr, ...
-               res{c}.info.exit, res{c}.obj, median(secs(:, c))};
+               res{c}.info.exit, res{c}.obj, median(secs(:, c)), median(cpus(:, c))};
         rows(end + 1, :) = row; %#ok<AGROW>
-        printf('%-10s %-12s accel %d mem %2d rho %.1f  itr %6d  %-10s obj %+.8e  %8.3f s\n', ...
+        printf('%-10s %-12s accel %d mem %2d rho %.1f  itr %6d  %-10s obj %+.8e  %8.3f s  %8.3f cpu\n', ...
                row{:});
         if ~isempty(csv)
           fid = fopen(csv, 'a');
-          fprintf(fid, '%s,%s,%d,%d,%.1f,%d,%s,%.10g,%.4f\n', row{:}); fclose(fid);
+          fprintf(fid, '%s,%s,%d,%d,%.1f,%d,%s,%.10g,%.4f,%.4f\n', row{:}); fclose(fid);
         end
       end
       fflush(stdout);

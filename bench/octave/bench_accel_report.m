@@ -20,7 +20,7 @@ function bench_accel_report(raw, out, mode)
   for fam = {'theta', 'thetaplus', 'biq', 'fap', 'hamming'}
     if isempty(T) || ! any(strcmp(T.family, fam{1})), continue; end
     fprintf(fid, '## %s\n\n', fam{1});
-    fprintf(fid, '| instance | plain rho 1.6: itr, s | plain rho 1: itr, s | accel rho 1.6: itr, s | accel rho 1: itr, s | exits | speed-up itr / s |\n');
+    fprintf(fid, '| instance | plain rho 1.6: itr, cpu s | plain rho 1: itr, cpu s | accel rho 1.6: itr, cpu s | accel rho 1: itr, cpu s | exits | speed-up itr / cpu s |\n');
     fprintf(fid, '|---|---|---|---|---|---|---|\n');
     infam = strcmp(T.family, fam{1});
     names = unique(T.instance(infam), 'stable');
@@ -42,15 +42,15 @@ end
 function [itr, s, ex] = pick(T, sel, accel, rho)
   r = find(sel & T.accel == accel & abs(T.rho - rho) < 1e-9, 1);
   if isempty(r), itr = NaN; s = NaN; ex = '-'; return; end
-  itr = T.itr(r); s = T.seconds(r); ex = T.exit{r};
+  itr = T.itr(r); s = T.cpu(r); ex = T.exit{r};
 end
 
 function T = read_rows(f)
   fid = fopen(f); fgetl(fid);
-  C = textscan(fid, '%s %s %f %f %f %f %s %f %f', 'Delimiter', ',');
+  C = textscan(fid, '%s %s %f %f %f %f %s %f %f %f', 'Delimiter', ',');
   fclose(fid);
   T = struct('family', {C{1}}, 'instance', {C{2}}, 'accel', C{3}, 'mem', C{4}, 'rho', C{5}, ...
-             'itr', C{6}, 'exit', {C{7}}, 'obj', C{8}, 'seconds', C{9});
+             'itr', C{6}, 'exit', {C{7}}, 'obj', C{8}, 'seconds', C{9}, 'cpu', C{10});
 end
 
 function T = append_rows(T, U)
