@@ -2,7 +2,8 @@ function bench_accel_report(raw, out, mode)
 %BENCH_ACCEL_REPORT  Markdown tables of the accel_*.csv files of bench_accel.
 %   One table per family: iterations, median seconds and exit of the plain and
 %   the accelerated runs at rho 1.6 and 1, and the speed-up of the accelerated
-%   rho-1 run over the faster plain run.
+%   rho-1 run over the faster plain run; then the memory the method adds and,
+%   when bench/results/accel_notes.md exists, that discussion verbatim.
   fid = fopen(out, 'w');
   fprintf(fid, '# Anderson acceleration (accel = 1) against the plain iteration\n\n');
   root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
@@ -35,6 +36,23 @@ function bench_accel_report(raw, out, mode)
               names{k}, i1, s1, i2, s2, i3, s3, i4, s4, strjoin(ex, ', '), bi / i4, bs / s4);
     end
     fprintf(fid, '\n');
+  end
+  fprintf(fid, '## Memory added (accel = 1)\n\n');
+  fprintf(fid, ['State length len = n(n+1)/2 (V, packed upper triangle), plus n(n+1)/2 when ' ...
+                'rho ~= 1 (mu X), plus m (A(Z)) in theta-plus and BIQ. Buffers: 2 accel_mem ' ...
+                'columns of len floats (the differences), 4 vectors of len doubles, m doubles ' ...
+                'and O(accel_mem^2). With rho = 1, accel_mem = 5: (5 + 4) len doubles, about ' ...
+                '4.5 n-by-n matrices of doubles (theta, FAP; theta-plus and BIQ add 9 m doubles).\n\n']);
+  fprintf(fid, '| n | one n-by-n matrix | added, theta/FAP, rho 1, memory 5 | added, rho 1.6 |\n|---|---|---|---|\n');
+  for n = [100, 200, 400, 512, 800, 1024]
+    d = n * (n + 1) / 2;
+    fprintf(fid, '| %d | %.1f MB | %.1f MB | %.1f MB |\n', n, 8 * n^2 / 1e6, 9 * d * 8 / 1e6, ...
+            9 * 2 * d * 8 / 1e6);
+  end
+  fprintf(fid, '\n');
+  notes = fullfile(fileparts(out), 'accel_notes.md');
+  if exist(notes, 'file')
+    fprintf(fid, '%s', fileread(notes));
   end
   fclose(fid);
 end

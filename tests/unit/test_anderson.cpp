@@ -96,7 +96,7 @@ TEST(Anderson, LinearMapConvergesInFewStepsWherePlainCrawls) {
   anderson_free(&a);
 }
 
-TEST(Anderson, SpreadSpectrumWithShortMemoryStillGainsAnOrder) {
+TEST(Anderson, SpreadSpectrumWithShortMemoryStillGainsSeveralFold) {
   // 60 distinct eigenvalues in [0, 0.99]: the memory (5) cannot span them, the
   // method must still beat the plain rate several times over, with restarts if need be.
   const int len = 60;
