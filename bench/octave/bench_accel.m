@@ -75,7 +75,7 @@ function inst = hamming_instance(bits, d)
   x = bitxor(i - 1, j - 1); w = zeros(size(x));
   for b = 0:bits - 1, w = w + bitand(bitshift(x, -b), 1); end
   keep = w == d;
-  inst.name = sprintf('H(%d,{%d})', bits, d);
+  inst.name = sprintf('H(%d;%d)', bits, d);  % CSV-safe: no comma
   inst.series = 'hamming';
   inst.n = n;
   inst.E = [i(keep), j(keep)];
