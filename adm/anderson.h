@@ -17,7 +17,9 @@
 // just before the projection, so the projection makes S and X valid again; the
 // extrapolated a reaches the next dual step as a correction of A(S + Z), so Z
 // itself stays the true, nonnegative one. A change of mu changes the map, so it
-// restarts the memory.
+// restarts the memory. The plug-ins accept the acceleration only with rho = 1:
+// with over-relaxation the state (V, mu X) is extrapolated in a metric in which
+// the map is not nonexpansive, and the iteration can diverge.
 //
 // Every buffer is taken once by anderson_alloc; nothing here allocates afterwards.
 #ifndef OZMIREL_ANDERSON_H

@@ -120,6 +120,9 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
     }
   }
   if (o->accel < 0 || o->accel > 1) mex_fail("option field 'accel' must be 0 or 1.");
+  // With over-relaxation the extrapolated iteration can diverge (the 1024-vertex
+  // Hamming graph does at rho 1.6), so the acceleration takes the plain step only.
+  if (o->accel == 1 && o->rho != 1.0) mex_fail("option field 'accel' = 1 needs rho = 1.");
   if (o->accel_mem < 1 || o->accel_mem > 50)
     mex_fail("option field 'accel_mem' must be between 1 and 50.");
 }

@@ -6,17 +6,17 @@
 %! % converging settings: slow, wide mu moves, no stagnation stop
 %! conv = struct('ftol', 1e-7, 'mxitr', 20000, 'max_mu_itr', 20, 'rmu', 0.5, ...
 %!               'mu_min', 1e-4, 'mu_max', 1e4, 'max_itr_stag_lev1', 1e5, ...
-%!               'max_itr_stag_lev2', 1e5, 'max_itr_stag_lev3', 1e5, 'accel', 1);
+%!               'max_itr_stag_lev2', 1e5, 'max_itr_stag_lev3', 1e5, 'accel', 1, 'rho', 1);
 
 ## Theta and theta-plus: C5 sqrt(5), Petersen 4, C7 7cos(pi/7)/(1+cos(pi/7)),
-## with rho 1 (state V) and the default rho (state V and X), memory 1 and 10.
+## at memory 1, 5 and 10.
 %!test
 %! cases = {'cycle', 5, sqrt(5); 'petersen', 10, 4; 'cycle', 7, 7 * cos(pi/7) / (1 + cos(pi/7))};
 %! for c = 1:rows(cases)
 %!   [n, E] = ozmirel_graphs(cases{c, 1}, cases{c, 2});
 %!   want = cases{c, 3};
-%!   for setting = {{1, 5}, {1.6, 5}, {1, 1}, {1, 10}}
-%!     o = conv; o.rho = setting{1}{1}; o.accel_mem = setting{1}{2};
+%!   for mem = [1, 5, 10]
+%!     o = conv; o.accel_mem = mem;
 %!     [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
 %!     assert(info.exit, 'optimal');
 %!     assert(-info.pobj, want, 1e-5 * want);
@@ -44,14 +44,11 @@
 %!     x = bitget(t, 1:k)'; bf = min(bf, x' * Q * x);
 %!   end
 %!   assert(bf, want);
-%!   for rho = [1, 1.6]
-%!     o = conv; o.rho = rho;
-%!     [X, S, y, Z, info] = ozmirel_biq(eye(k + 1), blkdiag(Q, 0), o);
-%!     assert(info.exit, 'optimal');
-%!     assert(info.pobj, want, 1e-5 * (1 + abs(want)));
-%!     assert(info.dobj, want, 1e-5 * (1 + abs(want)));
-%!     assert(all(Z(:) >= 0));
-%!   end
+%!   [X, S, y, Z, info] = ozmirel_biq(eye(k + 1), blkdiag(Q, 0), conv);
+%!   assert(info.exit, 'optimal');
+%!   assert(info.pobj, want, 1e-5 * (1 + abs(want)));
+%!   assert(info.dobj, want, 1e-5 * (1 + abs(want)));
+%!   assert(all(Z(:) >= 0));
 %! end
 %! rand('state', 7); G = round(20 * (rand(7) - 0.5)); C = blkdiag(G + G', 0); n = rows(C);
 %! [iu, ju] = find(triu(ones(n), 1)); L = numel(iu);
@@ -98,13 +95,10 @@
 %! end
 %! [pval, ~, status] = ozmirel_csdp({-C, zeros(mI, 1)}, A, b, [n, -mI]);
 %! assert(status, 0);
-%! for rho = [1, 1.6]
-%!   o = conv; o.rho = rho;
-%!   [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, o);
-%!   assert(info.exit, 'optimal');
-%!   assert(info.pobj, -pval, 1e-5 * abs(pval));
-%!   assert(all(y(n + mE + 1:end) >= 0));
-%! end
+%! [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, conv);
+%! assert(info.exit, 'optimal');
+%! assert(info.pobj, -pval, 1e-5 * abs(pval));
+%! assert(all(y(n + mE + 1:end) >= 0));
 
 ## accel = 0 is the plain iteration, iterate for iterate.
 %!test
@@ -125,4 +119,5 @@
 
 ## Range checks of the new fields.
 %!error <option field 'accel' must be 0 or 1\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 2))
-%!error <option field 'accel_mem' must be between 1 and 50\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 1, 'accel_mem', 0))
+%!error <option field 'accel' = 1 needs rho = 1\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 1))
+%!error <option field 'accel_mem' must be between 1 and 50\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 1, 'rho', 1, 'accel_mem', 0))
