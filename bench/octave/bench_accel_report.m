@@ -30,10 +30,11 @@ function bench_accel_report(raw, out, mode)
       cell_of = @(a, r) pick(T, sel, a, r);
       [i1, s1, e1] = cell_of(0, 1.6); [i2, s2, e2] = cell_of(0, 1);
       [i3, s3, e3] = cell_of(1, 1.6); [i4, s4, e4] = cell_of(1, 1);
-      ex = unique({e1, e2, e3, e4});
+      ex = setdiff(unique({e1, e2, e3, e4}), {'-'});
       bi = min(i1, i2); bs = min(s1, s2);
-      fprintf(fid, '| %s | %d, %.2f | %d, %.2f | %d, %.2f | %d, %.2f | %s | %.1f / %.1f |\n', ...
-              names{k}, i1, s1, i2, s2, i3, s3, i4, s4, strjoin(ex, ', '), bi / i4, bs / s4);
+      fprintf(fid, '| %s | %s | %s | %s | %s | %s | %.1f / %.1f |\n', names{k}, run_cell(i1, s1), ...
+              run_cell(i2, s2), run_cell(i3, s3), run_cell(i4, s4), strjoin(ex, ', '), ...
+              bi / i4, bs / s4);
     end
     fprintf(fid, '\n');
   end
@@ -55,6 +56,10 @@ function bench_accel_report(raw, out, mode)
     fprintf(fid, '%s', fileread(notes));
   end
   fclose(fid);
+end
+
+function c = run_cell(itr, s)
+  if isnan(itr), c = 'not run'; else, c = sprintf('%d, %.2f', itr, s); end
 end
 
 function [itr, s, ex] = pick(T, sel, accel, rho)
