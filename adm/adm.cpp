@@ -9,6 +9,7 @@
 #include "solve_guard.h"
 #include "bound.h"
 #include "penalty.h"
+#include "anderson.h"
 
 namespace {
 
@@ -185,6 +186,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   long long next_bound_check = 0;
   ProjWork pw;
   projwork_alloc_route(&pw, n, o->proj);
+  AndersonWork aw;
+  const bool accel = o->accel == 1;
+  if (accel) anderson_alloc(&aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants k;
@@ -220,6 +224,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     const double mu = o->mu;
     // dual step: y = A(C_s) - A(S (+ Z)) - mu r
     ops->ystep_operator(ctx, S, Z, y);
+    if (accel) anderson_shift_ystep(&aw, y);
     for (int i = 0; i < m; ++i) y[i] = AC[i] - y[i] - mu * r[i];
     if (ops->correct_y) ops->correct_y(ctx, y);
     ops->compute_ATy(ctx, y, ATy);
@@ -227,6 +232,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
     // projection step
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
+    if (accel) anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
     const int flag_used = pw.posflag;
     if (o->proj)
       OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
@@ -272,10 +278,14 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       exit = kExitStagnated;
       break;
     }
+    // an extrapolation's jump would inflate dinf and hold mu down: the mu rule
+    // sees the dual residual without it
+    const double dinf_mu = accel ? anderson_plain_dual_residual(&aw, k.cost, ATy, Z, S) / k.nc
+                                 : dinf;
     if (o->mu_rule)
-      penalty_adapt(o, pinf, dinf, &pstate);
+      penalty_adapt(o, pinf, dinf_mu, &pstate);
     else
-      adm_adapt_mu(o, pinf / dinf, &counters);
+      adm_adapt_mu(o, pinf / dinf_mu, &counters);
     solve_guard_progress(&guard, itr, pobj, dobj, errmax, mu);
     if (solve_guard_stop(&guard, &exit)) break;
   }
@@ -294,6 +304,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 
+  if (accel) {
+    if (o->record > 0)
+      ozmirel_printf("anderson: %d accepted, %d rejected, %d restarts\n", aw.accepted,
+                     aw.rejected, aw.restarts);
+    anderson_free(&aw);
+  }
   projwork_free(&pw);
   if (Mb) ozmirel_free(Mb);
   ozmirel_free(r);

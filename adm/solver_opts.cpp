@@ -27,6 +27,8 @@ void solver_opts_defaults(SolverOpts* o) {
   o->mu_wait = 50;
   o->mu_smooth = 0.05;
   o->proj = 0;
+  o->accel = 0;
+  o->accel_mem = 5;
 }
 
 const char* solve_exit_text(SolveExit exit) {

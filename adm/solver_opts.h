@@ -37,6 +37,9 @@ struct SolverOpts {
   // Projection route (ProjRoute): 0 windowed dsyevx, 1 full dsyevd, 2 automatic,
   // 3 block subspace route for few kept eigenpairs, windowed where it cannot serve.
   int proj;
+  // ---- acceleration (absent or 0: the plain iteration) ----
+  int accel;              // 0 none, 1 safeguarded Anderson acceleration
+  int accel_mem;          // Anderson memory: past steps kept
 };
 
 // How the iteration ended.

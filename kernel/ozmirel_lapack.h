@@ -97,6 +97,9 @@ void OZMIREL_F77(dgeqrf)(const BlasInt* m, const BlasInt* n, double* a, const Bl
 void OZMIREL_F77(dorgqr)(const BlasInt* m, const BlasInt* n, const BlasInt* k, double* a,
                          const BlasInt* lda, const double* tau, double* work,
                          const BlasInt* lwork, BlasInt* info);
+void OZMIREL_F77(dposv)(const char* uplo, const BlasInt* n, const BlasInt* nrhs, double* a,
+                        const BlasInt* lda, double* b, const BlasInt* ldb,
+                        BlasInt* info OZMIREL_STRLEN_ARG);
 
 // ---- ARPACK ----------------------------------------------------------------
 void OZMIREL_F77(dsaupd)(BlasInt* ido, const char* bmat, const BlasInt* n, const char* which,
@@ -142,13 +145,13 @@ inline void dgemm(const char* transa, const char* transb, const BlasInt* m, cons
                   const BlasInt* k, const double* alpha, const double* a, const BlasInt* lda,
                   const double* b, const BlasInt* ldb, const double* beta, double* c,
                   const BlasInt* ldc) {
-  OZMIREL_F77(dgemm)(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c,
+  ::OZMIREL_F77(dgemm)(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c,
                      ldc OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
 }
 inline void dsymm(const char* side, const char* uplo, const BlasInt* m, const BlasInt* n,
                   const double* alpha, const double* a, const BlasInt* lda, const double* b,
                   const BlasInt* ldb, const double* beta, double* c, const BlasInt* ldc) {
-  OZMIREL_F77(dsymm)(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c,
+  ::OZMIREL_F77(dsymm)(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c,
                      ldc OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
 }
 }  // namespace blas
@@ -180,16 +183,19 @@ inline void dsyevr(const char* jobz, const char* range, const char* uplo, const 
 }
 inline void dpotrf(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda,
                    BlasInt* info) {
-  OZMIREL_F77(dpotrf)(uplo, n, a, lda, info OZMIREL_STRLEN_1);
+  ::OZMIREL_F77(dpotrf)(uplo, n, a, lda, info OZMIREL_STRLEN_1);
 }
 inline void dgeqrf(const BlasInt* m, const BlasInt* n, double* a, const BlasInt* lda, double* tau,
                    double* work, const BlasInt* lwork, BlasInt* info) {
-  OZMIREL_F77(dgeqrf)(m, n, a, lda, tau, work, lwork, info);
+  ::OZMIREL_F77(dgeqrf)(m, n, a, lda, tau, work, lwork, info);
 }
 inline void dorgqr(const BlasInt* m, const BlasInt* n, const BlasInt* k, double* a,
                    const BlasInt* lda, const double* tau, double* work, const BlasInt* lwork,
                    BlasInt* info) {
-  OZMIREL_F77(dorgqr)(m, n, k, a, lda, tau, work, lwork, info);
+  ::OZMIREL_F77(dorgqr)(m, n, k, a, lda, tau, work, lwork, info);
+inline void dposv(const char* uplo, const BlasInt* n, const BlasInt* nrhs, double* a,
+                  const BlasInt* lda, double* b, const BlasInt* ldb, BlasInt* info) {
+  ::OZMIREL_F77(dposv)(uplo, n, nrhs, a, lda, b, ldb, info OZMIREL_STRLEN_1);
 }
 }  // namespace lapack
 

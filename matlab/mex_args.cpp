@@ -158,6 +158,9 @@ const OptField kOptFields[] = {
     {"mu_smooth", kDouble, offsetof(SolverOpts, mu_smooth), kSmoothRange},
     // ---- projection route
     {"proj", kInt, offsetof(SolverOpts, proj), kAnyValue},  // 0..3, checked below
+    // ---- acceleration
+    {"accel", kInt, offsetof(SolverOpts, accel), kAnyValue},  // 0 or 1, checked below
+    {"accel_mem", kInt, offsetof(SolverOpts, accel_mem), kAnyValue},  // 1..50, checked below
 };
 
 bool in_range(double x, const OptRange& r) {
@@ -224,6 +227,12 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
   if (o->bound != 0 && o->bound != 1)
     mex_fail("option field 'bound' must be 0 or 1 (it is %d).", o->bound);
   if (o->proj < 0 || o->proj > 3) mex_fail("option field 'proj' must be 0, 1, 2 or 3.");
+  if (o->accel < 0 || o->accel > 1) mex_fail("option field 'accel' must be 0 or 1.");
+  // With over-relaxation the extrapolated iteration can diverge (the 1024-vertex
+  // Hamming graph does at rho 1.6), so the acceleration takes the plain step only.
+  if (o->accel == 1 && o->rho != 1.0) mex_fail("option field 'accel' = 1 needs rho = 1.");
+  if (o->accel_mem < 1 || o->accel_mem > 50)
+    mex_fail("option field 'accel_mem' must be between 1 and 50.");
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {
