@@ -193,6 +193,7 @@ inline void dorgqr(const BlasInt* m, const BlasInt* n, const BlasInt* k, double*
                    const BlasInt* lda, const double* tau, double* work, const BlasInt* lwork,
                    BlasInt* info) {
   ::OZMIREL_F77(dorgqr)(m, n, k, a, lda, tau, work, lwork, info);
+}
 inline void dposv(const char* uplo, const BlasInt* n, const BlasInt* nrhs, double* a,
                   const BlasInt* lda, double* b, const BlasInt* ldb, BlasInt* info) {
   ::OZMIREL_F77(dposv)(uplo, n, nrhs, a, lda, b, ldb, info OZMIREL_STRLEN_1);
