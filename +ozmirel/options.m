@@ -36,6 +36,12 @@ function o = options(family, ftol)
 %     near ftol.
 %   - mxitr is a generous budget (50000); the slowest corpus instance
 %     (BIQ, n = 250) needs about 6200 iterations at ftol 1e-6.
+%   - accel 1 with accel_mem 5 and rho 1: safeguarded Anderson acceleration
+%     (it needs the plain step, rho 1). On the corpus it cuts the iterations
+%     of theta from 21 997 to 4 545 (the 512-vertex Hamming graph from 3 664
+%     to 13), of theta-plus from 7 653 to 2 891, of BIQ from 27 738 to
+%     15 650, and of the converging FAP instances from 2 216 to 1 241; one
+%     instance, G(400, 0.9), needs 8% more (bench/results/accel.md).
 %   - proj 2: each iteration projects by whichever of the windowed, full and
 %     block eigen-routes measured cheapest for its n, kept share and BLAS
 %     thread count (bench/results/proj.md); the answer does not change.
@@ -74,7 +80,6 @@ function o = options(family, ftol)
           num2str(family), strjoin(families, ', '));
   end
 
-  %            max_mu_itr  rmu
   % max_mu_itr, rmu, bound_tol / ftol
   switch family
     case 'theta',     p = [50, 0.5, 1];
@@ -84,9 +89,10 @@ function o = options(family, ftol)
   end
   stag = 5000;
   o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', p(1), 'mu', 1, 'rmu', p(2), ...
-             'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1.6, ...
+             'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1, ...
              'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
              'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, ...
              'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', p(3) * double(ftol));
+             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', p(3) * double(ftol), ...
+             'accel', 1, 'accel_mem', 5);
 end
