@@ -142,18 +142,18 @@ step_end memory
 
 # ---- the corpus: penalty rules and ozmirel.options, one thread per solve -------------
 # Every instance of bench/corpus under four settings side by side in one run: the
-# settings README recommended before (readme), the specified rule at its best fixed
-# parameters (bench/corpus/corpus_best_spec.m), our mu_rule 1 at its best
+# settings README recommended before (readme), the standard rule at its best fixed
+# parameters (bench/corpus/corpus_best_std.m), our mu_rule 1 at its best
 # (corpus_best_rule1.m) and ozmirel.options; then, for the certified bound (every
 # solve asks for it), the sets stopped at 10 and 200 iterations and the plug-ins'
 # defaults; tables corpus_<family>.md. About ten minutes on a quiet 15-core machine;
 # the full suite only (quick skips it).
 if [ "$mode" = full ]; then
-  step "corpus: specified rule against ozmirel.options, one thread each"
+  step "corpus: standard rule against ozmirel.options, one thread each"
   rm -f "$raw/corpus.csv"
   for fam in theta thetaplus biq fap; do
     best=$(octave-cli --no-gui --no-window-system --norc --quiet --path "$root/bench/corpus" \
-      --eval "disp(corpus_best_spec('$fam'))" 2>/dev/null)
+      --eval "disp(corpus_best_std('$fam'))" 2>/dev/null)
     rule1=$(octave-cli --no-gui --no-window-system --norc --quiet --path "$root/bench/corpus" \
       --eval "disp(corpus_best_rule1('$fam'))" 2>/dev/null)
     PAR=$(( cores > 6 ? 6 : cores )) bash "$root/bench/run_corpus.sh" "$raw/corpus.csv" "$fam" readme "$best" "$rule1" options \

@@ -3,7 +3,7 @@
 # thread per solve, PAR solves at a time (default 4):
 #   bash bench/run_corpus.sh OUT.csv FAMILIES LABEL...
 #   FAMILIES: comma list of theta,thetaplus,biq,fap; LABEL: see corpus_opts.m
-#   ('options', 'spec/max_mu_itr=50/rmu=0.5', ...).
+#   ('options', 'std/max_mu_itr=50/rmu=0.5', ...).
 #   ONLY (environment): a space list of family/instance; only those run.
 # Every solve asks for the certified bound (option bound = 1). Lines are appended
 # to OUT.csv, one per instance and label (corpus_run.m).

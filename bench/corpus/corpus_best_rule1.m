@@ -4,8 +4,8 @@ function label = corpus_best_rule1(family)
 %   in the sweep of bench/results/corpus.md.
   switch family
     case {'theta', 'thetaplus', 'fap'}
-      label = 'spec/mu_rule=1/mu_target=1/mu_band=3/mu_wait=20/mu_smooth=0.05';
+      label = 'std/mu_rule=1/mu_target=1/mu_band=3/mu_wait=20/mu_smooth=0.05';
     case 'biq'
-      label = 'spec/mu_rule=1/mu_target=1/mu_band=3/mu_wait=100/mu_smooth=0.05';
+      label = 'std/mu_rule=1/mu_target=1/mu_band=3/mu_wait=100/mu_smooth=0.05';
   end
 end

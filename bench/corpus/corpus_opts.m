@@ -4,7 +4,7 @@ function o = corpus_opts(family, label)
 %   'options:FTOL'     ozmirel.options(family, FTOL), e.g. 'options:1e-7'
 %   'defaults'         no option fields: the plug-ins' own defaults
 %   'readme'           the settings README recommended before ozmirel.options
-%   'spec/KEY=V/...'   the specified rule (mu_rule absent) with room for mu
+%   'std/KEY=V/...'   the standard rule (mu_rule absent) with room for mu
 %                      (mu_min 1e-4, mu_max 1e4), ftol 1e-6, mxitr 20000 and the
 %                      stagnation tests off, then the KEY=V settings on top
 %   'options/KEY=V/..' ozmirel.options(family) with the settings on top
@@ -24,7 +24,7 @@ function o = corpus_opts(family, label)
       o = struct('ftol', 1e-6, 'mxitr', 20000, 'max_mu_itr', 10, 'rmu', 0.5, 'mu_min', 1e-4, ...
                  'mu_max', 1e4);
       if strcmp(family, 'biq'), o.max_mu_itr = 20; end
-    case 'spec'
+    case 'std'
       o = struct('ftol', 1e-6, 'mxitr', 20000, 'mu', 1, 'rmu', 0.5, 'mu_min', 1e-4, ...
                  'mu_max', 1e4, 'max_mu_itr', 50, 'max_itr_stag_lev1', 1e9, ...
                  'max_itr_stag_lev2', 1e9, 'max_itr_stag_lev3', 1e9);

@@ -4,13 +4,13 @@ function corpus_report(csv, outdir)
 %   csv     a file of corpus_run lines (bench/run_corpus.sh), or a cell array of
 %           such files (a later file's line wins over an earlier one's for the
 %           same instance and label), with the labels 'readme',
-%           corpus_best_spec(family), corpus_best_rule1(family) and 'options';
+%           corpus_best_std(family), corpus_best_rule1(family) and 'options';
 %           optionally the stopped solves 'options/mxitr=10',
 %           'options/mxitr=200' and 'defaults', and 'options:1e-7'
 %   outdir  gets corpus_<family>.md
 %   The main table, a row per instance: its reference; the settings README
 %   recommended before (iterations, exit, relative error of the value); the
-%   specified rule at its best fixed parameters and our rule 1 at its best
+%   standard rule at its best fixed parameters and our rule 1 at its best
 %   (iterations, seconds); ozmirel.options (iterations, seconds, exit, final
 %   errors, relative error, distance of the certified bound). A second table
 %   gives the bound's distance in the stopped solves and at ftol 1e-7.
@@ -23,7 +23,7 @@ function corpus_report(csv, outdir)
   for f = {'theta', 'thetaplus', 'biq', 'fap'}
     fam = f{1};
     if ! any(strcmp(R.family, fam)), continue; end
-    spec = corpus_best_spec(fam); rule1 = corpus_best_rule1(fam);
+    base = corpus_best_std(fam); rule1 = corpus_best_rule1(fam);
     L = corpus_list(fam);
     if any(strcmp(fam, {'theta', 'thetaplus'}))
       bside = 'bound dist. = (-info.bound - reference) / max(1, |reference|), -info.bound being the certified upper bound on the value';
@@ -33,22 +33,22 @@ function corpus_report(csv, outdir)
     fid = fopen(fullfile(outdir, sprintf('corpus_%s.md', fam)), 'w');
     fprintf(fid, '# Corpus: %s\n\n', fam);
     fprintf(fid, ['ftol 1e-6, one BLAS thread per solve. before: the settings README ' ...
-                  'recommended before `ozmirel.options` (`readme` in corpus_opts.m). spec: the ' ...
-                  'specified rule at its best fixed parameters (`%s`, stagnation tests off). ' ...
+                  'recommended before `ozmirel.options` (`readme` in corpus_opts.m). std: the ' ...
+                  'standard rule at its best fixed parameters (`%s`, stagnation tests off). ' ...
                   'rule 1: our penalty rule at its best (`%s`). set: `ozmirel.options(''%s'')` ' ...
                   'with `bound` = 1. rel. err: |value - reference| / max(1, |reference|). ' ...
                   '%s: positive on the correct side, "WRONG SIDE" if not. ' ...
                   'Seconds are wall times on a shared, heavily loaded machine: compare ' ...
-                  'iterations.\n\n'], spec, rule1, fam, bside);
+                  'iterations.\n\n'], base, rule1, fam, bside);
     fprintf(fid, ['| instance | n | m | reference | before itr | before exit | before rel. err | ' ...
-                  'spec itr | spec s | rule 1 itr | rule 1 s | set itr | set s | set exit | ' ...
+                  'std itr | std s | rule 1 itr | rule 1 s | set itr | set s | set exit | ' ...
                   'gap | pinf | dinf | rel. err | bound dist. |\n']);
     fprintf(fid, '|---|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|\n');
     tot = zeros(1, 6); totb = zeros(1, 2); nb = 0;
     for i = 1:numel(L)
       b = pick(R, fam, L{i}, 'options', Inf);
       if isempty(b), continue; end
-      o = pick(R, fam, L{i}, 'readme', Inf); a = pick(R, fam, L{i}, spec, Inf);
+      o = pick(R, fam, L{i}, 'readme', Inf); a = pick(R, fam, L{i}, base, Inf);
       c = pick(R, fam, L{i}, rule1, Inf);
       ref = corpus_reference(fam, L{i});
       rel = @(r) abs(r.value - ref) / max(1, abs(ref));
@@ -59,7 +59,7 @@ function corpus_report(csv, outdir)
               b.gap, b.pinf, b.dinf, rel(b), bdist(b));
       if corpus_slater(corpus_make(fam, L{i}))
         if ! isempty(a) && ! isempty(c)
-          % the set's line of the same run as spec and rule 1, for the side-by-side totals
+          % the set's line of the same run as std and rule 1, for the side-by-side totals
           s = pick(R, fam, L{i}, 'options', a.src);
           if isempty(s), s = struct('itr', NaN, 'seconds', NaN); end
           tot += [a.itr, a.seconds, c.itr, c.seconds, s.itr, s.seconds];
@@ -70,7 +70,7 @@ function corpus_report(csv, outdir)
     fprintf(fid, ['\nTotals over the %d strictly feasible instances: set %d iterations (%.1f s) ' ...
                   'in the run with the bound'], nb, totb);
     if any(tot)
-      fprintf(fid, ['; in the side-by-side run of the spec and rule 1 columns: spec %d ' ...
+      fprintf(fid, ['; in the side-by-side run of the std and rule 1 columns: std %d ' ...
                     '(%.1f s), rule 1 %d (%.1f s), set %d (%.1f s)'], tot);
     end
     fprintf(fid, '.\n');

@@ -13,7 +13,7 @@
 %!  assert(err <= tol, sprintf('%s %s: %.10g against %.10g', fam, name, value, want));
 %!endfunction
 
-## Every set: all plug-in fields, the requested ftol, the specified penalty rule.
+## Every set: all plug-in fields, the requested ftol, the standard penalty rule.
 %!test
 %! fields = {'record', 'mxitr', 'max_mu_itr', 'mu', 'rmu', 'mu_min', 'mu_max', 'ftol', ...
 %!           'rho', 'max_itr_stag_lev1', 'max_itr_stag_lev2', 'max_itr_stag_lev3', ...

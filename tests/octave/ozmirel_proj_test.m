@@ -55,7 +55,7 @@
 %!   assert(b.pobj, a.pobj, 1e-4 * abs(a.pobj));
 %! end
 
-## Absent or 0: the specified route, bit for bit.
+## Absent or 0: the standard route, bit for bit.
 %!test
 %! [n, E] = ozmirel_graphs('petersen', 10);
 %! o = struct('ftol', 1e-6, 'max_mu_itr', 10, 'mxitr', 300);

@@ -129,7 +129,7 @@ TEST(PenaltyRule, ConvergesOnTheFiveCycle) {
   EXPECT_NEAR(-info.pobj, std::sqrt(5.0), 1e-6);
 }
 
-TEST(PenaltyRule, ItsParametersDoNothingUnderTheSpecifiedRule) {
+TEST(PenaltyRule, ItsParametersDoNothingUnderTheStandardRule) {
   SolverOpts a;
   solver_opts_defaults(&a);
   a.ftol = 1e-7;

@@ -15,7 +15,7 @@ namespace {
 
 const double kLow = 1e-12, kHigh = 1e15, kTol = 1e-8;
 
-// The windowed route (the specified one) on V handed in with the given sign.
+// The windowed route (the standard one) on V handed in with the given sign.
 struct Exact {
   Mat S, X;
   int posflag, neig;
