@@ -51,18 +51,7 @@
 %!   assert(all(Z(:) >= 0));
 %! end
 %! rand('state', 7); G = round(20 * (rand(7) - 0.5)); C = blkdiag(G + G', 0); n = rows(C);
-%! [iu, ju] = find(triu(ones(n), 1)); L = numel(iu);
-%! A = cell(n + L, 2); b = zeros(n + L, 1);
-%! for i = 1:n - 1
-%!   B = zeros(n); B(i, i) = 1; B(i, n) = -0.5; B(n, i) = -0.5; A{i, 1} = B;
-%! end
-%! B = zeros(n); B(n, n) = 1; A{n, 1} = B; b(n) = 1;
-%! for l = 1:L
-%!   B = zeros(n); B(iu(l), ju(l)) = 0.5; B(ju(l), iu(l)) = 0.5; A{n + l, 1} = B;
-%!   e = zeros(L, 1); e(l) = -1; A{n + l, 2} = e;
-%! end
-%! [pval, ~, status] = ozmirel_csdp({-C, zeros(L, 1)}, A, b, [n, -L]);
-%! assert(status, 0);
+%! pval = ozmirel_csdp_biq(C);
 %! [~, ~, ~, ~, info] = ozmirel_biq(eye(n), C, conv);
 %! assert(info.exit, 'optimal');
 %! assert(info.pobj, -pval, 1e-5 * abs(pval));
@@ -84,17 +73,7 @@
 %! [I, J] = find(triu(ones(n), 1)); p = I + n * (J - 1);
 %! p = p(mod(11 * (0:numel(p) - 1), numel(p)) + 1); p = p(1:mE + mI);
 %! nE = numel(p); m = n + nE;
-%! A = cell(m, 2); b = [ones(n, 1); -ones(nE, 1) / (k - 1)];
-%! for i = 1:n
-%!   A{i, 1} = full(sparse(i, i, 1, n, n));
-%! end
-%! for t = 1:nE
-%!   [i, j] = ind2sub([n n], p(t));
-%!   A{n + t, 1} = full(sparse([i j], [j i], [0.5 0.5], n, n));
-%!   if t > mE, A{n + t, 2} = -((1:mI)' == t - mE); end
-%! end
-%! [pval, ~, status] = ozmirel_csdp({-C, zeros(mI, 1)}, A, b, [n, -mI]);
-%! assert(status, 0);
+%! pval = ozmirel_csdp_fap(C, k, p, mE);
 %! [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, conv);
 %! assert(info.exit, 'optimal');
 %! assert(info.pobj, -pval, 1e-5 * abs(pval));

@@ -85,18 +85,7 @@
 %! rand('state', 3); G = rand(7) - 0.5; Cs{end + 1} = G + G';
 %! for c = 1:numel(Cs)
 %!   C = Cs{c}; n = rows(C);
-%!   [iu, ju] = find(triu(ones(n), 1)); L = numel(iu);
-%!   A = cell(n + L, 2); b = zeros(n + L, 1);
-%!   for i = 1:n - 1
-%!     B = zeros(n); B(i, i) = 1; B(i, n) = -0.5; B(n, i) = -0.5; A{i, 1} = B;
-%!   end
-%!   B = zeros(n); B(n, n) = 1; A{n, 1} = B; b(n) = 1;
-%!   for l = 1:L
-%!     B = zeros(n); B(iu(l), ju(l)) = 0.5; B(ju(l), iu(l)) = 0.5; A{n + l, 1} = B;
-%!     d = zeros(L, 1); d(l) = -1; A{n + l, 2} = d;
-%!   end
-%!   [pval, dval, status] = ozmirel_csdp({-C, zeros(L, 1)}, A, b, [n, -L]);
-%!   assert(status, 0);
+%!   [pval, dval] = ozmirel_csdp_biq(C);
 %!   [~, ~, ~, ~, info] = ozmirel_biq(eye(n), C, biqconv);
 %!   assert(info.exit, 'optimal');
 %!   assert(info.pobj, -pval, 1e-5 * abs(pval));

@@ -75,25 +75,9 @@
 %!  r = norm(R, 'fro');
 %!endfunction
 
-%!function [pval, status] = by_csdp(C, k, p, mE)
-%!  % the same SDP in SDPA form: max <-C, X> with a diagonal slack block s >= 0,
-%!  % X(p) - s = -1/(k-1) on the inequality positions
-%!  n = rows(C); nE = numel(p); mI = nE - mE; m = n + nE;
-%!  A = cell(m, 2); b = [ones(n, 1); -ones(nE, 1) / (k - 1)];
-%!  for i = 1:n
-%!    A{i, 1} = full(sparse(i, i, 1, n, n));
-%!  end
-%!  for t = 1:nE
-%!    [i, j] = ind2sub([n n], p(t));
-%!    A{n + t, 1} = full(sparse([i j], [j i], [0.5 0.5], n, n));
-%!    if t > mE, A{n + t, 2} = -((1:mI)' == t - mE); end
-%!  end
-%!  if mI > 0
-%!    [pval, ~, status] = ozmirel_csdp({-C, zeros(mI, 1)}, A, b, [n, -mI]);
-%!  else
-%!    [pval, ~, status] = ozmirel_csdp({-C}, A(:, 1), b, n);
-%!  end
-%!  pval = -pval;
+%!function pval = by_csdp(C, k, p, mE)
+%!  % the relaxation's minimum by csdp (which maximises <-C, X>)
+%!  pval = -ozmirel_csdp_fap(C, k, p, mE);
 %!endfunction
 
 ## Relaxation bound: pobj and dobj lie below the brute-force optimum; with
@@ -149,8 +133,7 @@
 %!   p = upper_positions(n);
 %!   p = p(mod(11 * (0:numel(p) - 1), numel(p)) + 1);  % fixed shuffle: 11 is coprime to 15, 21, 28
 %!   p = p(1:mE + mI);
-%!   [pval, status] = by_csdp(C, k, p, mE);
-%!   assert(status, 0);
+%!   pval = by_csdp(C, k, p, mE);
 %!   [X, S, y, info] = solve(C, k, p, mE, conv);
 %!   assert(strcmp(info.exit, 'optimal'), why);
 %!   assert(abs(info.pobj - pval) <= 1e-5 * abs(pval), why);

@@ -70,19 +70,7 @@
 %! for g = 1:rows(graphs)
 %!   [n, E] = graphs{g, :};
 %!   m = rows(E) + 1;
-%!   adj = zeros(n); adj(sub2ind([n n], E(:, 1), E(:, 2))) = 1;
-%!   [iu, ju] = find(triu(1 - adj, 1)); L = numel(iu);
-%!   A = cell(m + L, 2);
-%!   for k = 1:m - 1
-%!     Ak = zeros(n); Ak(E(k, 1), E(k, 2)) = 1; Ak(E(k, 2), E(k, 1)) = 1; A{k, 1} = Ak;
-%!   end
-%!   A{m, 1} = eye(n);
-%!   for l = 1:L
-%!     B = zeros(n); B(iu(l), ju(l)) = 0.5; B(ju(l), iu(l)) = 0.5; A{m + l, 1} = B;
-%!     d = zeros(L, 1); d(l) = -1; A{m + l, 2} = d;
-%!   end
-%!   [pval, dval, status] = ozmirel_csdp({ones(n), zeros(L, 1)}, A, [zeros(m - 1, 1); 1; zeros(L, 1)], [n, -L]);
-%!   assert(status, 0);
+%!   [pval, dval] = ozmirel_csdp_thetaplus(n, E);
 %!   [~, ~, ~, ~, info] = ozmirel_thetaplus(n, m, eye(n) / n, E, big);
 %!   assert(-info.pobj, pval, 1e-5 * abs(pval));
 %!   assert(-info.dobj, dval, 1e-5 * abs(dval));
