@@ -181,8 +181,10 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   double* ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
   double* AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   double* r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
-  // scratch of the bound's check under bound_tol
-  double* Mb = o->bound_tol > 0 ? (double*)ozmirel_calloc((size_t)nn, sizeof(double)) : nullptr;
+  // the bound's work memory, for the check under bound_tol
+  BoundWork bw;
+  const bool bound_check = o->bound_tol > 0;
+  if (bound_check) bound_work_alloc(&bw, n, nullptr);
   long long next_bound_check = 0;
   ProjWork pw;
   projwork_alloc_route(&pw, n, o->proj);
@@ -261,8 +263,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
     // stopping and stagnation tests
     if (errmax <= o->ftol &&
-        (!Mb || adm_bound_gap_met(ops, ctx, n, &k, y, Z, Mb, pobj, dobj, o->bound_tol, itr,
-                                  &next_bound_check))) {
+        (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
+                                           itr, &next_bound_check))) {
       exit = kExitOptimal;
       break;
     }
@@ -300,7 +302,11 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->exit = exit;
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
-  info->bound = o->bound ? adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr) : 0.0;
+  if (o->bound)
+    info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
+                              : adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr);
+  else
+    info->bound = 0.0;
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 
@@ -311,7 +317,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     anderson_free(&aw);
   }
   projwork_free(&pw);
-  if (Mb) ozmirel_free(Mb);
+  if (bound_check) bound_work_free(&bw);
   ozmirel_free(r);
   ozmirel_free(AC);
   ozmirel_free(ATy);

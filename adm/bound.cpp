@@ -37,28 +37,53 @@ const double kMinusInf = -std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-double sym_lambda_min(int n, double* G) {
+void bound_work_alloc(BoundWork* bw, int n, double* M) {
+  const long nn = (long)n * n;
+  bw->n = n;
+  bw->own_M = M == nullptr;
+  bw->M = M ? M : (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  bw->G = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  bw->R = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  bw->w = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  bw->iwork = (BlasInt*)ozmirel_calloc((size_t)5 * n, sizeof(BlasInt));
+  bw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
+  // workspace: the queried optimum (blocked reduction), floored by 8n
   const BlasInt N = n, one = 1;
   const double vl = 0.0, vu = 0.0, abstol = 2 * DBL_MIN;
-  BlasInt found = 0, info = 0, lwork = -1, ldz = 1;
+  BlasInt found = 0, info = 0, query = -1, ldz = 1;
   double w_query = 0.0, z = 0.0;
-  double* w = (double*)ozmirel_calloc((size_t)n, sizeof(double));
-  BlasInt* iwork = (BlasInt*)ozmirel_calloc((size_t)5 * n, sizeof(BlasInt));
-  BlasInt* ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
-  // workspace: the queried optimum (blocked reduction), floored by 8n
-  lapack::dsyevx("N", "I", "U", &N, G, &N, &vl, &vu, &one, &one, &abstol, &found, w, &z, &ldz,
-                 &w_query, &lwork, iwork, ifail, &info);
-  lwork = (BlasInt)w_query;
-  if (lwork < 8 * N) lwork = 8 * N;
-  double* work = (double*)ozmirel_calloc((size_t)lwork, sizeof(double));
-  info = 0;
-  lapack::dsyevx("N", "I", "U", &N, G, &N, &vl, &vu, &one, &one, &abstol, &found, w, &z, &ldz,
-                 work, &lwork, iwork, ifail, &info);
-  const double lambda = (info == 0 && found == 1) ? w[0] : std::nan("");
-  ozmirel_free(work);
-  ozmirel_free(ifail);
-  ozmirel_free(iwork);
-  ozmirel_free(w);
+  lapack::dsyevx("N", "I", "U", &N, bw->R, &N, &vl, &vu, &one, &one, &abstol, &found, bw->w, &z,
+                 &ldz, &w_query, &query, bw->iwork, bw->ifail, &info);
+  bw->lwork = (BlasInt)w_query;
+  if (bw->lwork < 8 * N) bw->lwork = 8 * N;
+  bw->work = (double*)ozmirel_calloc((size_t)bw->lwork, sizeof(double));
+}
+
+void bound_work_free(BoundWork* bw) {
+  ozmirel_free(bw->work);
+  ozmirel_free(bw->ifail);
+  ozmirel_free(bw->iwork);
+  ozmirel_free(bw->w);
+  ozmirel_free(bw->R);
+  ozmirel_free(bw->G);
+  if (bw->own_M) ozmirel_free(bw->M);
+}
+
+double sym_lambda_min_work(BoundWork* bw, double* G) {
+  const BlasInt N = bw->n, one = 1;
+  const double vl = 0.0, vu = 0.0, abstol = 2 * DBL_MIN;
+  BlasInt found = 0, info = 0, ldz = 1;
+  double z = 0.0;
+  lapack::dsyevx("N", "I", "U", &N, G, &N, &vl, &vu, &one, &one, &abstol, &found, bw->w, &z, &ldz,
+                 bw->work, &bw->lwork, bw->iwork, bw->ifail, &info);
+  return (info == 0 && found == 1) ? bw->w[0] : std::nan("");
+}
+
+double sym_lambda_min(int n, double* G) {
+  BoundWork bw;
+  bound_work_alloc(&bw, n, nullptr);
+  const double lambda = sym_lambda_min_work(&bw, G);
+  bound_work_free(&bw);
   return lambda;
 }
 
@@ -137,6 +162,18 @@ double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, 
 
 double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
                            const double* y, const double* Z, double* M, BoundTerms* terms) {
+  BoundWork bw;
+  bound_work_alloc(&bw, n, M);
+  const double b = adm_certified_bound_work(ops, ctx, k, y, Z, &bw, terms);
+  bound_work_free(&bw);
+  return b;
+}
+
+double adm_certified_bound_work(const ProblemOps* ops, void* ctx, const AdmConstants* k,
+                                const double* y, const double* Z, BoundWork* bw,
+                                BoundTerms* terms) {
+  const int n = bw->n;
+  double* M = bw->M;
   BoundTerms t = {0.0, 0.0, 0.0, 0.0, 0.0, 0, kMinusInf};
   if (!ops->bound_value) {
     if (terms) *terms = t;
@@ -151,7 +188,7 @@ double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmCon
   t.value = ops->bound_value(ctx, M, &t.value_err, &T);
 
   // ---- G = C_s - M - Z on the upper triangle, with the norms of the allowance -----
-  double* G = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  double* G = bw->G;
   double abs_sq = 0.0, g_sq = 0.0;
   for (int j = 0; j < n; ++j)
     for (int i = 0; i <= j; ++i) {
@@ -171,13 +208,11 @@ double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmCon
   double lambda_low = kMinusInf;
   if (finite) {
     // the estimate from a copy (dsyevx destroys it), then the proof on G
-    double* R = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+    double* R = bw->R;
     for (long p = 0; p < nn; ++p) R[p] = G[p];
-    t.lambda_min = sym_lambda_min(n, R);
+    t.lambda_min = sym_lambda_min_work(bw, R);
     lambda_low = sym_lambda_min_lower(n, G, t.lambda_min, R, &t.proof);
-    ozmirel_free(R);
   }
-  ozmirel_free(G);
   if (!finite || !std::isfinite(lambda_low)) {
     if (terms) *terms = t;
     return kMinusInf;
@@ -198,11 +233,11 @@ double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmCon
   return t.bound;
 }
 
-bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
-                       const double* y, const double* Z, double* M, double pobj, double dobj,
-                       double tol, long long itr, long long* next_check) {
+bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
+                       const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
+                       long long itr, long long* next_check) {
   if (itr < *next_check) return false;
-  const double b = adm_certified_bound(ops, ctx, n, k, y, Z, M, nullptr);
+  const double b = adm_certified_bound_work(ops, ctx, k, y, Z, bw, nullptr);
   // pobj and dobj may overshoot the optimum together while the bound sits by
   // dobj: all three must agree
   const double gap = std::fmax(std::fabs(pobj - b), std::fabs(dobj - b)) / std::fmax(1.0, std::fabs(b));

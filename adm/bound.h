@@ -15,6 +15,7 @@
 #define OZMIREL_BOUND_H
 
 #include "adm.h"
+#include "../kernel/ozmirel_lapack.h"
 
 // Pieces of one bound, in scaled units except `bound`.
 struct BoundTerms {
@@ -27,19 +28,44 @@ struct BoundTerms {
   double bound;       // the certified lower bound in posed units; -Inf when unusable
 };
 
+// Work memory of one bound: the slack G, a copy R, A^T(y) in M, and the
+// dsyevx buffers (workspace queried once, floored by 8n). All n*n unless noted.
+struct BoundWork {
+  int n;
+  double *M, *G, *R;
+  double* w;        // n
+  double* work;     // lwork
+  BlasInt* iwork;   // 5n
+  BlasInt* ifail;   // n
+  BlasInt lwork;
+  bool own_M;       // M was taken here (not handed in)
+};
+
+// Takes every buffer from the host; M (n*n) is the caller's when not null.
+void bound_work_alloc(BoundWork* bw, int n, double* M);
+void bound_work_free(BoundWork* bw);
+
+// The bound below on work memory taken before (no allocation): what the
+// iteration calls under bound_tol.
+double adm_certified_bound_work(const ProblemOps* ops, void* ctx, const AdmConstants* k,
+                                const double* y, const double* Z, BoundWork* bw,
+                                BoundTerms* terms);
+
 // Lower bound on the posed optimal value. y (m, scaled units, in) and Z (n*n
 // upper triangle, scaled, in; null when the family has no Z) are the
 // multipliers; M (n*n, out) is overwritten by A^T(y) as the family's bound hook
-// left it. Takes one n*n buffer and the dsyevx workspace from the host and gives
-// them back. Returns -Inf when the family has no bound hook or when anything is
+// left it. Takes its other work memory (BoundWork) from the host and gives it
+// back. Returns -Inf when the family has no bound hook or when anything is
 // not finite, which is still a valid lower bound. terms (out) may be null.
 double adm_certified_bound(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
                            const double* y, const double* Z, double* M, BoundTerms* terms);
 
 // Smallest eigenvalue of the symmetric matrix in the upper triangle of G (n*n,
 // destroyed) by dsyevx with RANGE 'I', IL = IU = 1. Returns NaN when dsyevx
-// reports a failure. Allocates its workspace through the host.
+// reports a failure. Allocates its workspace through the host;
+// sym_lambda_min_work uses bw's (order bw->n).
 double sym_lambda_min(int n, double* G);
+double sym_lambda_min_work(BoundWork* bw, double* G);
 
 // A proved lower bound on the smallest eigenvalue of the symmetric matrix in
 // the upper triangle of G (n*n, in), from a floating-point Cholesky of
@@ -51,11 +77,11 @@ double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, 
 // The optimality test's extra condition under the option bound_tol: true when
 // the certified bound from the current (scaled) multipliers y and Z lies within
 // tol of both pobj and dobj, relative to max(1, |bound|). The check costs about one
-// iteration and its work memory is taken and given back each time, so checks
-// are spaced out: after a failed one, nothing is checked before iteration
-// *next_check (in/out), itr + max(10, itr/20). M (n*n) is scratch.
-bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, int n, const AdmConstants* k,
-                       const double* y, const double* Z, double* M, double pobj, double dobj,
-                       double tol, long long itr, long long* next_check);
+// iteration, so checks are spaced out: after a failed one, nothing is checked
+// before iteration *next_check (in/out), itr + max(10, itr/20). bw: work memory
+// taken before the iteration.
+bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
+                       const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
+                       long long itr, long long* next_check);
 
 #endif
