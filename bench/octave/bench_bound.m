@@ -125,48 +125,16 @@ function [C, p, mE] = fap_instance(n, k, s)
 end
 
 function v = tp_csdp(n, E)
-  m = rows(E) + 1; adj = zeros(n); adj(sub2ind([n n], E(:, 1), E(:, 2))) = 1;
-  [iu, ju] = find(triu(1 - adj, 1)); L = numel(iu); A = cell(m + L, 2);
-  for k = 1:m - 1
-    B = zeros(n); B(E(k, 1), E(k, 2)) = 1; B(E(k, 2), E(k, 1)) = 1; A{k, 1} = B;
-  end
-  A{m, 1} = eye(n);
-  for l = 1:L
-    B = zeros(n); B(iu(l), ju(l)) = 0.5; B(ju(l), iu(l)) = 0.5; A{m + l, 1} = B;
-    d = zeros(L, 1); d(l) = -1; A{m + l, 2} = d;
-  end
-  [p, d] = ozmirel_csdp({ones(n), zeros(L, 1)}, A, [zeros(m - 1, 1); 1; zeros(L, 1)], [n, -L]);
+  [p, d] = ozmirel_csdp_thetaplus(n, E);   % tests/octave, like ozmirel_csdp
   v = (p + d) / 2;
 end
 
 function v = biq_csdp(C)
-  n = rows(C); [iu, ju] = find(triu(ones(n), 1)); L = numel(iu);
-  A = cell(n + L, 2); b = zeros(n + L, 1);
-  for i = 1:n - 1
-    B = zeros(n); B(i, i) = 1; B(i, n) = -0.5; B(n, i) = -0.5; A{i, 1} = B;
-  end
-  B = zeros(n); B(n, n) = 1; A{n, 1} = B; b(n) = 1;
-  for l = 1:L
-    B = zeros(n); B(iu(l), ju(l)) = 0.5; B(ju(l), iu(l)) = 0.5; A{n + l, 1} = B;
-    d = zeros(L, 1); d(l) = -1; A{n + l, 2} = d;
-  end
-  [p, d] = ozmirel_csdp({-C, zeros(L, 1)}, A, b, [n, -L]);
+  [p, d] = ozmirel_csdp_biq(C);
   v = -(p + d) / 2;
 end
 
 function v = fap_csdp(C, k, p, mE)
-  n = rows(C); nE = numel(p); mI = nE - mE; m = n + nE;
-  A = cell(m, 2); b = [ones(n, 1); -ones(nE, 1) / (k - 1)];
-  for i = 1:n, A{i, 1} = full(sparse(i, i, 1, n, n)); end
-  for t = 1:nE
-    [i, j] = ind2sub([n n], p(t));
-    A{n + t, 1} = full(sparse([i j], [j i], [0.5 0.5], n, n));
-    if t > mE, A{n + t, 2} = -((1:mI)' == t - mE); end
-  end
-  if mI > 0
-    [pv, dv] = ozmirel_csdp({-C, zeros(mI, 1)}, A, b, [n, -mI]);
-  else
-    [pv, dv] = ozmirel_csdp({-C}, A(:, 1), b, n);
-  end
+  [pv, dv] = ozmirel_csdp_fap(C, k, p, mE);
   v = -(pv + dv) / 2;
 end
