@@ -71,17 +71,11 @@ function [value, res] = biq(Q, varargin)
   [outs, run] = ozmirel.call_plugin(caller, @ozmirel_biq, {eye(n), C, plug}, 5, n, front);
   res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3}, 'Z', outs{4});
   info = outs{5};
-  for f = fieldnames(info)'
-    res.(f{1}) = info.(f{1});
-  end
+  res = ozmirel.run_result(res, info, run, used);
   res.bound = info.bound;
   value = info.pobj;
   [res.x, res.xval] = round_binary(Qs, c, res.X(1:k, n));
   res.C = C;
-  res.time = run.time;
-  res.threads = run.threads;
-  res.opts = used;
-  res.history = run.history;
   if front.verbose >= 1
     fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, k, value, res.bound, res.xval, info.exit, info.itr, run.time, run.threads);

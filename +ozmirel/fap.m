@@ -69,18 +69,12 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
                                     {n, m, k, mE, mI, eye(n), C, pairs, plug}, 4, n, front);
   res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3});
   info = outs{4};
-  for f = fieldnames(info)'
-    res.(f{1}) = info.(f{1});
-  end
+  res = ozmirel.run_result(res, info, run, used);
   res.bound = info.bound;
   value = info.pobj;
   res.pairs = pairs;
   res.mE = mE;
   res.mI = mI;
-  res.time = run.time;
-  res.threads = run.threads;
-  res.opts = used;
-  res.history = run.history;
   if front.verbose >= 1
     fprintf('%s: n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, n, k, mE, mI, value, res.bound, info.exit, info.itr, run.time, run.threads);

@@ -28,18 +28,12 @@ function [value, res] = solve_graph(family, caller, G, args)
     res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3}, 'Z', outs{4});
     info = outs{5};
   end
-  for f = fieldnames(info)'
-    res.(f{1}) = info.(f{1});
-  end
+  res = ozmirel.run_result(res, info, run, used);
   res.bound = -info.bound;
   value = -info.pobj;
   res.stable = ozmirel.stable_set(n, E, res.X);
   res.n = n;
   res.edges = m - 1;
-  res.time = run.time;
-  res.threads = run.threads;
-  res.opts = used;
-  res.history = run.history;
   if front.verbose >= 1
     fprintf(['%s: n = %d, %d edges: %.8g (bound %.8g, stable set %d); %s, %d iterations, ' ...
              '%.2f s, BLAS threads %d\n'], caller, n, m - 1, value, res.bound, ...
