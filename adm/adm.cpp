@@ -234,7 +234,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
     // projection step
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
-    if (accel) anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
+    if (accel && !aw.off) {
+      anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
+      if (aw.off && o->record > 0)
+        ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
+                       itr, aw.rejected, aw.accepted);
+    }
     const int flag_used = pw.posflag;
     if (o->proj)
       OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
