@@ -106,8 +106,8 @@ double max3(double a, double b, double c) {
   return e;
 }
 
-double relative_gap(double pobj, double dobj) {
-  return std::fabs(pobj - dobj) / (std::fabs(pobj) + 1 + std::fabs(dobj));
+double relative_gap(double pobj, double dobj, double unit) {
+  return std::fabs(pobj - dobj) / (std::fabs(pobj) + unit + std::fabs(dobj));
 }
 
 // Mirror the upper triangles into the lower ones; S and Z times sigma.
@@ -194,6 +194,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants k;
+  k.gap_unit = 1.0;
   ops->setup(ctx, &k);
   zeros(m, y);
   zeros(nn, S);
@@ -202,7 +203,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
   double pobj = ops->primal_objective(ctx, X);
   double dobj = 0.0;
-  double gap = relative_gap(pobj, dobj);
+  double gap = relative_gap(pobj, dobj, k.gap_unit);
   ops->compute_AC(ctx, AC);
   ops->primal_residual(ctx, X, r);
   double pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
@@ -251,7 +252,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // measures
     pobj = ops->primal_objective(ctx, X);
     dobj = ops->dual_objective(ctx, y);
-    gap = relative_gap(pobj, dobj);
+    gap = relative_gap(pobj, dobj, k.gap_unit);
     ops->primal_residual(ctx, X, r);
     pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
     // the projection is done with its workspace: 8n doubles of scratch
