@@ -5,9 +5,11 @@ function [n, E] = read_dimacs(file)
 %
 %   The file holds 'c' comment lines, one problem line 'p edge n m' (or
 %   'p col n m') and one line 'e u v' per edge, vertices numbered from 1;
-%   blank lines are skipped. Repeated edges (in either order) are merged, so
-%   m may count each edge once or twice. An error names the file, the line
-%   and what is wrong with it.
+%   blank lines are skipped. Repeated edges (in either order) are merged. The
+%   count m must match the file: it counts each distinct edge once or twice,
+%   or it counts the edge lines; any other m (a file cut short, say) is an
+%   error naming the problem line. An error names the file, the line and
+%   what is wrong with it.
 %
 %   n  number of vertices
 %   E  edge list: one row per edge, u < v, sorted, no repeats
@@ -79,8 +81,17 @@ function [n, E] = read_dimacs(file)
   end
   E = unique(sort(uv, 2), 'rows');
   E = reshape(E, [], 2);
+  check_count(file, p, lines{p}, str2double(t{3}), numel(e), size(E, 1));
 end
 
 function fail(file, line, what)
   error('ozmirel:dimacs', 'ozmirel.read_dimacs: %s, line %d: %s', file, line, what);
+end
+
+% m on the problem line counts each edge once or twice, or counts the edge lines.
+function check_count(file, p, line, m, lines, edges)
+  if ~any(m == [edges, 2 * edges, lines])
+    fail(file, p, sprintf(['''%s'' announces %d edges, but the file has %d edge lines ' ...
+         '(%d distinct edges); m counts each edge once or twice.'], line, m, lines, edges));
+  end
 end

@@ -74,13 +74,16 @@
 %! E = [1 2; 2 3; 3 4; 4 5; 1 5];
 %! A = zeros(5); A(sub2ind([5 5], E(:, 1), E(:, 2))) = 1; A = A + A';
 %! f = write_file(sprintf('c the 5-cycle\n\np col 5 7\ne 1 2\ne 3 2\nc mid-file comment\ne 3 4\ne 4 5\ne 5 1\ne 1 5\ne 2 1\n'));
-%! forms = {A, sparse(A), logical(A), 3 * A, E, E(:, [2 1]), [E; E(end:-1:1, [2 1])], f};
+%! twice = sprintf('e %d %d\n', [E; E(:, [2 1])]');
+%! f2 = write_file(['p edge 5 5' newline twice]);      % each edge twice, m counts it once
+%! f3 = write_file(['p edge 5 10' newline twice]);     % m counts the lines
+%! forms = {A, sparse(A), logical(A), 3 * A, E, E(:, [2 1]), [E; E(end:-1:1, [2 1])], f, f2, f3};
 %! for k = 1:numel(forms)
 %!   [n, F] = ozmirel.read_graph(forms{k});
 %!   assert(n, 5);
 %!   assert(F, sortrows(E));
 %! end
-%! delete(f);
+%! delete(f); delete(f2); delete(f3);
 %! [n, F] = ozmirel.read_graph([0 1; 1 0]);          % 2-by-2, zero diagonal: adjacency
 %! assert(n, 2); assert(F, [1 2]);
 %! [n, F] = ozmirel.read_graph([1 2; 3 2]);          % otherwise an edge list
@@ -109,7 +112,12 @@
 
 ## DIMACS errors name the line.
 %!test
+%! c5 = sprintf('e %d %d\n', [1 2 3 4 5; 2 3 4 5 1]);
+%! p10 = sprintf('e %d %d\n', [1:10; 2:10, 1]);
 %! bad = {
+%!   sprintf('c cut short\np edge 10 15\n%s', p10),   'line 2: ''p edge 10 15'' announces 15 edges, but the file has 10 edge lines \(10 distinct edges\)'
+%!   sprintf('p edge 5 9\n%s', c5),                   'line 1: ''p edge 5 9'' announces 9 edges'
+%!   sprintf('p edge 5 3\n%s', c5),                   'line 1: ''p edge 5 3'' announces 3 edges'
 %!   sprintf('c x\np edge 3 2\ne 1 2\ne 2 4\n'),    'line 4: ''e 2 4'' names a vertex outside 1..3'
 %!   sprintf('p edge 3 1\ne 1 1\n'),                 'line 2: ''e 1 1'' is a loop'
 %!   sprintf('e 1 2\np edge 3 1\n'),                 'line 1: an edge line before the problem line'
