@@ -140,6 +140,46 @@
 %! end
 %!error <cannot open> ozmirel.read_dimacs('/nonexistent/graph.col')
 
+## Files as other editors write them: a UTF-8 byte-order mark at the start,
+## CR LF line ends, tabs and indented lines read as plain text; a byte-order
+## mark inside a file (two files pasted together) shows readably in the
+## message. A large file reads as the edge list it was written from.
+%!test
+%! bom = char([239 187 191]);
+%! E = [1 2; 2 3; 3 4; 4 5; 1 5];
+%! c5 = sprintf('e %d %d\n', E');
+%! texts = {[bom 'p edge 5 5' newline c5], strrep(['p edge 5 5' newline c5], newline, char([13 10])), ...
+%!          sprintf('c x\n  p\tedge 5 5\n\te\t1 2\n  e 2  3 \ne 3 4\n\ne 4 5\ne 5 1')};
+%! for k = 1:numel(texts)
+%!   f = write_file(texts{k});
+%!   [n, F] = ozmirel.read_dimacs(f);
+%!   delete(f);
+%!   assert(n, 5); assert(F, sortrows(E));
+%! end
+%! f = write_file([bom sprintf('2 3\r\n1 1 -1\r\n2 2 -1\r\n1 2 2\r\n')]);
+%! assert(ozmirel.read_biqmac(f), [-1 2; 2 -1]);
+%! delete(f);
+%! cases = {@ozmirel.read_dimacs, ['p edge 5 5' newline c5 bom 'c second file' newline], 'line 7: ''\\xEF\\xBB\\xBFc second file'': a line starts with c, p or e'
+%!          @ozmirel.read_biqmac, sprintf('2 2\n1 1 -1\n%s2 2 -1\n', bom),  'line 3: ''\\xEF\\xBB\\xBF2 2 -1'''};
+%! for k = 1:rows(cases)
+%!   f = write_file(cases{k, 2});
+%!   try
+%!     cases{k, 1}(f);
+%!     error('no error for case %d', k);
+%!   catch err
+%!     assert(~isempty(regexp(err.message, cases{k, 3}, 'once')), err.message);
+%!     assert(~isempty(strfind(err.message, 'byte-order mark, U+FEFF')), err.message);
+%!     assert(all(err.message >= 32 & err.message <= 126), err.message);
+%!   end
+%!   delete(f);
+%! end
+%! rand('seed', 3);
+%! A = sprand(400, 400, 0.1) > 0; A = triu(A, 1); [u, v] = find(A);
+%! f = write_file(sprintf('p edge 400 %d\r\n%s', numel(u), sprintf('e %d %d\r\n', [v, u]')));
+%! [n, F] = ozmirel.read_dimacs(f);
+%! delete(f);
+%! assert(n, 400); assert(F, sortrows([u, v]));
+
 ## BIQ: Q, Q' and (Q + Q')/2 are one problem; the bound and the rounded x
 ## bracket the brute-force minimum; the cost of x is x'Qx + c'x.
 %!test
