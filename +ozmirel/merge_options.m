@@ -15,12 +15,17 @@ function [plug, front, used] = merge_options(family, caller, args)
 %              summary, 2 also the plug-in's line per iteration
 %     threads  BLAS threads during the call: 0 automatic (default), k > 0 k threads
 %     history  1: res.history holds the errors of every iteration (default 0)
+%   and, for theta and thetaplus, the graph fields
+%     n           number of vertices of an edge list (default 0: the largest
+%                 vertex listed), see ozmirel.read_graph
+%     complement  1: solve for the complement of the graph (default 0)
 %   An unknown name is an error that lists the valid ones and suggests the
 %   nearest. Values must be real scalars (logical allowed); the plug-in gets
 %   them as doubles.
 %
 %   plug   struct for the plug-in (every field of the family's set)
-%   front  struct with the front-door fields verbose, threads, history
+%   front  struct with the front-door fields (verbose, threads, history and
+%          for graphs n, complement)
 %   used   plug and front together: the options the call ran with
 %
 %   Example:
@@ -36,6 +41,10 @@ function [plug, front, used] = merge_options(family, caller, args)
     plug = ozmirel.options(family);
   end
   front = struct('verbose', 0, 'threads', 0, 'history', 0);
+  if any(strcmp(family, {'theta', 'thetaplus'}))
+    front.n = 0;
+    front.complement = 0;
+  end
   valid = [fieldnames(plug); fieldnames(front)];
   for i = 1:numel(names)
     name = names{i};
@@ -102,9 +111,12 @@ function v = check_front(caller, name, v)
     case 'threads'
       ok = v >= 0 && v <= 4096 && v == fix(v);
       what = 'a whole number from 0 (automatic) to 4096';
-    case 'history'
+    case {'history', 'complement'}
       ok = any(v == [0 1]);
       what = '0 or 1';
+    case 'n'
+      ok = v >= 0 && v == fix(v) && v < 2^31;
+      what = 'a whole number of vertices (0: from the graph)';
   end
   if ~ok
     error('ozmirel:options', '%s: option ''%s'' must be %s (it is %g).', caller, name, what, v);

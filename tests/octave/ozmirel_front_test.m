@@ -269,7 +269,7 @@
 %! assert(v1 == v2 && v2 == v3);
 %! assert(r1.opts.ftol, 1e-8); assert(r1.opts.mxitr, 3000);
 %! o = ozmirel.options('theta', 1e-8);
-%! assert(rmfield(r1.opts, {'verbose', 'threads', 'history', 'mxitr'}), rmfield(o, 'mxitr'));
+%! assert(rmfield(r1.opts, {'verbose', 'threads', 'history', 'n', 'complement', 'mxitr'}), rmfield(o, 'mxitr'));
 %! assert(abs(v1 - sqrt(5)) < 1e-7);
 %! valid = [fieldnames(ozmirel.options('theta')); {'verbose'; 'threads'; 'history'}];
 %! try
