@@ -19,7 +19,10 @@ function [value, res] = biq(Q, varargin)
 %   <C, X> = x'Qx + c'x, and ozmirel_biq solves the relaxation
 %   min <C, X>, X(i,i) = X(i,k+1), X(k+1,k+1) = 1, X PSD, X >= 0.
 %
-%   value  approximates the relaxation's optimum (info.pobj)
+%   value  approximates the relaxation's optimum (info.pobj); not certified:
+%          at exit "optimal" within about ftol of it on either side (so it
+%          may lie below res.bound by that much), at any other exit possibly
+%          far off, with the warning ozmirel:notConverged
 %   res    struct with
 %            bound    certified lower bound on min x'Qx + c'x, whatever way
 %                     the solve ended (the plug-in's info.bound, option bound = 1)
@@ -80,6 +83,7 @@ function [value, res] = biq(Q, varargin)
     fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, k, value, res.bound, res.xval, info.exit, info.itr, run.time, run.threads);
   end
+  ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s optimum', 'lower');
 end
 
 % The linear term is the first argument unless it starts the options.

@@ -45,6 +45,10 @@ function [value, res] = solve_graph(family, caller, G, args)
              '%.2f s, BLAS threads %d\n'], caller, n, m - 1, of, value, res.bound, ...
             numel(res.stable), info.exit, info.itr, run.time, run.threads);
   end
+  quantity = 'theta(G)';
+  if strcmp(family, 'thetaplus'), quantity = 'theta-plus(G)'; end
+  if front.complement, quantity = strrep(quantity, '(G)', '(complement of G)'); end
+  ozmirel.warn_not_converged(caller, res, value, quantity, 'upper');
 end
 
 % Edge list of the complement: every pair u < v that is not an edge.

@@ -17,7 +17,12 @@ function [value, res] = theta(G, varargin)
 %         largest one listed; 0, the default, takes that largest one) and
 %         complement (1: theta of the complement of G, for any form of G)
 %
-%   value  approximates theta(G): minus the primal objective of ozmirel_theta
+%   value  approximates theta(G): minus the primal objective of ozmirel_theta.
+%          It is not certified and may lie on either side of theta(G): at
+%          exit "optimal" within about ftol (relative), so it may exceed
+%          res.bound by that much; at any other exit it may be far off and
+%          the warning ozmirel:notConverged says so (value and the bound it
+%          then has). res.bound and numel(res.stable) are the certified numbers.
 %   res    struct with
 %            bound    certified upper bound on theta(G), whatever way the
 %                     solve ended: -info.bound of ozmirel_theta (option bound = 1)

@@ -9,7 +9,8 @@ function [value, res] = thetaplus(G, varargin)
 %   ozmirel.options('thetaplus')).
 %
 %   value  approximates the theta-plus number: minus the primal objective of
-%          ozmirel_thetaplus
+%          ozmirel_thetaplus; not certified, as in ozmirel.theta (the
+%          warning ozmirel:notConverged at an exit other than "optimal")
 %   res    as in ozmirel.theta, with Z (the multiplier of X >= 0) besides X,
 %          S and y; res.bound is a certified upper bound on theta-plus and
 %          numel(res.stable) <= alpha(G) <= theta-plus(G) <= res.bound;

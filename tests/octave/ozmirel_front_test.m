@@ -59,7 +59,9 @@
 %!   assert(all(isfield(res, {'X', 'S', 'y', 'pobj', 'dobj', 'gap', 'pinf', 'dinf', 'itr', 'time', 'opts', 'stable'})));
 %! end
 
-## A stopped solve: the bound still holds on either side's family.
+## A stopped solve: the bound still holds on either side's family, and a
+## warning (ozmirel:notConverged) says how the solve ended, that the value is
+## not certified and that the bound still holds; an optimal solve gives none.
 %!test
 %! C7 = [(1:7)', [2:7, 1]'];
 %! want = 7 * cos(pi/7) / (1 + cos(pi/7));
@@ -68,6 +70,29 @@
 %!   assert(res.exit, 'exceed max iteration');
 %!   assert(res.bound >= want - 1e-9);
 %! end
+%! calls = {
+%!   @() ozmirel.theta(C7, 'mxitr', 3),                           'exceed max iteration', 'theta\(G\), even above res.bound', 'valid upper bound on theta\(G\)'
+%!   @() ozmirel.thetaplus(C7, 'mxitr', 3, 'complement', 1),      'exceed max iteration', 'theta-plus\(complement of G\)',   'valid upper bound'
+%!   @() ozmirel.theta(C7, 'max_time', 0),                        'time limit',           'not certified',                     'valid upper bound'
+%!   @() ozmirel.biq([-1 4; 0 -1], 'mxitr', 2),                   'exceed max iteration', 'even below res.bound',              'valid lower bound on the relaxation''s optimum'
+%!   @() ozmirel.fap(6, 3, [1 2; 2 3; 4 6], [5 1; 3 6], magic(6), 'mxitr', 2), 'exceed max iteration', 'even below res.bound', 'valid lower bound'
+%! };
+%! for k = 1:rows(calls)
+%!   lastwarn('');
+%!   [value, res] = calls{k, 1}();
+%!   [msg, id] = lastwarn();
+%!   assert(id, 'ozmirel:notConverged');
+%!   assert(res.exit, calls{k, 2});
+%!   want = sprintf('with exit "%s" after %d iterations .*value = %.8g is the last iterate''s objective, not certified', ...
+%!                  res.exit, res.itr, value);
+%!   for w = {want, calls{k, 3}, sprintf('res.bound = %.8g is still a ', res.bound), calls{k, 4}}
+%!     assert(~isempty(regexp(msg, w{1}, 'once')), msg);
+%!   end
+%! end
+%! lastwarn('');
+%! [value, res] = ozmirel.theta(C7);
+%! assert(res.exit, 'optimal');
+%! assert(lastwarn(), '');
 
 ## Every form of a graph reads as the same vertex count and edge list.
 %!test
