@@ -20,7 +20,8 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
 %   front.verbose = 2 or front.history = 1 the plug-in prints its iteration
 %   lines (option record = 1), after a labelled line naming their columns;
 %   with history they are captured and parsed instead (the values as printed,
-%   three significant digits), and shown after the solve when verbose is 2.
+%   three significant digits), and shown after the solve when verbose is 2;
+%   with verbose 1 the captured progress lines are shown after the solve.
 %
 %   Example:
 %     o = ozmirel.options('theta'); E = [1 2; 2 3; 3 4; 4 5; 1 5];
@@ -51,6 +52,8 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
     run.history = parse_history(text);
     if front.verbose >= 2
       fprintf('%s', text);
+    elseif front.verbose == 1
+      fprintf('%s', strjoin(regexp(text, 'progress:[^\n]*\n', 'match'), ''));
     end
   else
     [outs{1:nout}] = plugin(args{:});

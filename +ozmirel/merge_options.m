@@ -14,7 +14,9 @@ function [plug, front, used] = merge_options(family, caller, args)
 %              (elapsed time, iteration, objectives, errmax) and a one-line
 %              summary, 2 also the plug-in's line per iteration
 %     threads  BLAS threads during the call: 0 automatic (default), k > 0 k threads
-%     history  1: res.history holds the errors of every iteration (default 0)
+%     history  1: res.history holds the errors of every iteration (default 0);
+%              they are read from the plug-in's output, so with verbose 1 or
+%              2 the lines it printed are shown when the solve has ended
 %   and, for theta and thetaplus, the graph fields
 %     n           number of vertices of an edge list (default 0: the largest
 %                 vertex listed), see ozmirel.read_graph

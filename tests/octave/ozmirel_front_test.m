@@ -330,6 +330,12 @@
 %! out = evalc('ozmirel.theta(E, ''verbose'', 2);');
 %! assert(numel(regexp(out, '\n')) > res.itr);
 %! assert(isempty(evalc('ozmirel.theta(E);')));
+%! out = evalc('[v, res] = ozmirel.theta(E, ''verbose'', 1, ''history'', 1, ''progress'', 1e-6);');
+%! lines = regexp(out, '[^\n]+', 'match');
+%! assert(numel(lines) >= 2, out);
+%! assert(all(strncmp(lines(1:end - 1), 'progress: ', 10)), out);   % no iteration lines
+%! assert(strncmp(lines{end}, 'ozmirel.theta: n = 5', 20), out);
+%! assert(numel(res.history.itr), res.itr + 1);
 %! [v, res] = ozmirel.theta(E, 'history', 1);
 %! h = res.history;
 %! assert(h.itr', 0:res.itr);
