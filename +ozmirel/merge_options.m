@@ -8,7 +8,10 @@ function [plug, front, used] = merge_options(family, caller, args)
 %   args    cell array: {}, {opts}, {name, value, ...} or {opts, name, value, ...}
 %
 %   Starts from ozmirel.options(family) (from ozmirel.options(family, ftol)
-%   when ftol is given) and lays the given fields over it. The valid names are
+%   when ftol is given) and lays the given fields over it. A field derived
+%   from ftol (bound_tol) that comes in a struct still at its value for the
+%   default ftol follows the given ftol, so o = ozmirel.options('theta');
+%   o.ftol = 1e-3 means what the pair 'ftol', 1e-3 means. The valid names are
 %   the fields of that set plus the front-door fields
 %     verbose  0 silent (default), 1 a progress line about once a second
 %              (elapsed time, iteration, objectives, errmax) and a one-line
@@ -35,13 +38,19 @@ function [plug, front, used] = merge_options(family, caller, args)
 %
 %   See also OZMIREL.OPTIONS, OZMIREL.THETA.
 
-  given = collect(caller, args);
-  names = fieldnames(given);
+  [given, from_struct] = collect(caller, args);
   if isfield(given, 'ftol')
-    plug = ozmirel.options(family, check_value(caller, 'ftol', given.ftol));
+    ftol = check_value(caller, 'ftol', given.ftol);
+    if ~(isfinite(ftol) && ftol > 0)
+      error('ozmirel:options', ['%s: option ''ftol'' must be a positive finite number (it is %g); ' ...
+            'for a fixed number of iterations set mxitr.'], caller, ftol);
+    end
+    plug = ozmirel.options(family, ftol);
+    given = follow_ftol(family, given, from_struct);
   else
     plug = ozmirel.options(family);
   end
+  names = fieldnames(given);
   front = struct('verbose', 0, 'threads', 0, 'history', 0);
   if any(strcmp(family, {'theta', 'thetaplus'}))
     front.n = 0;
@@ -67,8 +76,10 @@ function [plug, front, used] = merge_options(family, caller, args)
 end
 
 % Gathers a struct and name/value pairs into one struct; later names win.
-function given = collect(caller, args)
+% from_struct: the names whose value came from the struct.
+function [given, from_struct] = collect(caller, args)
   given = struct();
+  from_struct = {};
   k = 1;
   if k <= numel(args) && (isstruct(args{k}) || (isnumeric(args{k}) && isempty(args{k})))
     s = args{k};
@@ -80,6 +91,7 @@ function given = collect(caller, args)
       for f = fieldnames(s)'
         given.(f{1}) = s.(f{1});
       end
+      from_struct = fieldnames(s)';
     end
     k = k + 1;
   end
@@ -95,6 +107,23 @@ function given = collect(caller, args)
             caller, j, class(name));
     end
     given.(name) = args{j + 1};
+    from_struct(strcmp(from_struct, name)) = [];
+  end
+end
+
+% The fields that ozmirel.options derives from ftol (bound_tol) follow a
+% given ftol. One that comes in a struct still holding the value derived
+% from the default ftol, as in o = ozmirel.options(family); o.ftol = 1e-3,
+% follows it too, as when ftol comes as a pair; any other value stays.
+function given = follow_ftol(family, given, from_struct)
+  base = ozmirel.options(family);
+  other = ozmirel.options(family, 2 * base.ftol);
+  for f = from_struct
+    name = f{1};
+    derived = isfield(base, name) && ~strcmp(name, 'ftol') && ~isequal(base.(name), other.(name));
+    if derived && isequal(given.(name), base.(name))
+      given = rmfield(given, name);
+    end
   end
 end
 

@@ -314,6 +314,30 @@
 %!     assert(~isempty(regexp(err.message, 'did you mean ''(mu|mxitr)''', 'once')), err.message);
 %!   end
 %! end
+%!error <ozmirel.theta: option 'ftol' must be a positive finite number \(it is -1\)> ozmirel.theta([1 2], 'ftol', -1)
+%!error <ozmirel.biq: option 'ftol' must be a positive finite number> ozmirel.biq(eye(2), struct('ftol', 0))
+
+## ftol in a struct scales what it scales as a pair (bound_tol: ftol for theta,
+## 5 ftol for BIQ): the same options and the same iterations; a bound_tol the
+## caller set, in the struct or as a pair, stays.
+%!test
+%! G = [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 7 10; 7 9; 6 9];
+%! rand('seed', 5); Q = round(100 * rand(12) - 50);
+%! cases = {@ozmirel.theta, G, 'theta', 1e-3; @ozmirel.biq, Q, 'biq', 5e-3};
+%! for k = 1:rows(cases)
+%!   o = ozmirel.options(cases{k, 3});
+%!   o.ftol = 1e-3;
+%!   [v1, r1] = cases{k, 1}(cases{k, 2}, o);
+%!   [v2, r2] = cases{k, 1}(cases{k, 2}, 'ftol', 1e-3);
+%!   assert(r1.opts.bound_tol, cases{k, 4}, 1e-15);
+%!   assert(r1.opts, r2.opts);
+%!   assert(r1.itr, r2.itr); assert(v1, v2);
+%!   [v3, r3] = cases{k, 1}(cases{k, 2}, o, 'bound_tol', o.bound_tol);
+%!   assert(r3.opts.bound_tol, o.bound_tol);
+%!   o.bound_tol = 2e-5;
+%!   [v4, r4] = cases{k, 1}(cases{k, 2}, o);
+%!   assert(r4.opts.bound_tol, 2e-5);
+%! end
 %!error <unknown option 'tol' \(did you mean 'ftol'\?\)\. Valid options: record, > ozmirel.theta([1 2], 'tol', 1e-7)
 %!error <a value is missing> ozmirel.theta([1 2], 'ftol')
 %!error <option 'ftol' must be a real scalar> ozmirel.theta([1 2], 'ftol', [1 2])
