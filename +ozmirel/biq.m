@@ -59,7 +59,8 @@ function [value, res] = biq(Q, varargin)
     c = zeros(k, 1);
   end
   if ~((isnumeric(c) || islogical(c)) && isreal(c) && isvector(c) && numel(c) == k)
-    error('ozmirel:biq', '%s: c must be a real vector of %d entries, one per variable.', caller, k);
+    error('ozmirel:biq', '%s: c must be a real vector of %d entries, one per variable (it is a %s %s).', ...
+          caller, k, strjoin(arrayfun(@num2str, size(c), 'UniformOutput', false), '-by-'), class(c));
   end
   c = double(full(c(:)));
   if ~all(isfinite(c))
@@ -86,10 +87,11 @@ function [value, res] = biq(Q, varargin)
   ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s optimum', 'lower');
 end
 
-% The linear term is the first argument unless it starts the options.
+% The linear term is the first argument unless it starts the options (a
+% struct or an option name); a c of the wrong kind then gets its own message.
 function [c, args] = split_linear(args)
   c = [];
-  if ~isempty(args) && isnumeric(args{1}) && ~isstruct(args{1})
+  if ~isempty(args) && ~isstruct(args{1}) && ~ischar(args{1}) && ~isstring(args{1})
     c = args{1};
     args = args(2:end);
   end

@@ -12,7 +12,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %   from ftol (bound_tol) that comes in a struct still at its value for the
 %   default ftol follows the given ftol, so o = ozmirel.options('theta');
 %   o.ftol = 1e-3 means what the pair 'ftol', 1e-3 means. The valid names are
-%   the fields of that set plus the front-door fields
+%   the fields of that set, bound (accepted as 1: the front door always
+%   computes the bound), plus the front-door fields
 %     verbose  0 silent (default), 1 a progress line about once a second
 %              (elapsed time, iteration, objectives, errmax) and a one-line
 %              summary, 2 also the plug-in's line per iteration
@@ -26,7 +27,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %     complement  1: solve for the complement of the graph (default 0)
 %   An unknown name is an error that lists the valid ones and suggests the
 %   nearest. Values must be real scalars (logical allowed); the plug-in gets
-%   them as doubles.
+%   them as doubles and checks their ranges (ozmirel.call_plugin puts the
+%   front door's name in its messages). ftol must be positive.
 %
 %   plug   struct for the plug-in (every field of the family's set)
 %   front  struct with the front-door fields (verbose, threads, history and
@@ -56,11 +58,16 @@ function [plug, front, used] = merge_options(family, caller, args)
     front.n = 0;
     front.complement = 0;
   end
-  valid = [fieldnames(plug); fieldnames(front)];
+  valid = [fieldnames(plug); {'bound'}; fieldnames(front)];
   for i = 1:numel(names)
     name = names{i};
     v = check_value(caller, name, given.(name));
-    if isfield(front, name)
+    if strcmp(name, 'bound')
+      if v ~= 1
+        error('ozmirel:options', ['%s: option ''bound'' must be 1 (it is %g): the front door ' ...
+              'always computes res.bound; 0 is for direct plug-in calls.'], caller, v);
+      end
+    elseif isfield(front, name)
       front.(name) = check_front(caller, name, v);
     elseif isfield(plug, name)
       plug.(name) = v;

@@ -314,6 +314,24 @@
 %!     assert(~isempty(regexp(err.message, 'did you mean ''(mu|mxitr)''', 'once')), err.message);
 %!   end
 %! end
+## Messages name the front-door function and the option (also for the ranges
+## the plug-in checks), and say what is wrong with c; bound is accepted as 1.
+%!error <^ozmirel.theta: option 'mu' must be a finite number greater than 0 \(it is -1\)> ozmirel.theta([1 2], 'mu', -1)
+%!error <^ozmirel.fap: options 'mu_min' and 'mu_max' must satisfy mu_min <= mu_max> ozmirel.fap(3, 3, [1 2], [], eye(3), 'mu_min', 10, 'mu_max', 1)
+%!error <^ozmirel.thetaplus: option 'accel' = 1 needs rho = 1> ozmirel.thetaplus([1 2], 'rho', 1.5)
+%!error <^ozmirel.theta: option 'bound' must be 1 \(it is 0\)> ozmirel.theta([1 2], 'bound', 0)
+%!error <^ozmirel.biq: c must be a real vector of 3 entries, one per variable \(it is a 1-by-2 logical\)> ozmirel.biq(ones(3), logical([1 0]))
+%!error <^ozmirel.biq: c must be a real vector of 2 entries, one per variable \(it is a 1-by-1 cell\)> ozmirel.biq(eye(2), {1})
+%!test
+%! assert(ozmirel.biq([1 0; 0 1], logical([0 1])), ozmirel.biq([1 0; 0 1], [0 1]));
+%! [v, res] = ozmirel.theta([1 2; 2 3], 'bound', 1);
+%! assert(v, 2, 1e-6); assert(res.bound >= 2 - 1e-9);
+%! try
+%!   ozmirel.theta([1 2], 'mu', -1);
+%!   error('no error');
+%! catch err
+%!   assert(err.identifier, 'ozmirel:options');
+%! end
 %!error <ozmirel.theta: option 'ftol' must be a positive finite number \(it is -1\)> ozmirel.theta([1 2], 'ftol', -1)
 %!error <ozmirel.biq: option 'ftol' must be a positive finite number> ozmirel.biq(eye(2), struct('ftol', 0))
 
