@@ -5,7 +5,10 @@ function o = options(family, ftol)
 %   o = ozmirel.options(family, ftol)
 %
 %   family  'theta', 'thetaplus', 'biq' or 'fap'
-%   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6)
+%   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6); it
+%           also sets bound_tol (below), so for a plug-in call change it here
+%           rather than in the returned struct. The front door (ozmirel.theta,
+%           ...) scales bound_tol with an ftol given either way.
 %
 %   o is a struct holding every option field the family's plug-in reads, set
 %   to values that reach ftol with exit "optimal" on every instance of the
