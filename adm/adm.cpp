@@ -17,6 +17,8 @@ namespace {
 const double kWindowLow = 1e-12;
 const double kWindowHigh = 1e15;
 const double kEigTol = 1e-8;
+// Iterations the bound may take at least, under bound_tol, once errmax <= ftol.
+const long long kBoundWaitMin = 200;
 
 template <bool kMatrixCost>
 inline double cost_at(ScaledCost C, long k) {
@@ -186,6 +188,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   const bool bound_check = o->bound_tol > 0;
   if (bound_check) bound_work_alloc(&bw, n, nullptr);
   long long next_bound_check = 0;
+  long long bound_deadline = -1;  // set when errmax first reaches ftol
   ProjWork pw;
   projwork_alloc_route(&pw, n, o->proj);
   AndersonWork aw;
@@ -267,12 +270,20 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       break;
     }
 
-    // stopping and stagnation tests
-    if (errmax <= o->ftol &&
-        (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
-                                           itr, &next_bound_check))) {
-      exit = kExitOptimal;
-      break;
+    // stopping and stagnation tests; the bound gets as many iterations again
+    // as it took to reach ftol (at least kBoundWaitMin), then "optimal" comes
+    // without it
+    if (errmax <= o->ftol) {
+      if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
+                                            itr, &next_bound_check)) {
+        exit = kExitOptimal;
+        break;
+      }
+      if (bound_deadline < 0) bound_deadline = itr + (itr > kBoundWaitMin ? itr : kBoundWaitMin);
+      if (itr >= bound_deadline) {
+        exit = kExitOptimal;
+        break;
+      }
     }
     if (errmax < best) {
       best = errmax;
@@ -308,11 +319,13 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->exit = exit;
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
-  if (o->bound)
+  info->has_bound_met = bound_check;
+  if (o->bound || bound_check)
     info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
                               : adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr);
   else
     info->bound = 0.0;
+  info->bound_met = bound_check && adm_bound_agrees(&k, info->bound, pobj, dobj, o->bound_tol);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 
