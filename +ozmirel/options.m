@@ -33,6 +33,14 @@ function o = options(family, ftol)
 %     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
 %     less mu cycles on most BIQ instances), fap 10 and 0.5. Our own rule
 %     (mu_rule 1) converges too but needs 4 to 23% more iterations.
+%   - mu_settle 4: each time mu turns round (a decrease after an increase or
+%     the other way), the patience max_mu_itr + 1 grows fourfold, so mu moves
+%     finitely often and the iteration ends at a fixed mu, where it
+%     converges. Without it, mu kept cycling on a circulant graph (Z_301,
+%     connection set +-1, +-2, +-7, +-50, +-100) and the solve stagnated
+%     1.6e-4 off theta; with it, "optimal" within 2e-6. It costs 1.6% more
+%     iterations over the theta corpus, 8% over theta-plus, 4% over FAP and
+%     saves 3% over BIQ.
 %   - The stagnation counts are far above the longest run without a new best
 %     errmax seen in any converging corpus solve, so "stagnated" means that
 %     errmax made no progress for that many iterations, not that it stopped
@@ -96,7 +104,7 @@ function o = options(family, ftol)
   o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', p(1), 'mu', 1, 'rmu', p(2), ...
              'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1, ...
              'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
-             'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, ...
+             'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, 'mu_settle', 4, ...
              'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
              'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', p(3) * double(ftol), ...
              'accel', 1, 'accel_mem', 5);

@@ -132,20 +132,43 @@ void finish_matrices(int n, double sigma, double* X, double* S, double* Z) {
 
 }  // namespace
 
+namespace {
+
+// The count a direction counter must exceed before mu moves.
+double mu_patience(const SolverOpts* o, const MuCounters* c) {
+  if (!(o->mu_settle > 1.0)) return o->max_mu_itr;
+  const double factor = c->factor > 0 ? c->factor : 1.0;
+  return (o->max_mu_itr + 1.0) * factor - 1.0;
+}
+
+// Under mu_settle: a move against the last one raises the patience.
+void mu_moved(const SolverOpts* o, MuCounters* c, int dir) {
+  if (!(o->mu_settle > 1.0)) return;
+  if (c->last == -dir) {
+    const double factor = (c->factor > 0 ? c->factor : 1.0) * o->mu_settle;
+    c->factor = factor < 1e12 ? factor : 1e12;
+  }
+  c->last = dir;
+}
+
+}  // namespace
+
 void adm_adapt_mu(SolverOpts* o, double ratio, MuCounters* c) {
   if (ratio <= o->delta_mu_l) {
     ++c->dec;
     c->inc = 0;
-    if (c->dec > o->max_mu_itr) {
+    if (c->dec > mu_patience(o, c)) {
       o->mu = std::fmax(o->mu * o->rmu, o->mu_min);
       c->dec = 0;
+      mu_moved(o, c, -1);
     }
   } else if (ratio > o->delta_mu_u) {
     ++c->inc;
     c->dec = 0;
-    if (c->inc > o->max_mu_itr) {
+    if (c->inc > mu_patience(o, c)) {
       o->mu = std::fmin(o->mu / o->rmu, o->mu_max);
       c->inc = 0;
+      mu_moved(o, c, 1);
     }
   }  // between the thresholds, or NaN: nothing changes
 }
@@ -213,7 +236,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   double dinf = 1.0;
   pw.posflag = 1;
   int nstag = 0;
-  MuCounters counters = {0, 0};
+  MuCounters counters = {0, 0, 0, 1.0};
   PenaltyState pstate;
   penalty_start(&pstate);
   double best = max3(gap, pinf, dinf);

@@ -68,12 +68,20 @@ struct ProblemOps {
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* opts, double* X,
                double* S, double* y, double* Z, SolveInfo* info);
 
-// Consecutive iterations asking for a smaller, resp. larger mu.
+// Consecutive iterations asking for a smaller, resp. larger mu; under
+// mu_settle > 1 also the direction of the last move and the patience factor
+// (both 0 at the start: no move yet, factor 1).
 struct MuCounters {
   int dec, inc;
+  int last;       // -1 last move a decrease, +1 an increase, 0 none yet
+  double factor;  // patience multiplier, mu_settle^reversals (0 read as 1)
 };
 // The mu rule on ratio = pinf / dinf: a decrease multiplies by rmu (floored at
-// mu_min), an increase divides (capped at mu_max), once a counter exceeds max_mu_itr.
+// mu_min), an increase divides (capped at mu_max), once a counter exceeds the
+// patience, max_mu_itr (with mu_settle > 1: (max_mu_itr + 1) times the factor,
+// less 1; the factor grows by mu_settle whenever a move reverses the last one,
+// so mu settles after finitely many reversals and the iteration then runs at
+// a fixed mu, where it converges).
 void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
 
 // Upper-triangle passes the families' hooks share (Z may be null).

@@ -17,6 +17,7 @@ void solver_opts_defaults(SolverOpts* o) {
   o->max_itr_stag_lev3 = 1000;
   o->delta_mu_l = 1.0;
   o->delta_mu_u = 1.0;
+  o->mu_settle = 1.0;
   o->max_time = HUGE_VAL;
   o->progress = 0.0;
   o->bound = 0;

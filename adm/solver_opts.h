@@ -17,6 +17,9 @@ struct SolverOpts {
   int max_itr_stag_lev3;
   double delta_mu_l;      // pinf/dinf at or below: drive mu down
   double delta_mu_u;      // pinf/dinf above: drive mu up
+  // ---- settling of mu (absent: 1, the rule above as it is)
+  double mu_settle;       // >= 1: each reversal of mu's direction multiplies the
+                          // patience (max_mu_itr + 1) by this factor
   // ---- time limit
   double max_time;        // wall seconds of the iteration; infinite (absent): no limit
   // ---- progress lines

@@ -143,6 +143,7 @@ const OptField kOptFields[] = {
     {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3), kNonNegative},
     {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l), kAnyValue},
     {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u), kAnyValue},
+    {"mu_settle", kDouble, offsetof(SolverOpts, mu_settle), kAtLeastOne},
     // ---- time limit
     {"max_time", kDouble, offsetof(SolverOpts, max_time), kNonNegativeOrInf},  // Inf: none
     // ---- progress lines

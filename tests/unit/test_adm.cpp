@@ -75,6 +75,39 @@ TEST(MuRule, DeadZoneBetweenThresholdsKeepsCounters) {
   EXPECT_DOUBLE_EQ(o.mu, 10.0);
 }
 
+// mu_settle 2: every move against the last one doubles max_mu_itr + 1, so the
+// requests needed for a move grow 2, 2, 4, 8, ... and mu ends up fixed.
+TEST(MuRule, SettlingGrowsThePatienceOnEachReversal) {
+  SolverOpts o = defaults();
+  o.max_mu_itr = 1;
+  o.rmu = 0.5;
+  o.mu_min = 1e-6;
+  o.mu_max = 1e6;
+  o.mu_settle = 2.0;
+  MuCounters k = {0, 0, 0, 1.0};
+  // requests until mu moves, alternating direction; the first two moves go up
+  auto requests_until_move = [&](double ratio) {
+    const double mu0 = o.mu;
+    int count = 0;
+    while (o.mu == mu0 && count < 100) {
+      adm_adapt_mu(&o, ratio, &k);
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(requests_until_move(4.0), 2);
+  EXPECT_EQ(requests_until_move(4.0), 2);   // same direction: no growth
+  EXPECT_EQ(requests_until_move(0.25), 2);  // reversal: the next need 4
+  EXPECT_EQ(requests_until_move(4.0), 4);   // reversal: then 8
+  EXPECT_EQ(requests_until_move(0.25), 8);
+  EXPECT_EQ(requests_until_move(0.25), 16);  // same direction keeps 16
+  EXPECT_DOUBLE_EQ(k.factor, 8.0);
+  // mu_settle 1 is the standard rule: two requests for every move
+  o.mu_settle = 1.0;
+  EXPECT_EQ(requests_until_move(4.0), 2);
+  EXPECT_EQ(requests_until_move(0.25), 2);
+}
+
 // The 5-cycle with the ADM settings that converge on small graphs.
 struct Cycle5 {
   int n = 5, m = 6;
