@@ -235,14 +235,14 @@ double adm_certified_bound_work(const ProblemOps* ops, void* ctx, const AdmConst
 
 bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
                        const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
-                       long long itr, long long* next_check) {
+                       long long itr, long long min_wait, long long* next_check) {
   if (itr < *next_check) return false;
   const double b = adm_certified_bound_work(ops, ctx, k, y, Z, bw, nullptr);
   // pobj and dobj may overshoot the optimum together while the bound sits by
   // dobj: all three must agree
   const double gap = std::fmax(std::fabs(pobj - b), std::fabs(dobj - b)) / std::fmax(1.0, std::fabs(b));
   if (gap <= tol) return true;  // false for a bound of -Inf or NaN
-  const long long wait = itr / 20 > 10 ? itr / 20 : 10;
+  const long long wait = itr / 20 > min_wait ? itr / 20 : min_wait;
   *next_check = itr + wait;
   return false;
 }

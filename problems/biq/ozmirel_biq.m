@@ -6,7 +6,7 @@
 %   C     n-by-n symmetric cost matrix of the lifted problem
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
 %         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%         bound);
+%         bound, y0, S0, Z0, report_mu);
 %         absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = X(i,n) for i < n, X(n,n) = 1,
@@ -27,6 +27,22 @@
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the relaxation's minimum (and so on the binary one), however the
 %   solve ended.
+%
+%   Warm start (option fields; absent: y, S and Z start at zero, as always):
+%            y0         the starting y (a vector, as returned)
+%            S0         n-by-n: the starting S, as returned
+%            Z0         n-by-n: the starting Z, likewise
+%            report_mu  1: info gets a field mu, the last mu of the solve
+%   The starting X is X0 and the starting mu the option mu. All are taken in
+%   the units this solver returns them, so an earlier result is passed back
+%   as it is; a re-solve of the same problem then stops within a few
+%   iterations, a slightly changed one (a cost entry, a fixed variable)
+%   converges in fewer than from the standard start (E, C, opts and the
+%   sizes as in the example below):
+%     opts.report_mu = 1;
+%     [X, S, y, Z, info] = ozmirel_biq(eye(3), C, opts);
+%     opts.y0 = y; opts.S0 = S; opts.Z0 = Z; opts.mu = info.mu;
+%     [X, S, y, Z, info] = ozmirel_biq(X, C, opts);   % from the result
 %
 %   Example:
 %     Q = [-1 2; 2 -1];  C = blkdiag(Q, 0);

@@ -15,7 +15,7 @@
 %          the equality positions, the last mI the inequality positions
 %   opts   options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
 %          rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%          bound);
+%          bound, y0, S0, report_mu);
 %          absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1,  X(p) = -1/(k-1) on the equality
@@ -32,6 +32,22 @@
 %   seconds passed); the early ends return the current iterate).
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the relaxation's minimum, however the solve ended.
+%
+%   Warm start (option fields; absent: y, S start at zero, as always):
+%            y0         the starting y (a vector, as returned)
+%            S0         n-by-n: the starting S, as returned
+%            (Z0 is an error here: this solver has no Z)
+%            report_mu  1: info gets a field mu, the last mu of the solve
+%   The starting X is X0 and the starting mu the option mu. All are taken in
+%   the units this solver returns them, so an earlier result is passed back
+%   as it is; a re-solve of the same problem then stops within a few
+%   iterations, a slightly changed one (a cost entry, a fixed variable)
+%   converges in fewer than from the standard start (E, C, opts and the
+%   sizes as in the example below):
+%     opts.report_mu = 1;
+%     [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, opts);
+%     opts.y0 = y; opts.S0 = S; opts.mu = info.mu;
+%     [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, X, C, p, opts);   % from the result
 %
 %   Example (5 vertices, 3 classes; vertices 1 and 2 must differ):
 %     n = 5; k = 3; C = rand(n); C = C + C';

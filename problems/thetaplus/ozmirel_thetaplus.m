@@ -11,7 +11,7 @@
 %         empty array when m = 1)
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
 %         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%         bound);
+%         bound, y0, S0, Z0, report_mu);
 %         absent fields take their defaults
 %
 %   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
@@ -27,6 +27,22 @@
 %   seconds passed); the early ends return the current iterate).
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the minimum, so -info.bound >= theta-plus(G) however the solve ended.
+%
+%   Warm start (option fields; absent: y, S and Z start at zero, as always):
+%            y0         the starting y (a vector, as returned)
+%            S0         n-by-n: the starting S, as returned
+%            Z0         n-by-n: the starting Z, likewise
+%            report_mu  1: info gets a field mu, the last mu of the solve
+%   The starting X is X0 and the starting mu the option mu. All are taken in
+%   the units this solver returns them, so an earlier result is passed back
+%   as it is; a re-solve of the same problem then stops within a few
+%   iterations, a slightly changed one (a cost entry, a fixed variable)
+%   converges in fewer than from the standard start (E, C, opts and the
+%   sizes as in the example below):
+%     opts.report_mu = 1;
+%     [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, eye(5)/5, E, opts);
+%     opts.y0 = y; opts.S0 = S; opts.Z0 = Z; opts.mu = info.mu;
+%     [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, X, E, opts);   % from the result
 %
 %   Example (the 5-cycle, theta-plus = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];
