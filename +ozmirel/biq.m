@@ -62,13 +62,15 @@ function [value, res] = biq(Q, varargin)
   if ~all(isfinite(c))
     error('ozmirel:biq', '%s: c(%d) is not finite.', caller, find(~isfinite(c), 1));
   end
+  [start, args, mu_given] = ozmirel.take_start(caller, args);
   [plug, front, used] = ozmirel.merge_options('biq', caller, args);
   plug.bound = 1;
 
   Qs = (Q + Q') / 2;
   C = [Qs, c / 2; c' / 2, 0];
   n = k + 1;
-  [outs, run] = ozmirel.call_plugin(caller, @ozmirel_biq, {eye(n), C, plug}, 5, n, front);
+  [plug, X0] = ozmirel.warm_start('biq', caller, start, plug, eye(n), n, mu_given);
+  [outs, run] = ozmirel.call_plugin(caller, @ozmirel_biq, {X0, C, plug}, 5, n, front);
   res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3}, 'Z', outs{4});
   info = outs{5};
   res = ozmirel.run_result(res, info, run, used);
