@@ -76,7 +76,7 @@ function [value, res] = biq(Q, varargin)
   res = ozmirel.run_result(res, info, run, used);
   res.bound = info.bound;
   value = info.pobj;
-  [res.x, res.xval] = round_binary(Qs, c, res.X(1:k, n));
+  [res.x, res.xval, res.rounding] = ozmirel.round_binary(Qs, c, res.X);
   res.C = C;
   if front.verbose >= 1
     fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
@@ -91,27 +91,4 @@ function [c, args] = split_linear(args)
     c = args{1};
     args = args(2:end);
   end
-end
-
-% Thresholds on the last column of X, then single flips while one improves.
-function [x, f] = round_binary(Q, c, v)
-  k = numel(c);
-  t = unique([v; 0.5; Inf]);
-  T = bsxfun(@ge, v, t');
-  cost = sum(T .* (Q * T), 1) + c' * T;
-  [f, i] = min(cost);
-  x = double(T(:, i));
-  g = Q * x;
-  for pass = 1:10 * k
-    d = 1 - 2 * x;
-    delta = d .* (2 * g + c) + diag(Q);
-    [dmin, j] = min(delta);
-    if ~(dmin < -1e-12 * (1 + abs(f)))
-      break;
-    end
-    x(j) = x(j) + d(j);
-    g = g + d(j) * Q(:, j);
-    f = f + dmin;
-  end
-  f = x' * Q * x + c' * x;
 end
