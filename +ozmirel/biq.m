@@ -11,8 +11,9 @@ function [value, res] = biq(Q, varargin)
 %         the name of a file in the BiqMac format (ozmirel.read_biqmac)
 %   c     k-vector of linear costs (default zeros)
 %   opts  options: a struct or name/value pairs laid over
-%         ozmirel.options('biq'); see ozmirel.theta for verbose, threads and
-%         history
+%         ozmirel.options('biq'); see ozmirel.theta for verbose, threads,
+%         history and start ('start', res: from an earlier result for the
+%         same k, e.g. the same Q with one entry changed)
 %
 %   The problem  min x'Qx + c'x, x in {0,1}^k  is lifted to order k+1:
 %   X = [x; 1][x; 1]' and  C = [(Q + Q')/2, c/2; c'/2, 0],  so that
@@ -24,7 +25,12 @@ function [value, res] = biq(Q, varargin)
 %            bound    certified lower bound on min x'Qx + c'x, whatever way
 %                     the solve ended (the plug-in's info.bound, option bound = 1)
 %            x, xval  best binary vector rounded from X and its cost
-%                     x'Qx + c'x, so that res.bound <= min <= res.xval
+%                     x'Qx + c'x, so that res.bound <= min <= res.xval: the
+%                     best of the threshold rule and 64 random hyperplane
+%                     roundings, each improved by single and pair flips
+%                     (ozmirel.round_binary; a fixed seed)
+%            rounding what the rounding cost (seconds) and where x came from
+%            mu       the last penalty parameter, for a later 'start'
 %            X, S, y, Z  the relaxation's primal matrix and multipliers
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            C        the lifted cost matrix;  time, threads, opts, history

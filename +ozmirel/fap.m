@@ -12,8 +12,9 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   C       n-by-n real cost matrix; (C + C')/2 is used, as <C, X> is for a
 %           symmetric X
 %   opts    options: a struct or name/value pairs laid over
-%           ozmirel.options('fap'); see ozmirel.theta for verbose, threads
-%           and history
+%           ozmirel.options('fap'); see ozmirel.theta for verbose, threads,
+%           history and start ('start', res: from an earlier result of the
+%           same order n; res.mu is its last mu)
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1, the pair constraints, X PSD, by
 %   ozmirel_fap; the linear indices and the counts it takes are built here.

@@ -12,14 +12,21 @@ function [value, res] = theta(G, varargin)
 %   opts  options: a struct or name/value pairs laid over
 %         ozmirel.options('theta'); an unknown name is an error. Besides the
 %         plug-in's fields (ftol, mxitr, ...): verbose (0, 1, 2), threads
-%         (0 automatic, k BLAS threads), history (1: errors per iteration)
+%         (0 automatic, k BLAS threads), history (1: errors per iteration),
+%         start (an earlier res of ozmirel.theta for a graph on the same
+%         vertices: the solve starts from its X, y, S and last mu; a re-solve
+%         stops within a few iterations, a graph with other edges keeps X
+%         and S and rebuilds y)
 %
 %   value  approximates theta(G): minus the primal objective of ozmirel_theta
 %   res    struct with
 %            bound    certified upper bound on theta(G), whatever way the
 %                     solve ended: -info.bound of ozmirel_theta (option bound = 1)
 %            stable   vertices of a stable set rounded from X, so that
-%                     numel(res.stable) <= alpha(G) <= theta(G) <= res.bound
+%                     numel(res.stable) <= alpha(G) <= theta(G) <= res.bound:
+%                     greedy passes improved by (1,2)-swaps and 1-swaps
+%                     (ozmirel.stable_set, ozmirel.stable_swaps)
+%            mu       the last penalty parameter, for a later 'start'
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_theta)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            n, edges number of vertices and edges read from G

@@ -33,21 +33,14 @@
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the relaxation's minimum, however the solve ended.
 %
-%   Warm start (option fields; absent: y, S start at zero, as always):
-%            y0         the starting y (a vector, as returned)
-%            S0         n-by-n: the starting S, as returned
-%            (Z0 is an error here: this solver has no Z)
-%            report_mu  1: info gets a field mu, the last mu of the solve
-%   The starting X is X0 and the starting mu the option mu. All are taken in
-%   the units this solver returns them, so an earlier result is passed back
-%   as it is; a re-solve of the same problem then stops within a few
-%   iterations, a slightly changed one (a cost entry, a fixed variable)
-%   converges in fewer than from the standard start (E, C, opts and the
-%   sizes as in the example below):
-%     opts.report_mu = 1;
-%     [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, opts);
-%     opts.y0 = y; opts.S0 = S; opts.mu = info.mu;
-%     [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, X, C, p, opts);   % from the result
+%   Warm start (option fields; absent: y, S start at zero as always):
+%     y0, S0      an earlier result's y (m entries) and S as returned (no Z0 here)
+%     report_mu   1: info.mu is the last mu, the option mu of a later start
+%   With X as X0 a re-solve then stops in a few iterations (opts, sizes
+%   and data as in the example below, here in o):
+%     o.report_mu = 1;  [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, o);
+%     o.y0 = y;  o.S0 = S;  o.mu = info.mu;
+%     [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, X, C, p, o);
 %
 %   Example (5 vertices, 3 classes; vertices 1 and 2 must differ):
 %     n = 5; k = 3; C = rand(n); C = C + C';

@@ -28,21 +28,14 @@
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the minimum, so -info.bound >= theta-plus(G) however the solve ended.
 %
-%   Warm start (option fields; absent: y, S and Z start at zero, as always):
-%            y0         the starting y (a vector, as returned)
-%            S0         n-by-n: the starting S, as returned
-%            Z0         n-by-n: the starting Z, likewise
-%            report_mu  1: info gets a field mu, the last mu of the solve
-%   The starting X is X0 and the starting mu the option mu. All are taken in
-%   the units this solver returns them, so an earlier result is passed back
-%   as it is; a re-solve of the same problem then stops within a few
-%   iterations, a slightly changed one (a cost entry, a fixed variable)
-%   converges in fewer than from the standard start (E, C, opts and the
-%   sizes as in the example below):
-%     opts.report_mu = 1;
-%     [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, eye(5)/5, E, opts);
-%     opts.y0 = y; opts.S0 = S; opts.Z0 = Z; opts.mu = info.mu;
-%     [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, X, E, opts);   % from the result
+%   Warm start (option fields; absent: y, S, Z start at zero as always):
+%     y0, S0, Z0  an earlier result's y (m entries), S, Z as returned
+%     report_mu   1: info.mu is the last mu, the option mu of a later start
+%   With X as X0 a re-solve then stops in a few iterations (opts, sizes
+%   and data as in the example below, here in o):
+%     o.report_mu = 1;  [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, eye(5)/5, E, o);
+%     o.y0 = y;  o.S0 = S; o.Z0 = Z;  o.mu = info.mu;
+%     [X, S, y, Z, info] = ozmirel_thetaplus(5, 6, X, E, o);
 %
 %   Example (the 5-cycle, theta-plus = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];
