@@ -26,9 +26,10 @@ function [value, res] = biq(Q, varargin)
 %                     the solve ended (the plug-in's info.bound, option bound = 1)
 %            x, xval  best binary vector rounded from X and its cost
 %                     x'Qx + c'x, so that res.bound <= min <= res.xval: the
-%                     best of the threshold rule and 64 random hyperplane
-%                     roundings, each improved by single and pair flips
-%                     (ozmirel.round_binary; a fixed seed)
+%                     best of the threshold rule and 256 random hyperplane
+%                     roundings, each improved by single and pair flips,
+%                     the best by a short tabu search (ozmirel.round_binary;
+%                     a fixed seed)
 %            rounding what the rounding cost (seconds) and where x came from
 %            mu       the last penalty parameter, for a later 'start'
 %            X, S, y, Z  the relaxation's primal matrix and multipliers

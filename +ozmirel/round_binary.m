@@ -7,12 +7,14 @@ function [x, f, info] = round_binary(Q, c, X, count)
 %   Q      k-by-k symmetric matrix;  c  k-vector
 %   X      (k+1)-by-(k+1) matrix of the relaxation (ozmirel_biq's X for the
 %          lifted cost [Q, c/2; c'/2, 0]): X(1:k, k+1) approximates x
-%   count  number of random hyperplanes (default 64)
+%   count  number of random hyperplanes (default 256)
 %
 %   x      k-by-1 vector of 0 and 1;  f  its cost x'Qx + c'x
 %   info   struct: seconds (wall time), candidates (how many were improved),
 %          start (what the best came from: 'threshold' or 'hyperplane'),
-%          single and pair (improving single and pair flips made on the way to x)
+%          single and pair (improving single and pair flips made on the way
+%          to the best candidate), tabu (the tabu step that improved on it
+%          last; 0: the tabu search found nothing better)
 %
 %   Candidates: the best threshold of X(1:k, k+1), and Goemans-Williamson
 %   roundings of the lifted matrix: in +-1 variables s = 2x - 1 the matrix
@@ -21,7 +23,10 @@ function [x, f, info] = round_binary(Q, c, X, count)
 %   the sign by the homogenising coordinate. Every candidate is improved by
 %   single flips (the best one each step, all candidates at once) until none
 %   improves; the best few then also by pair flips (for k up to 2000), each
-%   pair flip followed by single flips again. The best wins. The random
+%   pair flip followed by single flips again. From the best of them a
+%   one-flip tabu search of max(1000, 4k) steps looks further (it also
+%   takes steps that raise the cost, so it leaves local minima); what it
+%   finds better is improved by pair flips once more. The random
 %   numbers come from a fixed seed and the caller's generator state is put
 %   back, so the result is reproducible and the caller's stream untouched.
 %
@@ -31,7 +36,7 @@ function [x, f, info] = round_binary(Q, c, X, count)
 %   See also OZMIREL.BIQ.
 
   t0 = tic;
-  if nargin < 4 || isempty(count), count = 64; end
+  if nargin < 4 || isempty(count), count = 256; end
   k = numel(c);
   c = c(:);
   Q = (Q + Q') / 2;
@@ -71,8 +76,54 @@ function [x, f, info] = round_binary(Q, c, X, count)
   [~, b] = min(vals);
   x = cands(:, b);
   f = x' * Q * x + c' * x;
+  % ---- a short tabu search from the best, then pair flips again ------------------
+  tabu_steps = 0;
+  if k >= 2
+    [xt, ft, tabu_steps] = tabu_search(Q, c, x, max(1000, 4 * k));
+    if ft < f - 1e-12 * (1 + abs(f))
+      [x, f] = pair_flips(Q, c, xt);
+    else
+      tabu_steps = 0;
+    end
+  end
+  f = x' * Q * x + c' * x;
   info = struct('seconds', toc(t0), 'candidates', size(cands, 2), 'start', from{b}, ...
-                'single', nsingle(b), 'pair', npair(b));
+                'single', nsingle(b), 'pair', npair(b), 'tabu', tabu_steps);
+end
+
+% One-flip tabu search: each step flips the best variable that is not tabu
+% (even when that raises the cost), a flipped variable stays tabu for a few
+% steps (k/100 + 1 to k/100 + 10, from the fixed seed) unless flipping it
+% would beat the best cost seen. Returns the best vector seen, its cost and
+% the step at which it was found (0: the start).
+function [xb, fb, found] = tabu_search(Q, c, x, steps)
+  k = numel(x);
+  dq = diag(Q);
+  g = Q * x;
+  f = x' * g + c' * x;
+  xb = x;
+  fb = f;
+  found = 0;
+  free_at = zeros(k, 1);
+  tenure = floor(k / 100) + 1 + floor(10 * ozmirel.seeded_random('rand', steps, 1));
+  tol = 1e-12 * (1 + abs(f));
+  for it = 1:steps
+    d = 1 - 2 * x;
+    delta = d .* (2 * g + c) + dq;
+    delta(free_at >= it & ~(f + delta < fb - tol)) = Inf;
+    [dmin, j] = min(delta);
+    if ~isfinite(dmin), continue; end
+    x(j) = x(j) + d(j);
+    g = g + d(j) * Q(:, j);
+    f = f + dmin;
+    free_at(j) = it + tenure(it);
+    if f < fb - tol
+      fb = f;
+      xb = x;
+      found = it;
+    end
+  end
+  fb = xb' * Q * xb + c' * xb;
 end
 
 % Best-improvement single flips on every column of Xc at once.

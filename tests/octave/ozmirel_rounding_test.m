@@ -46,7 +46,7 @@
 %!   assert(res.xval, res.x' * Q * res.x + c' * res.x);
 %!   assert(res.xval, brute_min((Q + Q') / 2, c));
 %!   assert(res.bound <= res.xval + 1e-6 * (1 + abs(res.xval)));
-%!   assert(res.rounding.candidates, 65);
+%!   assert(res.rounding.candidates, 257);
 %! end
 
 %!test
