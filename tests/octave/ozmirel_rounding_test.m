@@ -50,12 +50,17 @@
 %! end
 
 %!test
-%! % k = 40: never worse than 200 random single-flip local searches, both on
-%! % dense integer costs and on sparse ones with a wide range (Beasley-like)
-%! for t = 1:4
-%!   rand('state', 50 + t); k = 40;
-%!   if mod(t, 2), Q = round(20 * (rand(k) - 0.5));
-%!   else, Q = round(200 * (rand(k) - 0.5)) .* (rand(k) < 0.1); end
+%! % k = 40: never worse than 200 random single-flip local searches, on dense
+%! % small integer costs, sparse and half-dense ones with a wide range
+%! % (Beasley-like) and normal ones (the threshold rule alone loses on two)
+%! for t = 1:8
+%!   rand('state', 50 + t); randn('state', 50 + t); k = 40;
+%!   switch mod(t, 4)
+%!     case 1, Q = round(20 * (rand(k) - 0.5));
+%!     case 2, Q = round(200 * (rand(k) - 0.5)) .* (rand(k) < 0.1);
+%!     case 3, Q = round(200 * (rand(k) - 0.5)) .* (rand(k) < 0.5);
+%!     case 0, Q = round(100 * randn(k));
+%!   end
 %!   Q = (Q + Q') / 2; c = zeros(k, 1);
 %!   [~, res] = ozmirel.biq(Q, 'ftol', 1e-4);
 %!   assert(res.xval <= random_searches(Q, c, 200, t));
