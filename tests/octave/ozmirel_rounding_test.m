@@ -143,3 +143,15 @@
 %!   assert(numel(res.stable) >= numel(g));
 %!   assert(numel(res.stable) <= res.bound + 1e-6);
 %! end
+
+%!test
+%! % G(50, 0.2) graphs where the greedy passes alone found 12 and 13: res.stable
+%! % reaches floor(res.bound) = 14, so it is a maximum stable set (certified)
+%! for seed = [303 309]
+%!   rand('state', seed); n = 50;
+%!   A = triu(rand(n) < 0.2, 1); A = A + A';
+%!   [~, res] = ozmirel.theta(A, 'ftol', 1e-4);
+%!   assert(~any(any(A(res.stable, res.stable))));
+%!   assert(numel(res.stable), floor(res.bound + 1e-9));
+%!   assert(numel(res.stable), 14);
+%! end
