@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adm/adm.h"
+#include "adm/bound.h"
 #include "problems/biq/biq.h"
 #include "problems/fap/fap.h"
 #include "problems/theta/theta.h"
@@ -167,6 +168,36 @@ TEST(WarmStart, ZeroStartRunsTheColdIteration) {
     EXPECT_EQ(warm.info.dinf, cold.info.dinf) << f.name;
     EXPECT_EQ(warm.info.itr, cold.info.itr) << f.name;
   }
+}
+
+// After a failed check under bound_tol the next comes max(min_wait, itr/20)
+// iterations later: the iteration passes 10 and, after a warm start, 1, so a
+// short re-solve is not held up by the spacing meant for long solves.
+TEST(WarmStart, BoundCheckSpacing) {
+  const int n = 5, m = 6;
+  int idx[5];
+  build_edge_index(n, m - 1, kCycle, idx);
+  ThetaCtx t;
+  theta_ctx_init(&t, n, m, idx);
+  AdmConstants k;
+  kThetaOps.setup(&t, &k);
+  BoundWork bw;
+  bound_work_alloc(&bw, n, nullptr);
+  const std::vector<double> y(m, 0.0);  // bound far below theta(C5): the check fails
+  struct Case {
+    long long itr, min_wait, want_next;
+  };
+  for (Case c : {Case{3, 1, 4}, Case{3, 10, 13}, Case{400, 1, 420}, Case{400, 10, 420},
+                 Case{100, 10, 110}}) {
+    long long next = 0;
+    EXPECT_FALSE(adm_bound_gap_met(&kThetaOps, &t, &k, y.data(), nullptr, &bw, -2.236, -2.236,
+                                   1e-6, c.itr, c.min_wait, &next));
+    EXPECT_EQ(next, c.want_next) << "itr " << c.itr << " min_wait " << c.min_wait;
+    // before that iteration nothing is checked
+    EXPECT_FALSE(adm_bound_gap_met(&kThetaOps, &t, &k, y.data(), nullptr, &bw, 0, 0, 1e9,
+                                   c.want_next - 1, c.min_wait, &next));
+  }
+  bound_work_free(&bw);
 }
 
 }  // namespace
