@@ -29,7 +29,7 @@ function [plug, X0] = warm_start(family, caller, start, plug, X0, m, mu_given)
   if isempty(start) && ~isstruct(start)
     return;
   end
-  n = rows(X0);
+  n = size(X0, 1);
   % the fields that tell the front door's results apart
   marks = struct('theta', {{'stable'}}, 'thetaplus', {{'stable', 'Z'}}, ...
                  'biq', {{'xval', 'Z'}}, 'fap', {{'pairs'}});
@@ -47,7 +47,7 @@ function [plug, X0] = warm_start(family, caller, start, plug, X0, m, mu_given)
                   'biq', 'a problem in %d variables', 'fap', 'a problem of order %d');
     off = 1 - strcmp(family, 'biq');   % biq's X has one row more than variables
     error('ozmirel:start', ['%s: ''start'' is the result for ' what.(family) '; this is ' ...
-                            what.(family) '.'], caller, rows(start.X) - 1 + off, n - 1 + off);
+                            what.(family) '.'], caller, size(start.X, 1) - 1 + off, n - 1 + off);
   end
   fields = {'X', 'S'};
   if isfield(start, 'Z') && any(strcmp(family, {'thetaplus', 'biq'}))
