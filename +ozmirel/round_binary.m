@@ -42,6 +42,7 @@ function [x, f, info] = round_binary(Q, c, X, count)
   Q = (Q + Q') / 2;
   n = k + 1;
   X = (X + X') / 2;
+  X(~isfinite(X)) = 0;   % a solve that ended in a numerical failure
 
   % ---- candidates -------------------------------------------------------------
   v = X(1:k, n);
