@@ -68,7 +68,8 @@
 %!   if hasZ, w.Z0 = zeros(n); end
 %!   [warm_outs, warm] = solve(name, args, w);
 %!   assert(isequal(warm_outs, cold_outs), name);
-%!   assert(fieldnames(warm), {'pobj'; 'dobj'; 'gap'; 'pinf'; 'dinf'; 'itr'; 'exit'});
+%!   assert(fieldnames(warm), fieldnames(cold));
+%!   assert(~isfield(warm, 'mu'));
 %!   assert(isequal(rmfield(warm, 'itr'), rmfield(cold, 'itr')) && warm.itr == cold.itr, name);
 %!   w.report_mu = 1;
 %!   [~, withmu] = solve(name, args, w);
