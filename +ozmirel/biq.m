@@ -11,8 +11,9 @@ function [value, res] = biq(Q, varargin)
 %         the name of a file in the BiqMac format (ozmirel.read_biqmac)
 %   c     k-vector of linear costs (default zeros)
 %   opts  options: a struct or name/value pairs laid over
-%         ozmirel.options('biq'); see ozmirel.theta for verbose, threads and
-%         history
+%         ozmirel.options('biq'); see ozmirel.theta for verbose, threads,
+%         history and start ('start', res: from an earlier result for the
+%         same k, e.g. the same Q with one entry changed)
 %
 %   The problem  min x'Qx + c'x, x in {0,1}^k  is lifted to order k+1:
 %   X = [x; 1][x; 1]' and  C = [(Q + Q')/2, c/2; c'/2, 0],  so that
@@ -27,7 +28,13 @@ function [value, res] = biq(Q, varargin)
 %            bound    certified lower bound on min x'Qx + c'x, whatever way
 %                     the solve ended (the plug-in's info.bound, option bound = 1)
 %            x, xval  best binary vector rounded from X and its cost
-%                     x'Qx + c'x, so that res.bound <= min <= res.xval
+%                     x'Qx + c'x, so that res.bound <= min <= res.xval: the
+%                     best of the threshold rule and 256 random hyperplane
+%                     roundings, each improved by single and pair flips,
+%                     the best by a short tabu search (ozmirel.round_binary;
+%                     a fixed seed)
+%            rounding what the rounding cost (seconds) and where x came from
+%            mu       the last penalty parameter, for a later 'start'
 %            X, S, y, Z  the relaxation's primal matrix and multipliers
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            C        the lifted cost matrix;  time, threads, opts, history
@@ -66,19 +73,21 @@ function [value, res] = biq(Q, varargin)
   if ~all(isfinite(c))
     error('ozmirel:biq', '%s: c(%d) is not finite.', caller, find(~isfinite(c), 1));
   end
+  [start, args, mu_given] = ozmirel.take_start(caller, args);
   [plug, front, used] = ozmirel.merge_options('biq', caller, args);
   plug.bound = 1;
 
   Qs = (Q + Q') / 2;
   C = [Qs, c / 2; c' / 2, 0];
   n = k + 1;
-  [outs, run] = ozmirel.call_plugin(caller, @ozmirel_biq, {eye(n), C, plug}, 5, n, front);
+  [plug, X0] = ozmirel.warm_start('biq', caller, start, plug, eye(n), n, mu_given);
+  [outs, run] = ozmirel.call_plugin(caller, @ozmirel_biq, {X0, C, plug}, 5, n, front);
   res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3}, 'Z', outs{4});
   info = outs{5};
   res = ozmirel.run_result(res, info, run, used);
   res.bound = info.bound;
   value = info.pobj;
-  [res.x, res.xval] = round_binary(Qs, c, res.X(1:k, n));
+  [res.x, res.xval, res.rounding] = ozmirel.round_binary(Qs, c, res.X);
   res.C = C;
   if front.verbose >= 1
     fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
@@ -95,27 +104,4 @@ function [c, args] = split_linear(args)
     c = args{1};
     args = args(2:end);
   end
-end
-
-% Thresholds on the last column of X, then single flips while one improves.
-function [x, f] = round_binary(Q, c, v)
-  k = numel(c);
-  t = unique([v; 0.5; Inf]);
-  T = bsxfun(@ge, v, t');
-  cost = sum(T .* (Q * T), 1) + c' * T;
-  [f, i] = min(cost);
-  x = double(T(:, i));
-  g = Q * x;
-  for pass = 1:10 * k
-    d = 1 - 2 * x;
-    delta = d .* (2 * g + c) + diag(Q);
-    [dmin, j] = min(delta);
-    if ~(dmin < -1e-12 * (1 + abs(f)))
-      break;
-    end
-    x(j) = x(j) + d(j);
-    g = g + d(j) * Q(:, j);
-    f = f + dmin;
-  end
-  f = x' * Q * x + c' * x;
 end

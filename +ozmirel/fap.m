@@ -12,8 +12,9 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   C       n-by-n real cost matrix; (C + C')/2 is used, as <C, X> is for a
 %           symmetric X
 %   opts    options: a struct or name/value pairs laid over
-%           ozmirel.options('fap'); see ozmirel.theta for verbose, threads
-%           and history
+%           ozmirel.options('fap'); see ozmirel.theta for verbose, threads,
+%           history and start ('start', res: from an earlier result of the
+%           same order n; res.mu is its last mu)
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1, the pair constraints, X PSD, by
 %   ozmirel_fap; the linear indices and the counts it takes are built here.
@@ -61,14 +62,16 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
     error('ozmirel:fap', '%s: the pair (%d,%d) is listed twice (%s and %s).', caller, ...
           P(d, 1), P(d, 2), pair_name(e, mE), pair_name(d, mE));
   end
-  [plug, front, used] = ozmirel.merge_options('fap', caller, varargin);
+  [start, args, mu_given] = ozmirel.take_start(caller, varargin);
+  [plug, front, used] = ozmirel.merge_options('fap', caller, args);
   plug.bound = 1;
 
   C = (C + C') / 2;
   pairs = P(:, 1) + n * (P(:, 2) - 1);
   m = n + mE + mI;
+  [plug, X0] = ozmirel.warm_start('fap', caller, start, plug, eye(n), m, mu_given);
   [outs, run] = ozmirel.call_plugin(caller, @ozmirel_fap, ...
-                                    {n, m, k, mE, mI, eye(n), C, pairs, plug}, 4, n, front);
+                                    {n, m, k, mE, mI, X0, C, pairs, plug}, 4, n, front);
   res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3});
   info = outs{4};
   res = ozmirel.run_result(res, info, run, used);

@@ -16,6 +16,7 @@ function [value, res] = solve_graph(family, caller, G, args)
 %
 %   See also OZMIREL.THETA, OZMIREL.THETAPLUS.
 
+  [start, args, mu_given] = ozmirel.take_start(caller, args);
   [plug, front, used] = ozmirel.merge_options(family, caller, args);
   [n, E] = ozmirel.read_graph(G, caller, front.n);
   if front.complement
@@ -23,12 +24,13 @@ function [value, res] = solve_graph(family, caller, G, args)
   end
   m = size(E, 1) + 1;
   plug.bound = 1;
+  [plug, X0] = ozmirel.warm_start(family, caller, start, plug, eye(n) / n, m, mu_given);
   if strcmp(family, 'theta')
-    [outs, run] = ozmirel.call_plugin(caller, @ozmirel_theta, {n, m, eye(n) / n, E, plug}, 4, n, front);
+    [outs, run] = ozmirel.call_plugin(caller, @ozmirel_theta, {n, m, X0, E, plug}, 4, n, front);
     res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3});
     info = outs{4};
   else
-    [outs, run] = ozmirel.call_plugin(caller, @ozmirel_thetaplus, {n, m, eye(n) / n, E, plug}, 5, n, front);
+    [outs, run] = ozmirel.call_plugin(caller, @ozmirel_thetaplus, {n, m, X0, E, plug}, 5, n, front);
     res = struct('X', outs{1}, 'S', outs{2}, 'y', outs{3}, 'Z', outs{4});
     info = outs{5};
   end

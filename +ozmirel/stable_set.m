@@ -6,10 +6,13 @@ function s = stable_set(n, E, X)
 %   n  number of vertices;  E  edge list (k-by-2);  X  n-by-n matrix from
 %   ozmirel_theta or ozmirel_thetaplus (optional)
 %
-%   s  row vector of vertices, no two of them adjacent (checked): the best of
-%      greedy passes that take the vertices by decreasing X(i,i), by
-%      decreasing row sum of X and by increasing degree. numel(s) is a lower
-%      bound on the stability number alpha, so numel(s) <= alpha <= theta.
+%   s  row vector of vertices, no two of them adjacent (checked): greedy
+%      passes take the vertices by decreasing X(i,i), by decreasing row sum
+%      of X, by increasing degree and by decreasing X(i,i) times 8 random
+%      factors (a fixed seed); each set is improved by (1,2)-swaps
+%      (ozmirel.stable_swaps), the largest also by 1-swap perturbations.
+%      numel(s) is a lower bound on the stability number alpha, so
+%      numel(s) <= alpha <= theta.
 %
 %   Example:
 %     s = ozmirel.stable_set(5, [1 2; 2 3; 3 4; 4 5; 1 5])   % two vertices
@@ -22,12 +25,18 @@ function s = stable_set(n, E, X)
   orders = {sort_order(deg, 'ascend')};
   if nargin > 2 && ~isempty(X)
     orders = [{sort_order(diag(X), 'descend'), sort_order(sum(X, 2), 'descend')}, orders];
+    % diag(X) with random factors: other sets that X also favours
+    R = exp(0.5 * ozmirel.seeded_random('randn', n, 8));
+    for r = 1:8
+      orders{end + 1} = sort_order(diag(X) .* R(:, r), 'descend'); %#ok<AGROW>
+    end
   end
   s = [];
   for k = 1:numel(orders)
-    t = greedy(A, orders{k});
+    t = ozmirel.stable_swaps(A, greedy(A, orders{k}), 0);
     if numel(t) > numel(s), s = t; end
   end
+  s = ozmirel.stable_swaps(A, s);
   if nnz(A(s, s)) ~= 0
     error('ozmirel:stable', 'ozmirel.stable_set: the rounded set is not stable (internal fault).');
   end

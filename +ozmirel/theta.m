@@ -15,7 +15,11 @@ function [value, res] = theta(G, varargin)
 %         (0 automatic, k BLAS threads), history (1: errors per iteration),
 %         n (vertices of an edge list: keeps isolated vertices after the
 %         largest one listed; 0, the default, takes that largest one) and
-%         complement (1: theta of the complement of G, for any form of G)
+%         complement (1: theta of the complement of G, for any form of G),
+%         start (an earlier res of ozmirel.theta for a graph on the same
+%         vertices: the solve starts from its X, y, S and last mu; a re-solve
+%         stops within a few iterations, a graph with other edges keeps X
+%         and S and rebuilds y)
 %
 %   value  approximates theta(G): minus the primal objective of ozmirel_theta.
 %          It is not certified and may lie on either side of theta(G): at
@@ -27,7 +31,10 @@ function [value, res] = theta(G, varargin)
 %            bound    certified upper bound on theta(G), whatever way the
 %                     solve ended: -info.bound of ozmirel_theta (option bound = 1)
 %            stable   vertices of a stable set rounded from X, so that
-%                     numel(res.stable) <= alpha(G) <= theta(G) <= res.bound
+%                     numel(res.stable) <= alpha(G) <= theta(G) <= res.bound:
+%                     greedy passes improved by (1,2)-swaps and 1-swaps
+%                     (ozmirel.stable_set, ozmirel.stable_swaps)
+%            mu       the last penalty parameter, for a later 'start'
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_theta)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            n, edges number of vertices and edges of the graph solved (with

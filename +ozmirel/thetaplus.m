@@ -6,7 +6,8 @@ function [value, res] = thetaplus(G, varargin)
 %   [value, res] = ozmirel.thetaplus(G, 'name', value, ...)
 %
 %   G and opts as in ozmirel.theta (options laid over
-%   ozmirel.options('thetaplus')).
+%   ozmirel.options('thetaplus'); 'start' takes an earlier res of
+%   ozmirel.thetaplus, whose Z is taken too).
 %
 %   value  approximates the theta-plus number: minus the primal objective of
 %          ozmirel_thetaplus; not certified, as in ozmirel.theta (the

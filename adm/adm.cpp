@@ -10,6 +10,7 @@
 #include "bound.h"
 #include "penalty.h"
 #include "anderson.h"
+#include "warm_start.h"
 
 namespace {
 
@@ -226,14 +227,17 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   zeros(nn, S);
   zeros(nn, ATy);
   if (Z) zeros(nn, Z);
+  // a warm start: y, S (, Z) given, in posed units; r serves as scratch
+  const bool warm = adm_warm_given(o);
+  if (warm) adm_warm_start(ops, ctx, n, m, &k, o, y, S, Z, ATy, r);
 
   double pobj = ops->primal_objective(ctx, X);
-  double dobj = 0.0;
+  double dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   double gap = relative_gap(pobj, dobj, k.gap_unit);
   ops->compute_AC(ctx, AC);
   ops->primal_residual(ctx, X, r);
   double pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
-  double dinf = 1.0;
+  double dinf = warm ? dual_residual_norm(n, k.cost, ATy, Z, S, pw.work) / k.nc : 1.0;
   pw.posflag = 1;
   int nstag = 0;
   MuCounters counters = {0, 0, 0, 1.0};
@@ -298,7 +302,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // without it
     if (errmax <= o->ftol) {
       if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
-                                            itr, &next_bound_check)) {
+                                            itr, warm ? 1 : 10, &next_bound_check)) {
         exit = kExitOptimal;
         break;
       }

@@ -30,6 +30,10 @@ void solver_opts_defaults(SolverOpts* o) {
   o->proj = 0;
   o->accel = 0;
   o->accel_mem = 5;
+  o->y0 = nullptr;
+  o->S0 = nullptr;
+  o->Z0 = nullptr;
+  o->report_mu = 0;
 }
 
 const char* solve_exit_text(SolveExit exit) {

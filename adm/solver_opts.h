@@ -43,6 +43,11 @@ struct SolverOpts {
   // ---- acceleration (absent or 0: the plain iteration) ----
   int accel;              // 0 none, 1 safeguarded Anderson acceleration
   int accel_mem;          // Anderson memory: past steps kept
+  // ---- warm start (absent: y, S and Z start at zero) ----
+  const double* y0;       // m: starting y in posed units (as returned); null: zero
+  const double* S0;       // n*n: starting S in posed units; null: zero
+  const double* Z0;       // n*n: starting Z in posed units (families with Z); null: zero
+  int report_mu;          // 1: the result struct gets the last mu as field `mu`
 };
 
 // How the iteration ended.

@@ -162,6 +162,8 @@ const OptField kOptFields[] = {
     // ---- acceleration
     {"accel", kInt, offsetof(SolverOpts, accel), kAnyValue},  // 0 or 1, checked below
     {"accel_mem", kInt, offsetof(SolverOpts, accel_mem), kAnyValue},  // 1..50, checked below
+    // ---- warm start: the last mu in the result (y0, S0, Z0: read_warm_start)
+    {"report_mu", kInt, offsetof(SolverOpts, report_mu), kRuleRange},
 };
 
 bool in_range(double x, const OptRange& r) {
@@ -257,4 +259,50 @@ mxArray* make_solve_info(const SolveInfo* info) {
     mxSetField(s, 0, kSolveInfoFields[8], mxCreateLogicalScalar(info->bound_met != 0));
   }
   return s;
+}
+
+// ---- warm start ----------------------------------------------------------------
+namespace {
+
+// The data of option field `name` when present: a full real double array of
+// `rows` by `cols` entries (a y0 of m entries may be a row or a column), all finite.
+const double* warm_field(const mxArray* opts, const char* name, long rows, long cols) {
+  const mxArray* v = mxGetField(opts, 0, name);
+  if (!v) return nullptr;
+  if (!mex_is_real_double(v))
+    mex_fail("option field '%s' must be a full real double matrix.", name);
+  const long m = (long)mxGetM(v), n = (long)mxGetN(v);
+  const bool vector = cols == 1 && ((m == rows && n == 1) || (m == 1 && n == rows));
+  if (!vector && !(m == rows && n == cols)) {
+    if (cols == 1)
+      mex_fail("option field '%s' must be a vector of %ld entries (it is %ld-by-%ld).", name,
+               rows, m, n);
+    mex_fail("option field '%s' must be a %ld-by-%ld matrix (it is %ld-by-%ld).", name, rows,
+             cols, m, n);
+  }
+  long long i = 0, j = 0;
+  const double* d = mxGetPr(v);
+  if (mex_first_non_finite(d, m, n, false, &i, &j))
+    mex_fail("option field '%s' must hold finite values only (%s(%lld,%lld) is %s).", name, name,
+             i, j, mex_non_finite_word(d[(i - 1) + m * (j - 1)]));
+  return d;
+}
+
+}  // namespace
+
+void read_warm_start(const mxArray* opts, int n, int m, bool has_Z, SolverOpts* o) {
+  if (!opts || !mxIsStruct(opts) || mxGetNumberOfElements(opts) < 1) return;
+  o->y0 = warm_field(opts, "y0", m, 1);
+  o->S0 = warm_field(opts, "S0", n, n);
+  if (!has_Z && mxGetField(opts, 0, "Z0"))
+    mex_fail("option field 'Z0' is not used by this solver: it has no Z.");
+  o->Z0 = has_Z ? warm_field(opts, "Z0", n, n) : nullptr;
+}
+
+void add_final_mu(mxArray* info, const SolverOpts* o) {
+  if (!o->report_mu) return;
+  mxArray* v = mxCreateDoubleMatrix(1, 1, mxREAL);
+  mxGetPr(v)[0] = o->mu;
+  mxAddField(info, "mu");
+  mxSetField(info, 0, "mu", v);
 }

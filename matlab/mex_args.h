@@ -50,4 +50,12 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o);
 // `bound`, when info->has_bound is set.
 mxArray* make_solve_info(const SolveInfo* info);
 
+// Warm start, after read_solver_opts: the option fields y0 (m entries), S0 and
+// Z0 (n-by-n, only where the solver has a Z: has_Z), each optional, full real
+// double and finite; their data go to o->y0, S0, Z0 (null when absent).
+void read_warm_start(const mxArray* opts, int n, int m, bool has_Z, SolverOpts* o);
+// With o->report_mu set, adds the field `mu` (the last mu, o->mu after the
+// solve) to the result struct info.
+void add_final_mu(mxArray* info, const SolverOpts* o);
+
 #endif

@@ -6,7 +6,7 @@
 %   C     n-by-n symmetric cost matrix of the lifted problem
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
 %         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%         bound);
+%         bound, y0, S0, Z0, report_mu);
 %         absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = X(i,n) for i < n, X(n,n) = 1,
@@ -27,6 +27,15 @@
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the relaxation's minimum (and so on the binary one), however the
 %   solve ended.
+%
+%   Warm start (option fields; absent: y, S, Z start at zero as always):
+%     y0, S0, Z0  an earlier result's y (n entries), S, Z as returned
+%     report_mu   1: info.mu is the last mu, the option mu of a later start
+%   With X as X0 a re-solve then stops in a few iterations (opts, sizes
+%   and data as in the example below, here in o):
+%     o.report_mu = 1;  [X, S, y, Z, info] = ozmirel_biq(eye(3), C, o);
+%     o.y0 = y;  o.S0 = S; o.Z0 = Z;  o.mu = info.mu;
+%     [X, S, y, Z, info] = ozmirel_biq(X, C, o);
 %
 %   Example:
 %     Q = [-1 2; 2 -1];  C = blkdiag(Q, 0);

@@ -15,7 +15,7 @@
 %          the equality positions, the last mI the inequality positions
 %   opts   options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
 %          rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%          bound);
+%          bound, y0, S0, report_mu);
 %          absent fields take their defaults
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1,  X(p) = -1/(k-1) on the equality
@@ -32,6 +32,15 @@
 %   seconds passed); the early ends return the current iterate).
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on the relaxation's minimum, however the solve ended.
+%
+%   Warm start (option fields; absent: y, S start at zero as always):
+%     y0, S0      an earlier result's y (m entries) and S as returned (no Z0 here)
+%     report_mu   1: info.mu is the last mu, the option mu of a later start
+%   With X as X0 a re-solve then stops in a few iterations (opts, sizes
+%   and data as in the example below, here in o):
+%     o.report_mu = 1;  [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, eye(n), C, p, o);
+%     o.y0 = y;  o.S0 = S;  o.mu = info.mu;
+%     [X, S, y, info] = ozmirel_fap(n, m, k, mE, mI, X, C, p, o);
 %
 %   Example (5 vertices, 3 classes; vertices 1 and 2 must differ):
 %     n = 5; k = 3; C = rand(n); C = C + C';

@@ -56,6 +56,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // ---- options ----------------------------------------------------------------
   SolverOpts opts;
   read_solver_opts(prhs[8], &opts);
+  read_warm_start(prhs[8], n, m, false, &opts);
   if (opts.record > 9) {
     mexPrintf("mxitr: %d, ftol: %3.2e, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts.mxitr,
               opts.ftol, opts.mu, opts.rmu, opts.mu_min);
@@ -73,4 +74,5 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SolveInfo info;
   fap_solve(n, mE, mI, k, C, pairs, &opts, X, mxGetPr(plhs[1]), mxGetPr(plhs[2]), &info);
   plhs[3] = make_solve_info(&info);
+  add_final_mu(plhs[3], &opts);
 }

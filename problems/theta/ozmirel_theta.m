@@ -9,7 +9,7 @@
 %         each edge once (a repeated one, in either order, is an error)
 %   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
 %         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%         bound);
+%         bound, y0, S0, report_mu);
 %         absent fields take their defaults
 %
 %   Solves  max sum(X(:))  s.t.  trace(X) = 1, X(u,v) = 0 for every edge,
@@ -24,6 +24,15 @@
 %   seconds passed); the early ends return the current iterate).
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on min <-J, X>, so -info.bound >= theta(G) however the solve ended.
+%
+%   Warm start (option fields; absent: y, S start at zero as always):
+%     y0, S0      an earlier result's y (m entries) and S as returned (no Z0 here)
+%     report_mu   1: info.mu is the last mu, the option mu of a later start
+%   With X as X0 a re-solve then stops in a few iterations (opts, sizes
+%   and data as in the example below, here in o):
+%     o.report_mu = 1;  [X, S, y, info] = ozmirel_theta(5, 6, eye(5)/5, E, o);
+%     o.y0 = y;  o.S0 = S;  o.mu = info.mu;
+%     [X, S, y, info] = ozmirel_theta(5, 6, X, E, o);
 %
 %   Example (the 5-cycle, theta = sqrt(5)):
 %     E = [1 2; 2 3; 3 4; 4 5; 1 5];

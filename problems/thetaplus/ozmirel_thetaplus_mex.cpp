@@ -26,6 +26,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // ---- options ----------------------------------------------------------------
   SolverOpts opts;
   read_solver_opts(prhs[4], &opts);
+  read_warm_start(prhs[4], n, m, true, &opts);
   if (opts.record > 9)
     mexPrintf("mxitr: %d, ftol: %3.2e,  mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts.mxitr,
               opts.ftol, opts.mu, opts.rmu, opts.mu_min);
@@ -42,4 +43,5 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   thetaplus_solve(n, m, g.E, &opts, X, mxGetPr(plhs[1]), mxGetPr(plhs[2]), mxGetPr(plhs[3]),
                   &info);
   plhs[4] = make_solve_info(&info);
+  add_final_mu(plhs[4], &opts);
 }

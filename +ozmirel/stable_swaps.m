@@ -1,0 +1,95 @@
+function s = stable_swaps(A, s, steps)
+%OZMIREL.STABLE_SWAPS  Enlarges a stable set by greedy completion, (1,2)-swaps and 1-swaps.
+%
+%   s = ozmirel.stable_swaps(A, s)
+%   s = ozmirel.stable_swaps(A, s, steps)
+%
+%   A      n-by-n symmetric adjacency matrix (sparse or dense, zero diagonal)
+%   s      a stable set: vertex numbers or a logical n-vector
+%   steps  number of 1-swap perturbations (default min(n, 100))
+%
+%   s      a stable set at least as large as the given one, as a sorted row of
+%          vertex numbers; it is maximal and admits no (1,2)-swap.
+%
+%   Greedy completion adds every vertex with no neighbour in the set. A
+%   (1,2)-swap takes out one vertex x and puts in two non-adjacent vertices
+%   whose only neighbour in the set is x (the local search of Andrade, Resende
+%   and Werneck, 2012). A 1-swap exchanges x for one such vertex: the size
+%   stays, but the next (1,2)-swap may become possible; the set after each
+%   1-swap and the swaps it opens is kept when it is not smaller. The 1-swaps
+%   are drawn from a fixed seed, the caller's generator state is put back.
+%
+%   Example (the 5-cycle from {1}: two vertices):
+%     A = sparse([1 2 3 4 5], [2 3 4 5 1], 1, 5, 5); A = A + A';
+%     s = ozmirel.stable_swaps(A, 1)
+%
+%   See also OZMIREL.STABLE_SET.
+
+  n = size(A, 1);
+  A = double(A ~= 0);
+  if ~issparse(A), A = sparse(A); end
+  if ~islogical(s)
+    m = false(n, 1);
+    m(s) = true;
+    s = m;
+  end
+  s = s(:);
+  if nargin < 3 || isempty(steps), steps = min(n, 100); end
+  s = local_search(A, s);
+  best = s;
+  if steps > 0
+    stream = ozmirel.seeded_random('rand', 1, steps);
+    for t = 1:steps
+      cur = find(best);
+      tau = A * double(best);
+      one = find(~best & tau == 1);
+      if isempty(one), break; end
+      u = one(1 + floor(stream(1, t) * numel(one)));  % in, its neighbour x out
+      x = cur(A(cur, u) ~= 0);
+      trial = best;
+      trial(x) = false;
+      trial(u) = true;
+      trial = local_search(A, trial);
+      if nnz(trial) >= nnz(best)
+        best = trial;
+      end
+    end
+  end
+  s = find(best)';
+end
+
+% Completion, then (1,2)-swaps until none is left.
+function s = local_search(A, s)
+  n = size(A, 1);
+  tau = A * double(s);
+  while true
+    % greedy completion: free vertices in turn, each blocking its neighbours
+    free = find(~s & tau == 0);
+    for v = free'
+      if tau(v) == 0 && ~s(v)
+        s(v) = true;
+        tau = tau + A(:, v);
+      end
+    end
+    % the vertices with one neighbour in the set, grouped by that neighbour
+    in = find(s);
+    one = find(~s & tau == 1);
+    if isempty(one), break; end
+    owner = A(one, in) * in;
+    counts = accumarray(owner, 1, [n 1]);
+    swapped = false;
+    for x = find(counts >= 2)'
+      L = one(owner == x);
+      [i, j] = find(triu(A(L, L) == 0, 1), 1);
+      if ~isempty(i)
+        s(x) = false;
+        tau = tau - A(:, x);
+        s(L([i j])) = true;
+        tau = tau + A(:, L(i)) + A(:, L(j));
+        swapped = true;
+        break;
+      end
+    end
+    if ~swapped, break; end
+  end
+end

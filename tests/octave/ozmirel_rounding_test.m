@@ -1,0 +1,157 @@
+% Roundings of the front door: ozmirel.round_binary (res.x of ozmirel.biq,
+% hyperplane roundings and local search) and the stable sets of ozmirel.theta
+% and ozmirel.thetaplus (ozmirel.stable_swaps: completion, (1,2)- and 1-swaps).
+
+%!function v = brute_min(Q, c)
+%!  % min x'Qx + c'x over all binary x, all vectors at once
+%!  k = rows(Q);
+%!  B = double(dec2bin(0:2^k - 1, k) == '1')';
+%!  v = min(sum(B .* (Q * B), 1) + c' * B);
+%!endfunction
+
+%!function f = random_searches(Q, c, count, seed)
+%!  % best of count single-flip local searches from random binary vectors
+%!  rand('state', seed); f = Inf; k = numel(c);
+%!  for r = 1:count
+%!    x = double(rand(k, 1) < 0.5); g = Q * x;
+%!    while true
+%!      d = 1 - 2 * x; delta = d .* (2 * g + c) + diag(Q);
+%!      [dmin, j] = min(delta);
+%!      if dmin >= -1e-9, break; end
+%!      x(j) += d(j); g += d(j) * Q(:, j);
+%!    end
+%!    f = min(f, x' * Q * x + c' * x);
+%!  end
+%!endfunction
+
+%!function A = adjacency(n, E)
+%!  A = full(sparse(E(:, 1), E(:, 2), 1, n, n)); A = double((A + A') > 0);
+%!endfunction
+
+%!function a = brute_alpha(A)
+%!  % the largest subset with no edge inside, all subsets at once
+%!  n = rows(A);
+%!  B = double(dec2bin(0:2^n - 1, n) == '1');
+%!  a = max(sum(B, 2) .* (sum((B * A) .* B, 2) == 0));
+%!endfunction
+
+%!test
+%! % small BIQs: res.x is a brute-force minimiser, its cost is res.xval, and
+%! % the certified bound lies below it
+%! for t = 1:8
+%!   k = 3 + t; rand('state', t);
+%!   Q = round(20 * (rand(k) - 0.5)); c = round(10 * (rand(k, 1) - 0.5));
+%!   [~, res] = ozmirel.biq(Q, c);
+%!   assert(all(res.x == 0 | res.x == 1));
+%!   assert(res.xval, res.x' * Q * res.x + c' * res.x);
+%!   assert(res.xval, brute_min((Q + Q') / 2, c));
+%!   assert(res.bound <= res.xval + 1e-6 * (1 + abs(res.xval)));
+%!   assert(res.rounding.candidates, 257);
+%! end
+
+%!test
+%! % k = 40: never worse than 200 random single-flip local searches, on dense
+%! % small integer costs, sparse and half-dense ones with a wide range
+%! % (Beasley-like) and normal ones (the threshold rule alone loses on two)
+%! for t = 1:8
+%!   rand('state', 50 + t); randn('state', 50 + t); k = 40;
+%!   switch mod(t, 4)
+%!     case 1, Q = round(20 * (rand(k) - 0.5));
+%!     case 2, Q = round(200 * (rand(k) - 0.5)) .* (rand(k) < 0.1);
+%!     case 3, Q = round(200 * (rand(k) - 0.5)) .* (rand(k) < 0.5);
+%!     case 0, Q = round(100 * randn(k));
+%!   end
+%!   Q = (Q + Q') / 2; c = zeros(k, 1);
+%!   [~, res] = ozmirel.biq(Q, 'ftol', 1e-4);
+%!   assert(res.xval <= random_searches(Q, c, 200, t));
+%! end
+
+%!test
+%! % reproducible, and the caller's random stream goes on as without the call
+%! rand('state', 3); k = 15; Q = round(20 * (rand(k) - 0.5)); Q = (Q + Q') / 2;
+%! [~, res] = ozmirel.biq(Q, 'ftol', 1e-4);
+%! randn('state', 42); rand('state', 42); before = [rand(1, 3), randn(1, 3)];
+%! randn('state', 42); rand('state', 42);
+%! [x1, f1] = ozmirel.round_binary(Q, zeros(k, 1), res.X);
+%! [x2, f2] = ozmirel.round_binary(Q, zeros(k, 1), res.X);
+%! after = [rand(1, 3), randn(1, 3)];
+%! assert(isequal(x1, x2) && f1 == f2);
+%! assert(after, before);
+
+%!test
+%! % an exact rank-one X = [x; 1][x; 1]' of a local minimum rounds to that x
+%! Q = [-1 2 0; 2 -1 2; 0 2 -1]; c = [0; 0; 0]; x = [1; 0; 1];
+%! v = [x; 1];
+%! [xr, f] = ozmirel.round_binary(Q, c, v * v');
+%! assert(xr, x);
+%! assert(f, -2);
+
+%!test
+%! % stable_swaps: closed forms and a start greedy completion cannot leave
+%! petersen = [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 10 7; 7 9; 9 6];
+%! cases = {{'5-cycle', adjacency(5, [1 2; 2 3; 3 4; 4 5; 1 5]), 1, 2}, ...
+%!          {'Petersen', adjacency(10, petersen), 1, 4}, ...
+%!          {'star: the centre gives way to the leaves', adjacency(7, [ones(6, 1), (2:7)']), 1, 6}, ...
+%!          {'edgeless: completion takes all', zeros(6), [], 6}};
+%! for c = cases
+%!   [why, A, s0, want] = c{1}{:};
+%!   s = ozmirel.stable_swaps(A, s0);
+%!   assert(numel(s), want, why);
+%!   assert(~any(any(A(s, s))), why);
+%! end
+
+%!test
+%! % on small random graphs the set is stable, maximal, admits no (1,2)-swap
+%! % (checked here by brute force over the vertices it would involve) and is
+%! % at most alpha; mostly alpha itself
+%! hits = 0;
+%! for t = 1:10
+%!   rand('state', 100 + t); n = 13;
+%!   A = triu(rand(n) < 0.3, 1); A = double(A + A');
+%!   s = ozmirel.stable_swaps(A, 1, 0);
+%!   in = false(n, 1); in(s) = true;
+%!   assert(~any(any(A(in, in))));
+%!   tau = A * in;
+%!   assert(all(tau(~in) >= 1));                         % maximal
+%!   for x = s
+%!     L = find(~in & tau == 1 & A(:, x));
+%!     assert(all(all(A(L, L) + eye(numel(L)))));        % L is a clique
+%!   end
+%!   a = brute_alpha(A);
+%!   assert(numel(s) <= a);
+%!   hits += numel(ozmirel.stable_swaps(A, 1)) == a;
+%! end
+%! assert(hits >= 8);
+
+%!test
+%! % theta's res.stable: stable, and at least as large as the best of the
+%! % greedy passes it starts from; theta-plus too
+%! for t = 1:3
+%!   rand('state', 200 + t); n = 60;
+%!   A = triu(rand(n) < 0.2, 1); A = A + A';
+%!   [i, j] = find(triu(A)); E = [i j];
+%!   [~, res] = ozmirel.theta(A, 'ftol', 1e-4);
+%!   [~, resp] = ozmirel.thetaplus(A, 'ftol', 1e-4);
+%!   for s = {res.stable, resp.stable}
+%!     assert(~any(any(A(s{1}, s{1}))));
+%!   end
+%!   [~, p1] = sort(diag(res.X), 'descend');
+%!   g = [];
+%!   for v = p1'
+%!     if ~any(A(v, g)), g(end + 1) = v; end
+%!   end
+%!   assert(numel(res.stable) >= numel(g));
+%!   assert(numel(res.stable) <= res.bound + 1e-6);
+%! end
+
+%!test
+%! % G(50, 0.2) graphs where the greedy passes alone found 12 and 13: res.stable
+%! % reaches floor(res.bound) = 14, so it is a maximum stable set (certified)
+%! for seed = [303 309]
+%!   rand('state', seed); n = 50;
+%!   A = triu(rand(n) < 0.2, 1); A = A + A';
+%!   [~, res] = ozmirel.theta(A, 'ftol', 1e-4);
+%!   assert(~any(any(A(res.stable, res.stable))));
+%!   assert(numel(res.stable), floor(res.bound + 1e-9));
+%!   assert(numel(res.stable), 14);
+%! end
