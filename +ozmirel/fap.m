@@ -17,6 +17,10 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1, the pair constraints, X PSD, by
 %   ozmirel_fap; the linear indices and the counts it takes are built here.
+%   Equality pairs that leave no strictly feasible X (k = 2, or k vertices
+%   that must pairwise differ) are substituted first (ozmirel.fap_reduce):
+%   the smaller equivalent problem is solved and its result mapped back, with
+%   res.reduced describing it.
 %
 %   value  approximates the relaxation's optimum (info.pobj)
 %   res    struct with
@@ -60,6 +64,12 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
           P(d, 1), P(d, 2), pair_name(e, mE), pair_name(d, mE));
   end
   [plug, front, used] = ozmirel.merge_options('fap', caller, varargin);
+  red = ozmirel.fap_reduce(n, k, P(1:mE, :), P(mE + 1:end, :), C, caller, front.verbose);
+  if red.reduced   % no strictly feasible X: solve the equivalent smaller problem
+    [value, rres] = ozmirel.fap(red.n, k, red.Epairs, red.Ipairs, red.C, varargin{:});
+    [value, res] = red.lift(value, rres);
+    return;
+  end
   plug.bound = 1;
 
   C = (C + C') / 2;
