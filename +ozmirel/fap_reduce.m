@@ -265,7 +265,7 @@ function y = place_pairs(y, n, orig, kept, keep, yk, offset)
   if isempty(kept), return; end
   back = keep(:);
   key = @(Q) Q(:, 1) + n * Q(:, 2);
-  [~, at] = ismember(key(back(kept)), key(orig));
+  [~, at] = ismember(key(reshape(back(kept), [], 2)), key(orig));
   y(n + offset + at) = yk;
 end
 
