@@ -3,9 +3,9 @@
 % back. References: brute force over the few free entries left, and csdp on
 % the reduced problem (on the problem as posed csdp has no interior point).
 
-%!function X = gram_ok(X, n, k, Ep)
-%!  assert(diag(X), ones(n, 1), 1e-5);
-%!  assert(X(sub2ind([n n], Ep(:, 1), Ep(:, 2))), -ones(size(Ep, 1), 1) / (k - 1), 1e-5);
+%!function X = gram_ok(X, n, k, Ep, tol)
+%!  assert(diag(X), ones(n, 1), tol);
+%!  assert(X(sub2ind([n n], Ep(:, 1), Ep(:, 2))), -ones(size(Ep, 1), 1) / (k - 1), tol);
 %!  assert(min(eig(X)) >= -1e-8);
 %!endfunction
 
@@ -27,7 +27,7 @@
 %! assert(value, best, 1e-6 * abs(best));
 %! assert(res.bound <= best + 1e-9);
 %! assert(res.bound >= best - 1e-5 * abs(best));
-%! gram_ok(res.X, 4, 2, Ep);
+%! gram_ok(res.X, 4, 2, Ep, 1e-5);
 %! assert(res.reduced.n, 2);
 %! assert(numel(res.y), 4 + 3);
 %! assert(res.y(end), 0);                    % the redundant inequality
@@ -37,28 +37,26 @@
 
 ## k = 3, an equality triangle 1, 2, 3 whose vertex 3 has no other pair:
 ## x3 = -x1 - x2; left free are X(1,4) = a and X(2,4) = b. Brute force over
-## (a, b) with [1 -1/2 a; -1/2 1 b; a b 1] PSD, and csdp on the reduced form.
+## (a, b) with Y = [1 -1/2 a; -1/2 1 b; a b 1] PSD (det Y = 3/4 - a^2 - ab - b^2
+## >= 0; the cost is linear in b, so an end of that interval), and csdp on the
+## reduced form.
 %!test
 %! C = [0 3 -1 2; 3 0 2 -4; -1 2 0 5; 2 -4 5 0];
 %! Ep = [1 2; 1 3; 2 3];
-%! best = Inf;
-%! for a = linspace(-1, 1, 801)
-%!   for b = linspace(-1, 1, 801)
-%!     Y = [1 -0.5 a; -0.5 1 b; a b 1];
-%!     if min(eig(Y)) < -1e-12, continue; end
-%!     Q = [1 0 0; 0 1 0; -1 -1 0; 0 0 1];
-%!     best = min(best, sum(sum(C .* (Q * Y * Q'))));
-%!   end
-%! end
+%! Q = [1 0 0; 0 1 0; -1 -1 0; 0 0 1]; Cq = Q' * C * Q;
+%! a = linspace(-1, 1, 200001);
+%! r = sqrt(3 - 3 * a .^ 2);
+%! cost = @(a, b) Cq(1, 1) + Cq(2, 2) + Cq(3, 3) - Cq(1, 2) + 2 * Cq(1, 3) * a + 2 * Cq(2, 3) * b;
+%! best = min([cost(a, (-a - r) / 2), cost(a, (-a + r) / 2)]);
 %! [value, res] = ozmirel.fap(4, 3, Ep, [], C);
 %! assert(res.exit, 'optimal');
 %! assert(res.reduced.n, 3);
 %! Cr = res.reduced.C;
 %! pval = ozmirel_csdp_fap(Cr, 3, 1 + 3 * (2 - 1), 1);   % reduced: vertices 1, 2, 4; pair (1,2)
 %! assert(value, -pval, 1e-5 * abs(pval));
-%! assert(abs(value - best) <= 1e-3 * abs(best));  % the grid's step
+%! assert(value, best, 1e-5 * abs(best));
 %! assert(res.bound <= -pval + 1e-6 * abs(pval));
-%! gram_ok(res.X, 4, 3, Ep);
+%! gram_ok(res.X, 4, 3, Ep, 1e-5);
 %! assert(res.X(:, 1) + res.X(:, 2) + res.X(:, 3), zeros(4, 1), 1e-8);
 %! assert(res.S, slack(C, res.y, 4, Ep), 1e-9 * norm(res.S, 'fro'));
 %! assert(sum(res.y(1:4)) - sum(res.y(5:end)) / 2, value, 1e-5 * abs(value));
@@ -76,7 +74,7 @@
 %!   assert(res.exit, 'optimal', name{1});
 %!   assert(abs(value - want) <= 1e-5 * abs(want), sprintf('%s: %.10g against %.10g', name{1}, value, want));
 %!   assert(res.bound <= want + 1e-6 * abs(want), name{1});
-%!   gram_ok(res.X, inst.n, inst.k, inst.EE);
+%!   gram_ok(res.X, inst.n, inst.k, inst.EE, 1e-4);   % pinf <= 1e-6 relative to 1 + |b|
 %! end
 
 ## Problems the front door refuses or cannot reduce.
