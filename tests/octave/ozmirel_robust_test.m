@@ -33,66 +33,57 @@
 %!  A = A | A';
 %!endfunction
 
+%!function bad = front_door(bad, fam, names)
+%!  % each instance through the family's front door with no options
+%!  for name = names
+%!    inst = corpus_make(fam, name{1});
+%!    want = corpus_reference(fam, name{1});
+%!    assert(! isnan(want), [fam ' ' name{1}]);
+%!    switch fam
+%!      case 'theta'
+%!        [value, res] = ozmirel.theta(adjacency(inst)); side = 1;
+%!      case 'thetaplus'
+%!        [value, res] = ozmirel.thetaplus(adjacency(inst)); side = 1;
+%!      case 'biq'
+%!        [value, res] = ozmirel.biq(inst.C(1:end - 1, 1:end - 1)); side = -1;
+%!      case 'fap'
+%!        [value, res] = ozmirel.fap(inst.n, inst.k, inst.EE, inst.EI, inst.C); side = -1;
+%!    end
+%!    bad = verdict(bad, [fam ' ' name{1}], res.exit, value, res.bound, res.itr, want, inst.scale, side);
+%!  end
+%!endfunction
+
+%!function names = scaled(names)
+%!  % the same instances with C times 1e-12, 1e-6, 1e6 and 1e12
+%!  names = [strcat(names, '_x1e-12'), strcat(names, '_x1e-6'), strcat(names, '_x1e6'), ...
+%!           strcat(names, '_x1e12')];
+%!endfunction
+
 ## Theta and theta-plus, the adjacency matrix given (isolated vertices count).
 %!test
-%! cases = {'theta', {'M4', 'M5', 'M6', 'Q5_5', 'Q7_7', 'grid6_8', 'torus6_8', 'torus5_7', ...
-%!                    'circ41_1_3_9', 'reg60_3_s1', 'T8', 'clebsch', 'shrikhande', ...
-%!                    'schlafli', 'schlaflic', 'P13', 'P37', 'P53', 'hub_C59', ...
-%!                    'hub_G59_5_s2', 'iso5_C21', 'iso20_P29', 'K6_2', 'K8_3'};
-%!          'thetaplus', {'M5', 'M6', 'Q7_7', 'clebsch', 'T8', 'circ41_1_3_9', 'reg60_3_s1', ...
-%!                        'hub_C59', 'iso5_C21', 'K8_3'}};
-%! bad = {};
-%! for f = 1:rows(cases)
-%!   fam = cases{f, 1};
-%!   for name = cases{f, 2}
-%!     inst = corpus_make(fam, name{1});
-%!     want = corpus_reference(fam, name{1});
-%!     assert(! isnan(want), [fam ' ' name{1}]);
-%!     if strcmp(fam, 'theta')
-%!       [value, res] = ozmirel.theta(adjacency(inst));
-%!     else
-%!       [value, res] = ozmirel.thetaplus(adjacency(inst));
-%!     end
-%!     bad = verdict(bad, [fam ' ' name{1}], res.exit, value, res.bound, res.itr, want, 1, 1);
-%!   end
-%! end
+%! bad = front_door({}, 'theta', {'M4', 'M5', 'M6', 'Q5_5', 'Q7_7', 'grid6_8', 'torus6_8', ...
+%!                               'torus5_7', 'circ41_1_3_9', 'reg60_3_s1', 'T8', 'clebsch', ...
+%!                               'shrikhande', 'schlafli', 'schlaflic', 'P13', 'P37', 'P53', ...
+%!                               'hub_C59', 'hub_G59_5_s2', 'iso5_C21', 'iso20_P29', 'K6_2', 'K8_3'});
+%! bad = front_door(bad, 'thetaplus', {'M5', 'M6', 'Q7_7', 'clebsch', 'T8', 'circ41_1_3_9', ...
+%!                                     'reg60_3_s1', 'hub_C59', 'iso5_C21', 'K8_3'});
 %! report(bad);
 
 ## BIQ: max-cut on tori with weights +-1 and Beasley-style instances, and
-## the same costs times 1e-12, 1e-6, 1e6 and 1e12 (value and bound scale).
+## costs times 1e-12 .. 1e12 (value and bound scale with C).
 %!test
-%! names = {'mc5_5_s1', 'mc6_8_s1', 'b30_d100_s2', 'b45_d30_s4'};
-%! for s = {'_x1e-12', '_x1e-6', '_x1e6', '_x1e12'}
-%!   names = [names, strcat({'b20_d50_s1', 'b30_d100_s2', 'mc6_8_s1'}, s{1})];
-%! end
-%! bad = {};
-%! for name = names
-%!   inst = corpus_make('biq', name{1});
-%!   want = corpus_reference('biq', name{1});
-%!   assert(! isnan(want), name{1});
-%!   k = inst.n - 1;
-%!   [value, res] = ozmirel.biq(inst.C(1:k, 1:k));
-%!   bad = verdict(bad, ['biq ' name{1}], res.exit, value, res.bound, res.itr, want, inst.scale, -1);
-%! end
+%! bad = front_door({}, 'biq', [{'mc5_5_s1', 'mc6_8_s1', 'b30_d100_s2', 'b45_d30_s4'}, ...
+%!                             scaled({'b20_d50_s1', 'b30_d100_s2', 'mc6_8_s1'})]);
 %! report(bad);
 
 ## FAP: weights 1 and up to 1e6, k = 2 with equality pairs, k = 3 with an
 ## equality triangle, costs times 1e-12 .. 1e12, and the 6-cycle with
 ## C = -L/4 at k = 3 and no pairs (value -6: every X(u,v) = -1 on the edges).
 %!test
-%! names = {'f30_k3_in_s3_w1', 'f30_k3_tri_s1', 'f40_k2_mix_s2', 'f40_k3_in_s2_w1000000', ...
-%!          'f50_k4_mix_s3_w1000000', 'f60_k5_mix_s4_w1'};
-%! for s = {'_x1e-12', '_x1e-6', '_x1e6', '_x1e12'}
-%!   names = [names, strcat({'f30_k3_mix_s1', 'f40_k3_in_s2_w1000000'}, s{1})];
-%! end
-%! bad = {};
-%! for name = names
-%!   inst = corpus_make('fap', name{1});
-%!   want = corpus_reference('fap', name{1});
-%!   assert(! isnan(want), name{1});
-%!   [value, res] = ozmirel.fap(inst.n, inst.k, inst.EE, inst.EI, inst.C);
-%!   bad = verdict(bad, ['fap ' name{1}], res.exit, value, res.bound, res.itr, want, inst.scale, -1);
-%! end
+%! bad = front_door({}, 'fap', [{'f30_k3_in_s3_w1', 'f30_k3_tri_s1', 'f40_k2_mix_s2', ...
+%!                              'f40_k3_in_s2_w1000000', 'f50_k4_mix_s3_w1000000', ...
+%!                              'f60_k5_mix_s4_w1'}, ...
+%!                             scaled({'f30_k3_mix_s1', 'f40_k3_in_s2_w1000000'})]);
 %! A = full(sparse(1:6, [2:6 1], 1, 6, 6)); A = A + A';
 %! C = -(diag(sum(A)) - A) / 4;
 %! [value, res] = ozmirel.fap(6, 3, [], [], C);
