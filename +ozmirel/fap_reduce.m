@@ -58,7 +58,8 @@ function red = fap_reduce(n, k, Epairs, Ipairs, C, caller, verbose)
     [P, cliques] = merge_pairs(n, Epairs, caller);
     rE = zeros(0, 2);
     rI = zeros(0, 2);
-    what = sprintf('%d vertices merged into %d along %d equality pairs', n, size(P, 2), size(Epairs, 1));
+    what = sprintf('%d vertices merged into %d along %d equality pairs', n, size(P, 2), ...
+                   size(Epairs, 1));
   else
     [P, alive, cliques, stuck] = eliminate(n, k, Epairs, Ipairs, caller);
     if ~isempty(stuck)
@@ -202,8 +203,9 @@ end
 % its pairs, which leaves b'y unchanged (P' 1_K = 0): the dual optimum of the
 % original is not attained, S approaches the PSD cone only as t grows while
 % rounding grows with t, so t is the one of a few that leaves the smallest
-% eigenvalue of S highest. S = C - A'(y) exactly. The bound of the reduced problem bounds the original, whose
-% optimal value is the same, less the rounding of P'CP.
+% eigenvalue of S highest. S = C - A'(y) exactly. The bound of the reduced
+% problem bounds the original, whose optimal value is the same, less the
+% rounding of P'CP.
 function [value, res] = lift(d, value, rres)
   n = d.n;
   P = d.P;
