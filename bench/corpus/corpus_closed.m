@@ -41,6 +41,16 @@ function [val, how] = corpus_closed(inst)
     case {'grid', 'torus'}
       if strcmp(p, 'grid') || all(mod(t, 2) == 0)
         val = ceil(prod(t) / 2); how = 'closed form alpha of a bipartite graph';
+      elseif gcd(t(1), t(2)) == 1
+        % C_r x C_c is the circulant on Z_rc = Z_r x Z_c (Chinese remainders)
+        % with connection set +-(1, 0), +-(0, 1): the scheme LP of the cycle C_rc
+        N = prod(t); z = mod((0:N - 1)', N);
+        [~, at] = ismember([mod(z, t(1)), mod(z, t(2))], [mod((0:N - 1)', t(1)), floor((0:N - 1)' / t(1))], 'rows');
+        D = abs(z - z'); D = min(D, N - D);
+        R = zeros(N); R(at, at) = D;
+        gen = z(all([mod(z, t(1)), mod(z, t(2))] == [1 0], 2) | all([mod(z, t(1)), mod(z, t(2))] == [0 1], 2));
+        val = corpus_scheme_lp(R, min(gen, N - gen)', plus);
+        how = 'LP over the association scheme (glpk) of Z_rc';
       end
     case 'hub'
       base = corpus_make(inst.family, name(5:end));
@@ -49,6 +59,10 @@ function [val, how] = corpus_closed(inst)
     case 'iso'
       base = corpus_make(inst.family, regexprep(name, "^iso\\d+_", ""));
       [v, h] = corpus_closed(base);
-      if ! isnan(v) && ! plus, val = v + t(1); how = ['closed form i + theta of the rest; ' h]; end
+      if plus   % theta-plus adds up too where it equals theta on the rest
+        [w, ~] = corpus_closed(setfield(base, 'family', 'theta'));
+        if v != w, v = NaN; end
+      end
+      if ! isnan(v), val = v + t(1); how = ['closed form i + theta of the rest; ' h]; end
   end
 end

@@ -11,7 +11,7 @@ function corpus_refs_write(dir, set)
   if nargin < 2, set = 'standard'; end
   kMaxRows = 10000;
   check = {'C21', 'P29', 'K7_3', 'J7_3', 'iso5_C21', 'hub_C59', 'clebsch', 'T8', ...
-           'circ41_1_3_9', 'Q7_7', 'grid6_8', 'schlafli'};
+           'circ41_1_3_9', 'Q7_7', 'grid6_8', 'schlafli', 'torus5_7', 'torus7_9'};
   fc = fopen(fullfile(dir, 'closed.csv'), 'w');
   fj = fopen(fullfile(dir, 'jobs.txt'), 'w');
   for f = {'theta', 'thetaplus', 'biq', 'fap'}
