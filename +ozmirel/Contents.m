@@ -30,7 +30,9 @@
 %
 % Helpers used by the solvers: ozmirel.solve_graph, merge_options,
 % call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
-% warn_not_converged.
+% warn_not_converged, fap_reduce (FAP equality pairs that leave no strictly
+% feasible X: the equivalent smaller problem, warning ozmirel:noSlater where
+% there is none).
 %
 % In MATLAB, help ozmirel shows this page; Octave 7 does not show a package
 % folder's Contents.m for help ozmirel: there it is help ozmirel.Contents.

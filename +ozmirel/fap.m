@@ -18,6 +18,10 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = 1, the pair constraints, X PSD, by
 %   ozmirel_fap; the linear indices and the counts it takes are built here.
+%   Equality pairs that leave no strictly feasible X (k = 2, or k vertices
+%   that must pairwise differ) are substituted first (ozmirel.fap_reduce):
+%   the smaller equivalent problem is solved and its result mapped back, with
+%   res.reduced describing it.
 %
 %   value  approximates the relaxation's optimum (info.pobj); not certified,
 %          as in ozmirel.biq (the warning ozmirel:notConverged at an exit
@@ -64,6 +68,16 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   end
   [start, args, mu_given] = ozmirel.take_start(caller, varargin);
   [plug, front, used] = ozmirel.merge_options('fap', caller, args);
+  red = ozmirel.fap_reduce(n, k, P(1:mE, :), P(mE + 1:end, :), C, caller, front.verbose);
+  if red.reduced   % no strictly feasible X: solve the equivalent smaller problem
+    if isstruct(start) && isfield(start, 'reduced') && isfield(start.reduced, 'res')
+      args = [args, {'start', start.reduced.res}];   % a warm start of the reduced problem
+    end
+    [value, rres] = ozmirel.fap(red.n, k, red.Epairs, red.Ipairs, red.C, args{:});
+    [value, res] = red.lift(value, rres);
+    res.reduced.res = rres;
+    return;
+  end
   plug.bound = 1;
 
   C = (C + C') / 2;

@@ -73,8 +73,10 @@ function o = options(family, ftol)
 %   differ (with k = 2: any equality pair) has no strictly feasible X; there
 %   the dual optimum is not attained, the multipliers drift away and no
 %   first-order rule reaches 1e-6; such a solve ends "exceed max iteration"
-%   with its errors in info. With k = 2 the equality pairs can be merged out
-%   beforehand (bench/corpus/corpus_fap_merge.m), which converges.
+%   with its errors in info. The front door ozmirel.fap substitutes such pairs
+%   first where the result is again a FAP (ozmirel.fap_reduce: always with
+%   k = 2, and for a clique with a vertex that has no other pair), which
+%   converges, and warns (ozmirel:noSlater) where it cannot.
 %
 %   See also OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP.
 

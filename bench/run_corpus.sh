@@ -5,6 +5,7 @@
 #   FAMILIES: comma list of theta,thetaplus,biq,fap; LABEL: see corpus_opts.m
 #   ('options', 'std/max_mu_itr=50/rmu=0.5', ...).
 #   ONLY (environment): a space list of family/instance; only those run.
+#   SET (environment): the corpus set, standard (default), wide or all (corpus_list).
 # Every solve asks for the certified bound (option bound = 1). Lines are appended
 # to OUT.csv, one per instance and label (corpus_run.m).
 set -euo pipefail
@@ -20,7 +21,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 jobs=()
 for fam in ${families//,/ }; do
-  names=$($oct --eval "printf('%s\n', corpus_list('$fam'){:})" 2>/dev/null)
+  names=$($oct --eval "printf('%s\n', corpus_list('$fam', '${SET:-standard}'){:})" 2>/dev/null)
   for label in "$@"; do
     for name in $names; do
       if [ -n "${ONLY:-}" ] && [[ " $ONLY " != *" $fam/$name "* ]]; then continue; fi

@@ -1,11 +1,36 @@
-function L = corpus_list(family)
+function L = corpus_list(family, set)
 %CORPUS_LIST  Names of the corpus instances of one family, smallest first.
-%   L = corpus_list(family), family 'theta', 'thetaplus', 'biq' or 'fap'.
+%   L = corpus_list(family), family 'theta', 'thetaplus', 'biq' or 'fap': the
+%   standard corpus (the benchmark's tables and totals).
+%   L = corpus_list(family, 'wide'): the wider corpus of other instance
+%   classes and cost scales (robustness runs); corpus_list(family, 'all') both.
 %   corpus_make(family, name) builds an instance; corpus_reference(family, name)
 %   gives its stored reference value.
 %   Graph names: C<n> odd cycle, P<q> Paley, K<n>_<k> Kneser, J<n>_<k> Johnson,
-%   H<d>_<dist...> Hamming-distance graph, G<n>_<p*10>_s<seed> random G(n, p).
-%   BIQ: b<n>_d<density*100>_s<seed>. FAP: f<n>_k<k>_<eq|in|mix>_s<seed>.
+%   T<n> triangular (J(n, 2)), H<d>_<dist...> Hamming-distance graph,
+%   G<n>_<p*10>_s<seed> random G(n, p), circ<n>_<s...> circulant on Z_n with
+%   connection set +-s, M<k> Mycielski, Q<r>_<c> queen, grid<r>_<c>,
+%   torus<r>_<c>, reg<n>_<d>_s<seed> random d-regular, clebsch, shrikhande,
+%   schlafli, schlaflic (its complement), hub_<graph> (one more vertex joined
+%   to all), iso<i>_<graph> (i isolated vertices added).
+%   BIQ: b<n>_d<density*100>_s<seed>; mc<r>_<c>_s<seed> max-cut of the r-by-c
+%   torus with weights +-1. FAP: f<n>_k<k>_<eq|in|mix|tri|trix>_s<seed>[_w<W>]
+%   (costs 1..W, default 10; tri, trix: an equality k-clique). A BIQ or FAP
+%   name with _x<s> at the end has C times s; _merged: equality pairs merged out.
+  if nargin < 2, set = 'standard'; end
+  switch set
+    case 'standard'
+      L = standard(family);
+    case 'wide'
+      L = wide(family);
+    case 'all'
+      L = [standard(family), wide(family)];
+    otherwise
+      error('corpus_list: unknown set %s', set);
+  end
+end
+
+function L = standard(family)
   switch family
     case 'theta'
       L = {'C7', 'K5_2', 'K7_2', 'C21', 'P29', 'K7_3', 'J7_3', 'G50_1_s1', 'G50_5_s1', ...
@@ -26,4 +51,37 @@ function L = corpus_list(family)
     otherwise
       error('corpus_list: unknown family %s', family);
   end
+end
+
+function L = wide(family)
+  scales = {'_x1e-12', '_x1e-6', '_x1e6', '_x1e12'};
+  scaled = @(names) flat(cellfun(@(b) strcat(b, scales), names, 'UniformOutput', false));
+  switch family
+    case 'theta'
+      L = {'M4', 'shrikhande', 'clebsch', 'P13', 'K6_2', 'P17', 'iso5_C21', 'schlafli', ...
+           'schlaflic', 'Q5_5', 'T8', 'torus5_7', 'P37', 'circ41_1_3_9', 'P41', 'M5', ...
+           'M6', 'grid6_8', 'torus6_8', 'iso20_P29', 'P53', 'K8_3', 'Q7_7', 'hub_C49', 'hub_C59', ...
+           'hub_G59_5_s2', 'reg60_3_s1', 'iso10_G50_5_s2', 'circ61_1_5_11_20', 'torus7_9', ...
+           'T12', 'M7', 'hub_G99_1_s2', 'Q10_10', 'grid10_10', 'reg100_4_s1', 'P109', ...
+           'K10_3', 'T20', 'reg200_5_s1', 'circ301_1_2_7_50_100', 'K11_4'};
+    case 'thetaplus'
+      L = {'M4', 'shrikhande', 'clebsch', 'iso5_C21', 'schlafli', 'schlaflic', 'T8', ...
+           'torus5_7', 'P37', 'circ41_1_3_9', 'M5', 'M6', 'grid6_8', 'K8_3', 'Q7_7', ...
+           'hub_C49', 'hub_C59', 'hub_G59_5_s2', 'reg60_3_s1', 'iso10_G50_5_s2', 'torus7_9', ...
+           'T12', 'M7', 'reg100_4_s1', 'K10_3', 'circ301_1_2_7_50_100'};
+    case 'biq'
+      L = [{'mc5_5_s1', 'b30_d100_s2', 'b45_d30_s4', 'mc6_8_s1', 'mc6_8_s2', 'mc6_8_s4', ...
+            'mc8_8_s2', 'b70_d20_s5', 'b80_d30_s2'}, scaled({'b20_d50_s1', 'b30_d100_s2', 'mc6_8_s1'})];
+    case 'fap'
+      L = [{'f30_k3_in_s3_w1', 'f30_k3_tri_s1', 'f30_k3_tri_s1_merged', 'f20_k3_trix_s2', ...
+            'f40_k2_mix_s2', 'f40_k2_mix_s2_merged', 'f40_k3_in_s2_w1000000', ...
+            'f60_k2_eq_s3', 'f60_k2_eq_s3_merged', 'f50_k4_mix_s3_w1000000', ...
+            'f60_k5_mix_s4_w1'}, scaled({'f30_k3_mix_s1', 'f40_k3_in_s2_w1000000'})];
+    otherwise
+      error('corpus_list: unknown family %s', family);
+  end
+end
+
+function c = flat(c)
+  c = [c{:}];
 end

@@ -3,13 +3,14 @@ function corpus_run(family, name, label, csv)
 %   with the certified bound (option bound = 1) and appends a line to csv
 %   (header written when the file is new):
 %   family,instance,n,m,label,itr,seconds,exit,value,dvalue,gap,pinf,dinf,ref,relerr,bound,bdist
-%   relerr = |value - ref| / max(1, |ref|).
+%   relerr = |value - ref| / max(1, |ref|) (max(s, |ref|) for C times s, _x<s>).
 %   bound  the certified bound in the units of value: -info.bound for theta and
 %          theta-plus (an upper bound on the value), info.bound for BIQ and FAP
 %          (a lower bound on the minimum).
 %   bdist  its distance to the reference, relative as relerr and signed so that
 %          it is >= 0 on the correct side: (bound - ref) / max(1, |ref|) for
-%          theta and theta-plus, (ref - bound) / max(1, |ref|) for BIQ and FAP.
+%          theta and theta-plus, (ref - bound) / max(1, |ref|) for BIQ and FAP
+%          (max(s, |ref|) for C times s).
 %          A negative bdist is a bound on the wrong side of the reference.
   inst = corpus_make(family, name);
   opts = corpus_opts(family, label);
@@ -18,7 +19,8 @@ function corpus_run(family, name, label, csv)
   ref = corpus_reference(family, name);
   side = 1 - 2 * any(strcmp(family, {'theta', 'thetaplus'}));   % -1 theta, theta-plus
   b = side * r.info.bound;
-  bdist = side * (ref - b) / max(1, abs(ref));
+  unit = max(inst.scale, abs(ref));   % inst.scale is 1 unless C was scaled
+  bdist = side * (ref - b) / unit;
   new = ! exist(csv, 'file');
   fid = fopen(csv, 'a');
   if new
@@ -28,6 +30,6 @@ function corpus_run(family, name, label, csv)
   fprintf(fid, '%s,%s,%d,%d,%s,%d,%.4f,%s,%.12g,%.12g,%.3e,%.3e,%.3e,%.12g,%.3e,%.12g,%.3e\n', ...
           family, name, inst.n, inst.m, label, r.info.itr, r.seconds, r.info.exit, r.value, ...
           r.dvalue, r.info.gap, r.info.pinf, r.info.dinf, ref, ...
-          abs(r.value - ref) / max(1, abs(ref)), b, bdist);
+          abs(r.value - ref) / unit, b, bdist);
   fclose(fid);
 end

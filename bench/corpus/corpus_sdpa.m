@@ -10,6 +10,8 @@ function [blocks, b, T, to_ref] = corpus_sdpa(inst)
 %   (E_ii - E_nn) + sum over non-edges x_uv (E_uv + E_vu), minimise -2 sum x_uv,
 %   so that theta = 1 - value (n - 1 + non-edges rows). Theta-plus: the non-edge
 %   form with x_uv >= 0 in a diagonal block.
+%   BIQ and FAP costs above 1e4 are divided by a power of ten s (to_ref
+%   multiplies back).
   n = inst.n;
   switch inst.family
     case {'theta', 'thetaplus'}
@@ -39,7 +41,7 @@ function [blocks, b, T, to_ref] = corpus_sdpa(inst)
         to_ref = @(v) 1 - v;
       end
     case 'biq'
-      N = n; k = N - 1; C = inst.C;
+      N = n; k = N - 1; [C, s] = peer_scale(inst.C);
       [i, j] = find(triu(C != 0));
       v = -C(sub2ind([N N], i, j));
       [pu, pv] = find(triu(ones(k), 1)); np = numel(pu);
@@ -52,9 +54,9 @@ function [blocks, b, T, to_ref] = corpus_sdpa(inst)
            rows_, 2 * ones(np, 1), (1:np)', (1:np)', -ones(np, 1)];
       blocks = [N, -np];
       b = [zeros(k, 1); 1; zeros(np, 1)];
-      to_ref = @(v) -v;
+      to_ref = @(v) -s * v;
     case 'fap'
-      C = inst.C; t = -1 / (inst.k - 1); mE = inst.mE; mI = inst.mI;
+      [C, s] = peer_scale(inst.C); t = -1 / (inst.k - 1); mE = inst.mE; mI = inst.mI;
       [i, j] = find(triu(C != 0));
       v = -C(sub2ind([n n], i, j));
       re = (n + 1:n + mE)'; ri = (n + mE + 1:n + mE + mI)';
@@ -68,6 +70,14 @@ function [blocks, b, T, to_ref] = corpus_sdpa(inst)
         blocks = [n, -mI];
       end
       b = [ones(n, 1); t * ones(mE + mI, 1)];
-      to_ref = @(v) -v;
+      to_ref = @(v) -s * v;
   end
+end
+
+% Costs above 1e4 go to the peers divided by a power of ten (sdpa returns 0
+% on FAP costs of 1e6); the value scales back exactly.
+function [C, s] = peer_scale(C)
+  s = 1;
+  top = max(abs(C(:)));
+  if top > 1e4, s = 10 ^ floor(log10(top)); C = C / s; end
 end

@@ -3,18 +3,22 @@
 # 15-core machine, most of it csdp and sdpa on the four largest graphs; the
 # stored table is what tests and benchmarks read, so this runs only when the
 # corpus changes). csdp and sdpa run a few at a time, two BLAS threads each.
+# SET=wide (environment) does the wider corpus (corpus_list(family, 'wide')) and
+# keeps the rows of the other set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 par=${PAR:-3}
+set=${SET:-standard}
 # peer outputs stay in WORK (default a new temporary directory) for inspection
 work=${WORK:-$(mktemp -d)}
 mkdir -p "$work"
 oct() {
+  # build/mex: the plug-ins and the front door (corpus_selfref, corpus_fap_merge)
   octave-cli --no-gui --no-window-system --norc --quiet --path "$here" \
-    --path "$root/bench/octave" --eval "$1" 2> >(grep -v 'ignoring const execution_exception' >&2)
+    --path "$root/bench/octave" --path "$root/${BUILD:-build}/mex" --eval "$1" 2> >(grep -v 'ignoring const execution_exception' >&2)
 }
-[ -e "$work/jobs.txt" ] || oct "corpus_refs_write('$work')" > /dev/null
+[ -e "$work/jobs.txt" ] || oct "corpus_refs_write('$work', '$set')" > /dev/null
 # largest first, so the long runs start early
 sort -k2,2nr "$work/jobs.txt" | cut -d' ' -f1 | while read -r f; do
   echo "csdp $f"; echo "sdpa $f"
