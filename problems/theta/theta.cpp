@@ -109,6 +109,7 @@ void theta_setup(void* ctx, AdmConstants* k) {
   k->nb = 1 + t->inv_sqrt_n;
   k->nc = 1 + (double)t->n / (t->n + 1);
   k->cost = ScaledCost{t->c, nullptr};
+  k->gap_unit = 1.0;  // the cost has a fixed scale: the gap in posed units
 }
 
 void theta_AC(void* ctx, double* AC) {
