@@ -4,6 +4,9 @@ function make_ozmirel(outdir)
 %   make_ozmirel           builds into ./build/mex
 %   make_ozmirel(outdir)   builds into outdir
 %
+%   The plug-ins are those of the families listed in problems/families.txt
+%   and the eigen-solvers; the front door (+ozmirel) is put beside them.
+%
 %   MATLAB's BLAS/LAPACK (libmwblas, libmwlapack) take 64-bit (ptrdiff_t)
 %   integers; on Linux and macOS they name the routines with a trailing
 %   underscore (dsyrk_), on Windows without one (dsyrk). Those are the defaults
@@ -39,16 +42,19 @@ function make_ozmirel(outdir)
 
   core = [list_sources(root, 'kernel'), list_sources(root, 'adm')];
   host = {fullfile(root, 'matlab', 'mex_host.cpp'), fullfile(root, 'matlab', 'mex_args.cpp')};
-  % plug-in, entry, folders whose non-entry sources it needs, extra libraries
-  plugins = {
-    'ozmirel_theta',     'problems/theta/ozmirel_theta_mex.cpp',         {'problems/theta'}, {}
-    'ozmirel_thetaplus', 'problems/thetaplus/ozmirel_thetaplus_mex.cpp', {'problems/theta', 'problems/thetaplus'}, {}
-    'ozmirel_biq',       'problems/biq/ozmirel_biq_mex.cpp',             {'problems/biq'}, {}
-    'ozmirel_fap',       'problems/fap/ozmirel_fap_mex.cpp',             {'problems/fap'}, {}
+  % plug-in, entry, folders whose non-entry sources it needs, extra libraries:
+  % the families of problems/families.txt, then the eigen-solvers
+  fam = ozmirel.families(fullfile(root, 'problems'));
+  plugins = cell(0, 4);
+  for f = fam
+    dirs = strcat('problems/', [f.uses, {f.name}]);
+    plugins(end + 1, :) = {f.plugin, sprintf('problems/%s/%s_mex.cpp', f.name, f.plugin), dirs, {}}; %#ok<AGROW>
+  end
+  plugins = [plugins; {
     'eigfull',           'eig/eigfull_mex.cpp',                          {'eig'}, {}
     'eigrange',          'eig/eigrange_mex.cpp',                         {'eig'}, {}
     'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
-  };
+  }];
   only = strsplit(setting('OZMIREL_PLUGINS', ''));
   only = only(~cellfun(@isempty, only));
   for p = 1:size(plugins, 1)
@@ -82,6 +88,22 @@ function make_ozmirel(outdir)
       end
     end
     copyfile(fullfile(fileparts(entry), [plugins{p, 1} '.m']), outdir);
+  end
+  install_front_door(root, outdir, fam);
+end
+
+% The front door beside the plug-ins: +ozmirel/*.m, each family's
+% +ozmirel/*.m, and the family list with each family.txt (ozmirel.families).
+function install_front_door(root, outdir, fam)
+  front = fullfile(outdir, '+ozmirel');
+  data = fullfile(front, 'problems');
+  if ~exist(data, 'dir'), mkdir(data); end
+  copyfile(fullfile(root, '+ozmirel', '*.m'), front);
+  copyfile(fullfile(root, 'problems', 'families.txt'), data);
+  for f = fam
+    copyfile(fullfile(root, 'problems', f.name, '+ozmirel', '*.m'), front);
+    if ~exist(fullfile(data, f.name), 'dir'), mkdir(fullfile(data, f.name)); end
+    copyfile(fullfile(root, 'problems', f.name, 'family.txt'), fullfile(data, f.name));
   end
 end
 

@@ -3,7 +3,7 @@ function [plug, front, used] = merge_options(family, caller, args)
 %
 %   [plug, front, used] = ozmirel.merge_options(family, caller, args)
 %
-%   family  'theta', 'thetaplus', 'biq' or 'fap'
+%   family  a name ozmirel.families lists, e.g. 'theta'
 %   caller  name shown in messages, e.g. 'ozmirel.theta'
 %   args    cell array: {}, {opts}, {name, value, ...} or {opts, name, value, ...}
 %
@@ -21,7 +21,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %     history  1: res.history holds the errors of every iteration (default 0);
 %              they are read from the plug-in's output, so with verbose 1 or
 %              2 the lines it printed are shown when the solve has ended
-%   and, for theta and thetaplus, the graph fields
+%   and the family's own front-door fields (family.txt, line front), for
+%   theta and thetaplus the graph fields
 %     n           number of vertices of an edge list (default 0: the largest
 %                 vertex listed), see ozmirel.read_graph
 %     complement  1: solve for the complement of the graph (default 0)
@@ -54,9 +55,9 @@ function [plug, front, used] = merge_options(family, caller, args)
   end
   names = fieldnames(given);
   front = struct('verbose', 0, 'threads', 0, 'history', 0);
-  if any(strcmp(family, {'theta', 'thetaplus'}))
-    front.n = 0;
-    front.complement = 0;
+  fam = ozmirel.families();
+  for f = fam(strcmp({fam.name}, family)).front
+    front.(f{1}) = 0;
   end
   valid = [fieldnames(plug); {'bound'}; fieldnames(front)];
   for i = 1:numel(names)

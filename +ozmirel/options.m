@@ -4,7 +4,8 @@ function o = options(family, ftol)
 %   o = ozmirel.options(family)
 %   o = ozmirel.options(family, ftol)
 %
-%   family  'theta', 'thetaplus', 'biq' or 'fap'
+%   family  one of the names ozmirel.families lists: 'theta', 'thetaplus',
+%           'biq', 'fap', 'maxcut'
 %   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6); it
 %           also sets bound_tol (below), so for a plug-in call change it here
 %           rather than in the returned struct. The front door (ozmirel.theta,
@@ -31,7 +32,9 @@ function o = options(family, ftol)
 %     that needed the fewest iterations over the corpus among the settings
 %     that converged everywhere and whose neighbours in the sweep did too:
 %     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
-%     less mu cycles on most BIQ instances), fap 10 and 0.5. Our own rule
+%     less mu cycles on most BIQ instances), fap 10 and 0.5, maxcut 200 and
+%     0.3. Each family keeps its values in problems/<family>/family.txt,
+%     which ozmirel.families reads. Our own rule
 %     (mu_rule 1) converges too but needs 4 to 23% more iterations.
 %   - mu_settle 4: each time mu turns round (a decrease after an increase or
 %     the other way), the patience max_mu_itr + 1 grows fourfold, so mu moves
@@ -78,10 +81,13 @@ function o = options(family, ftol)
 %   k = 2, and for a clique with a vertex that has no other pair), which
 %   converges, and warns (ozmirel:noSlater) where it cannot.
 %
-%   See also OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP.
+%   See also OZMIREL.FAMILIES, OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP,
+%   OZMIREL_MAXCUT.
 
+  fam = ozmirel.families();
+  names = {fam.name};
   if nargin < 1
-    error('ozmirel:options', 'ozmirel.options: give a family: ''theta'', ''thetaplus'', ''biq'' or ''fap''.');
+    error('ozmirel:options', 'ozmirel.options: give a family: %s.', quoted(names));
   end
   if nargin < 2 || isempty(ftol)
     ftol = 1e-6;
@@ -89,25 +95,30 @@ function o = options(family, ftol)
   if ~(isnumeric(ftol) && isreal(ftol) && isscalar(ftol) && isfinite(ftol) && ftol > 0)
     error('ozmirel:options', 'ozmirel.options: ftol must be a positive finite scalar.');
   end
-  families = {'theta', 'thetaplus', 'biq', 'fap'};
-  if ~(ischar(family) && any(strcmp(family, families)))
+  if ~(ischar(family) && any(strcmp(family, names)))
     error('ozmirel:options', 'ozmirel.options: unknown family ''%s''; use one of: %s.', ...
-          num2str(family), strjoin(families, ', '));
+          num2str(family), strjoin(names, ', '));
   end
 
-  % max_mu_itr, rmu, bound_tol / ftol
-  switch family
-    case 'theta',     p = [50, 0.5, 1];
-    case 'thetaplus', p = [10, 0.7, 1];
-    case 'biq',       p = [200, 0.3, 5];
-    case 'fap',       p = [10, 0.5, 5];
-  end
   stag = 5000;
-  o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', p(1), 'mu', 1, 'rmu', p(2), ...
+  o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', 10, 'mu', 1, 'rmu', 0.5, ...
              'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1, ...
              'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
              'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, 'mu_settle', 4, ...
              'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', p(3) * double(ftol), ...
+             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', 1, ...
              'accel', 1, 'accel_mem', 5);
+  own = fam(strcmp(names, family)).set;
+  for f = fieldnames(own)'
+    if ~isfield(o, f{1})
+      error('ozmirel:options', 'ozmirel.options: family.txt of ''%s'' sets ''%s'', which is no option.', ...
+            family, f{1});
+    end
+    o.(f{1}) = own.(f{1});
+  end
+  o.bound_tol = o.bound_tol * double(ftol);
+end
+
+function s = quoted(names)
+  s = strjoin(strcat('''', names, ''''), ', ');
 end

@@ -3,7 +3,7 @@ function [plug, X0] = warm_start(family, caller, start, plug, X0, m, mu_given)
 %
 %   [plug, X0] = ozmirel.warm_start(family, caller, start, plug, X0, m, mu_given)
 %
-%   family    'theta', 'thetaplus', 'biq' or 'fap'
+%   family    a name ozmirel.families lists, e.g. 'theta'
 %   caller    name shown in messages, e.g. 'ozmirel.theta'
 %   start     an earlier result (res) of the same front-door function on a
 %             problem of the same order, or [] for the standard start
@@ -30,27 +30,22 @@ function [plug, X0] = warm_start(family, caller, start, plug, X0, m, mu_given)
     return;
   end
   n = size(X0, 1);
-  % the fields that tell the front door's results apart
-  marks = struct('theta', {{'stable'}}, 'thetaplus', {{'stable', 'Z'}}, ...
-                 'biq', {{'xval', 'Z'}}, 'fap', {{'pairs'}});
-  need = [{'X', 'S', 'y', 'mu'}, marks.(family)];
-  ok = isstruct(start) && isscalar(start) && all(isfield(start, need));
-  if ok && strcmp(family, 'theta')
-    ok = ~isfield(start, 'Z');   % a theta-plus result
-  end
+  % the fields that tell the front door's results apart (family.txt)
+  fam = ozmirel.families();
+  mine = fam(strcmp({fam.name}, family)).start;
+  need = [{'X', 'S', 'y', 'mu'}, mine.marks];
+  ok = isstruct(start) && isscalar(start) && all(isfield(start, need)) && ...
+       ~any(isfield(start, mine.without));
   if ~ok
     error('ozmirel:start', ['%s: ''start'' must be an earlier result of %s (its second output, ' ...
                             'a struct with the fields %s).'], caller, caller, strjoin(need, ', '));
   end
   if ~(isnumeric(start.X) && isequal(size(start.X), [n n]))
-    what = struct('theta', 'a graph on %d vertices', 'thetaplus', 'a graph on %d vertices', ...
-                  'biq', 'a problem in %d variables', 'fap', 'a problem of order %d');
-    off = 1 - strcmp(family, 'biq');   % biq's X has one row more than variables
-    error('ozmirel:start', ['%s: ''start'' is the result for ' what.(family) '; this is ' ...
-                            what.(family) '.'], caller, size(start.X, 1) - 1 + off, n - 1 + off);
+    error('ozmirel:start', ['%s: ''start'' is the result for ' mine.what '; this is ' ...
+                            mine.what '.'], caller, size(start.X, 1) + mine.offset, n + mine.offset);
   end
   fields = {'X', 'S'};
-  if isfield(start, 'Z') && any(strcmp(family, {'thetaplus', 'biq'}))
+  if isfield(start, 'Z') && any(strcmp(mine.marks, 'Z'))
     fields{end + 1} = 'Z';
   end
   for f = fields

@@ -1,5 +1,6 @@
-% A seeded fuzz test of all seven plug-ins: 10 500 calls built from a valid
-% call of each plug-in by wrong argument and output counts, arguments replaced
+% A seeded fuzz test of every plug-in (each family of problems/families.txt
+% and the three eigen-solvers): 1 500 calls per plug-in built from a valid
+% call of each by wrong argument and output counts, arguments replaced
 % by values of every wrong kind (NaN/Inf, sparse, complex, integer and logical
 % classes, strings, cells, structs, empty and huge sizes) and options with bad
 % or unknown fields. Every call must either return or end with an error of
@@ -69,23 +70,19 @@
 %!  end
 %!endfunction
 
-%!function [name, nout, args] = valid_call(p, n)
-%!  % a small valid call of plug-in p on order n, with a short iteration limit
+%!function [name, nout, args] = valid_call(p, n, nfam)
+%!  % a small valid call of plug-in p on order n, with a short iteration limit:
+%!  % the families' samples (problems/<family>/sample.m), then the eigen-solvers
 %!  o = struct('mxitr', 5);
-%!  E = [(1:n)', [2:n, 1]']; E = sort(E, 2);
-%!  C = cos((1:n)' * (1:n)); C = (C + C') / 2;
-%!  A = C + n * eye(n);
-%!  switch p
-%!    case 1, name = 'ozmirel_theta';     nout = 4; args = {n, n + 1, eye(n) / n, E, o};
-%!    case 2, name = 'ozmirel_thetaplus'; nout = 5; args = {n, n + 1, eye(n) / n, E, o};
-%!    case 3, name = 'ozmirel_biq';       nout = 5; args = {eye(n), C, o};
-%!    case 4
-%!      [I, J] = find(triu(ones(n), 1)); pos = I + n * (J - 1);
-%!      name = 'ozmirel_fap'; nout = 4;
-%!      args = {n, n + numel(pos), 3, 1, numel(pos) - 1, eye(n), C, pos, o};
-%!    case 5, name = 'eigfull';  nout = 2; args = {A, 1};
-%!    case 6, name = 'eigrange'; nout = 3; args = {A, 1, 2, struct('range', 3)};
-%!    case 7, name = 'eigfew';   nout = 3; args = {[A, zeros(n, 20 - n); zeros(20 - n, n), eye(20 - n)], 2, 'LA', struct('maxit', 50)};
+%!  A = cos((1:n)' * (1:n)); A = (A + A') / 2 + n * eye(n);
+%!  if p <= nfam
+%!    [name, nout, args] = ozmirel_family_sample(p, n, o);
+%!    return;
+%!  end
+%!  switch p - nfam
+%!    case 1, name = 'eigfull';  nout = 2; args = {A, 1};
+%!    case 2, name = 'eigrange'; nout = 3; args = {A, 1, 2, struct('range', 3)};
+%!    case 3, name = 'eigfew';   nout = 3; args = {[A, zeros(n, 20 - n); zeros(20 - n, n), eye(20 - n)], 2, 'LA', struct('maxit', 50)};
 %!  end
 %!endfunction
 
@@ -97,14 +94,23 @@
 %!           'max_itr_stag_lev3', 'delta_mu_l', 'delta_mu_u', 'max_time', 'maxit', ...
 %!           'disp', 'tol', 'abstol', 'jobz', 'range', 'unknown_field'};
 %! forbidden = {'XERBLA', 'parameter number', 'DSTEBZ', 'DSYEV', 'DSAUPD', 'out of memory'};
-%! ncalls = 10500; nweird = 33;
+%! [~, ~, ~, fam] = ozmirel_family_sample(0);
+%! nfam = numel(fam); nplug = nfam + 3;
+%! ncalls = 1500 * nplug; nweird = 33;
+%! valid = cell(nplug, 6);   % the valid calls, made once: p by n = 3..6
+%! for p = 1:nplug
+%!   for n = 3:6
+%!     [name, nout, args] = valid_call(p, n, nfam);
+%!     valid{p, n} = {name, nout, args};
+%!   end
+%! end
 %! returned = 0; refused = 0;
 %! calls = part(1):part(2):ncalls;
 %! for c = calls
 %!   rand('twister', 20240601 + c);
-%!   p = mod(c - 1, 7) + 1;
+%!   p = mod(c - 1, nplug) + 1;
 %!   n = 3 + floor(4 * rand());
-%!   [name, nout, args] = valid_call(p, n);
+%!   [name, nout, args] = valid{p, n}{:};
 %!   r = rand();
 %!   if r < 0.08
 %!     % valid as it is

@@ -1,4 +1,5 @@
-% Memory stays flat over thousands of valid calls of all seven plug-ins: the
+% Memory stays flat over thousands of valid calls of every plug-in (each
+% family of problems/families.txt and the three eigen-solvers): the
 % resident size of the Octave process after a warm-up and after 3 500 more
 % calls differ by less than what one lost work array per call would add.
 % Skipped under the sanitizers, whose quarantine holds freed memory back.
@@ -9,21 +10,28 @@
 %!endfunction
 
 %!function run_calls(count)
+%!  % the families' samples (problems/<family>/sample.m), then the eigen-solvers
 %!  n = 40;
-%!  [u, v] = find(triu(mod((1:n)' + (1:n), 3) == 0, 1)); E = [u, v];
-%!  C = cos((1:n)' * (1:n) / n); C = (C + C') / 2;
-%!  [I, J] = find(triu(ones(n), 1)); p = I + n * (J - 1); p = p(1:50);
-%!  A = C + n * eye(n);
 %!  o = struct('mxitr', 3);
+%!  A = cos((1:n)' * (1:n) / n); A = (A + A') / 2 + n * eye(n);
+%!  [~, ~, ~, fam] = ozmirel_family_sample(0);
+%!  nfam = numel(fam);
+%!  calls = cell(1, nfam);
+%!  for k = 1:nfam
+%!    [name, nout, args] = ozmirel_family_sample(k, n, o);
+%!    calls{k} = {name, nout, args};
+%!  end
 %!  for c = 1:count
-%!    switch mod(c, 7)
-%!      case 0, [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
-%!      case 1, [X, S, y, Z, info] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
-%!      case 2, [X, S, y, Z, info] = ozmirel_biq(eye(n), C, o);
-%!      case 3, [X, S, y, info] = ozmirel_fap(n, n + 50, 3, 20, 30, eye(n), C, p, o);
-%!      case 4, [V, d] = eigfull(A);
-%!      case 5, [Z, w, m] = eigrange(A, 1, 5, struct('range', 3));
-%!      case 6, [Z, d, flag] = eigfew(A, 3, 'LA', struct());
+%!    p = mod(c, nfam + 3) + 1;
+%!    if p <= nfam
+%!      out = cell(1, calls{p}{2});
+%!      [out{:}] = feval(calls{p}{1}, calls{p}{3}{:});
+%!    else
+%!      switch p - nfam
+%!        case 1, [V, d] = eigfull(A);
+%!        case 2, [Z, w, m] = eigrange(A, 1, 5, struct('range', 3));
+%!        case 3, [Z, d, flag] = eigfew(A, 3, 'LA', struct());
+%!      end
 %!    end
 %!  end
 %!endfunction

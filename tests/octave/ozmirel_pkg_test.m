@@ -25,8 +25,13 @@
 %!   fprintf(fid, 'pkg local_list %s\n', fullfile(tmp, 'octave_packages'));
 %!   fprintf(fid, 'pkg install -local %s\n', tarball);
 %!   fprintf(fid, 'pkg load ozmirel\n');
-%!   fprintf(fid, 'names = {''ozmirel_theta'', ''ozmirel_thetaplus'', ''ozmirel_biq'', ''ozmirel_fap'', ''eigfull'', ''eigrange'', ''eigfew'', ''ozmirel_blas_threads''};\n');
+%!   fam = ozmirel.families(fullfile(root, 'problems'));
+%!   names = [{fam.plugin}, {'eigfull', 'eigrange', 'eigfew', 'ozmirel_blas_threads'}];
+%!   fprintf(fid, 'names = {%s};\n', strjoin(strcat('''', names, ''''), ', '));
 %!   fprintf(fid, 'for k = 1:numel(names), assert(exist(names{k}) == 3, names{k}); end\n');
+%!   fprintf(fid, 'fam = ozmirel.families(); assert(isequal({fam.name}, {%s}));\n', ...
+%!           strjoin(strcat('''', {fam.name}, ''''), ', '));
+%!   fprintf(fid, 'for k = 1:numel(fam), assert(~isempty(which([''ozmirel.'' fam(k).name])), fam(k).name); end\n');
 %!   fprintf(fid, '[v, res] = ozmirel.theta([1 2; 2 3; 3 4; 4 5; 5 1]);\n');
 %!   fprintf(fid, 'assert(abs(v - sqrt(5)) < 1e-5 && res.bound >= sqrt(5) - 1e-9);\n');
 %!   fprintf(fid, 'assert(strncmp(which(''ozmirel.theta''), ''%s'', %d));\n', tmp, numel(tmp));

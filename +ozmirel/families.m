@@ -1,0 +1,90 @@
+function fam = families(folder)
+%OZMIREL.FAMILIES  The problem families and what the front door knows of each.
+%
+%   fam = ozmirel.families()
+%   fam = ozmirel.families(folder)
+%
+%   folder  a folder holding families.txt and <name>/family.txt for each name
+%           it lists: the repository's problems/ folder, or (the default) the
+%           copy the build puts beside this file (in the repository itself:
+%           problems/)
+%
+%   fam     struct array, one element per family in the order of the list:
+%             name     e.g. 'theta'
+%             plugin   the plug-in's name, ozmirel_<name>
+%             uses     cell of other family folders whose sources it compiles
+%             outputs  number of outputs of the plug-in
+%             front    cell of front-door option fields of its own (theta: n, complement)
+%             start    struct: marks (fields an earlier result must have), without
+%                      (fields it must not have), what (size text with %d for the
+%                      order) and offset (added to the order in that text)
+%             set      struct: the values of ozmirel.options(name) that differ
+%                      from the common set (bound_tol in units of ftol)
+%
+%   A family is the folder problems/<name> plus its line in
+%   problems/families.txt (see there); family.txt holds lines "key value...".
+%
+%   Example:
+%     fam = ozmirel.families();
+%     {fam.name}                 % theta, thetaplus, biq, fap, maxcut
+%
+%   See also OZMIREL.OPTIONS.
+
+  if nargin < 1
+    % the build's copy beside this file, or in the repository problems/ itself
+    here = fileparts(mfilename('fullpath'));
+    folder = fullfile(here, 'problems');
+    if ~exist(fullfile(folder, 'families.txt'), 'file')
+      folder = fullfile(fileparts(here), 'problems');
+    end
+  end
+  % read once per folder and session (clear ozmirel.families reads again)
+  persistent cache
+  if isempty(cache)
+    cache = struct('folder', {}, 'fam', {});
+  end
+  hit = find(strcmp({cache.folder}, folder), 1);
+  if ~isempty(hit)
+    fam = cache(hit).fam;
+    return;
+  end
+  names = text_lines(fullfile(folder, 'families.txt'));
+  fam = struct('name', {}, 'plugin', {}, 'uses', {}, 'outputs', {}, 'front', {}, ...
+               'start', {}, 'set', {});
+  for i = 1:numel(names)
+    name = names{i};
+    f = struct('name', name, 'plugin', ['ozmirel_' name], 'uses', {{}}, 'outputs', 0, ...
+               'front', {{}}, 'start', struct('marks', {{}}, 'without', {{}}, 'what', '', ...
+               'offset', 0), 'set', struct());
+    for line = text_lines(fullfile(folder, name, 'family.txt'))
+      [key, rest] = strtok(line{1});
+      rest = strtrim(rest);
+      words = strsplit(rest);
+      switch key
+        case 'uses',          f.uses = words;
+        case 'outputs',       f.outputs = str2double(rest);
+        case 'front',         f.front = words;
+        case 'start_marks',   f.start.marks = words;
+        case 'start_without', f.start.without = words;
+        case 'start_what',    f.start.what = rest;
+        case 'start_offset',  f.start.offset = str2double(rest);
+        otherwise,            f.set.(key) = str2double(rest);
+      end
+    end
+    fam(i) = f;
+  end
+  cache(end + 1) = struct('folder', folder, 'fam', fam);
+end
+
+% The lines of a text file without comments (from #) and blank lines.
+function lines = text_lines(file)
+  fid = fopen(file, 'r');
+  if fid < 0
+    error('ozmirel:families', 'ozmirel.families: cannot read %s.', file);
+  end
+  text = fread(fid, Inf, '*char')';
+  fclose(fid);
+  lines = regexprep(regexp(text, '[^\r\n]+', 'match'), '#.*$', '');
+  lines = strtrim(lines);
+  lines = lines(~cellfun(@isempty, lines));
+end
