@@ -5,12 +5,14 @@
 %   ozmirel.thetaplus    - theta-plus: theta with X >= 0 (upper bound; stable set)
 %   ozmirel.biq          - min x'Qx + c'x over binary x (lower bound; rounded x)
 %   ozmirel.fap          - frequency assignment relaxation (lower bound)
+%   ozmirel.maxcut       - maximum cut of a weighted graph (upper bound; rounded cut)
 %   ozmirel.options      - the option set that converges, per family
+%   ozmirel.families     - the families (problems/families.txt) and their settings
 %
 % Graphs and files
 %   ozmirel.read_graph   - adjacency matrix, edge list or file: vertex count and edges
 %   ozmirel.read_dimacs  - DIMACS graph files (.col, .clq)
-%   ozmirel.read_biqmac  - BiqMac files of quadratic binary problems
+%   ozmirel.read_biqmac  - BiqMac files of quadratic binary problems (and G-set max-cut files)
 %   Options of theta and thetaplus: 'complement', 1 (theta of the complement,
 %   a bound on the clique number), 'n', k (vertex count of an edge list).
 %
@@ -19,7 +21,7 @@
 %   value is then not certified, the bound still holds.
 %
 % Plug-ins (the low-level layer; help NAME for each)
-%   ozmirel_theta, ozmirel_thetaplus, ozmirel_biq, ozmirel_fap
+%   ozmirel_theta, ozmirel_thetaplus, ozmirel_biq, ozmirel_fap, ozmirel_maxcut
 %   eigfull (dsyevd), eigrange (dsyevx), eigfew (ARPACK)
 %
 % Examples: the folder examples beside +ozmirel (in the repository, in

@@ -32,9 +32,11 @@ function o = options(family, ftol)
 %     that needed the fewest iterations over the corpus among the settings
 %     that converged everywhere and whose neighbours in the sweep did too:
 %     theta 50 and 0.5, thetaplus 10 and 0.7, biq 200 and 0.3 (with 20 or
-%     less mu cycles on most BIQ instances), fap 10 and 0.5, maxcut 200 and
-%     0.3. Each family keeps its values in problems/<family>/family.txt,
-%     which ozmirel.families reads. Our own rule
+%     less mu cycles on most BIQ instances), fap 10 and 0.5, maxcut 10 and
+%     0.5 (4 191 iterations over its 15 corpus instances; BIQ's 200 and 0.3
+%     need 12 676, theta's 50 and 0.5 9 860; the neighbours 5, 20 and rmu
+%     0.3, 0.7 converge everywhere too). Each family keeps its values in
+%     problems/<family>/family.txt, which ozmirel.families reads. Our own rule
 %     (mu_rule 1) converges too but needs 4 to 23% more iterations.
 %   - mu_settle 4: each time mu turns round (a decrease after an increase or
 %     the other way), the patience max_mu_itr + 1 grows fourfold, so mu moves
@@ -59,7 +61,8 @@ function o = options(family, ftol)
 %   - proj 2: each iteration projects by whichever of the windowed, full and
 %     block eigen-routes measured cheapest for its n, kept share and BLAS
 %     thread count (bench/results/proj.md); the answer does not change.
-%   - bound_tol (ftol for theta and thetaplus, 5 ftol for biq and fap):
+%   - bound_tol (ftol for theta and thetaplus, 5 ftol for biq, fap and
+%     maxcut; for maxcut 1 ftol costs 27% more iterations):
 %     "optimal" also waits until the certified bound agrees with pobj and
 %     dobj to within bound_tol (relative), so that the bound a caller asks
 %     for (option bound) is as close as the value: at ftol 1e-6 every corpus

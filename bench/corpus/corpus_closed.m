@@ -16,7 +16,16 @@ function [val, how] = corpus_closed(inst)
 %   i isolated vertices add i to theta (a disjoint union). Johnson,
 %   triangular, Hamming and circulant graphs: the linear program over their
 %   association scheme (corpus_scheme_lp), for theta-plus too.
+%   Max-cut with weights 1 on a vertex-transitive graph (cycles, Kneser, tori):
+%   the SDP bound is n lambda_max(L) / 4 (the eigenvalue bound of Delorme and
+%   Poljak, whose optimal correction is 0 by symmetry); for C_n and tori in
+%   closed form, lambda_max(C_m) = 2 - 2 cos(2 pi floor(m/2) / m) and the
+%   torus C_r x C_c adds the two.
   val = NaN; how = '';
+  if strcmp(inst.family, 'maxcut')
+    [val, how] = maxcut_closed(inst);
+    return;
+  end
   if ! any(strcmp(inst.family, {'theta', 'thetaplus'})), return; end
   plus = strcmp(inst.family, 'thetaplus');
   name = inst.name;
@@ -64,5 +73,22 @@ function [val, how] = corpus_closed(inst)
         if v != w, v = NaN; end
       end
       if ! isnan(v), val = v + t(1); how = ['closed form i + theta of the rest; ' h]; end
+  end
+end
+
+function [val, how] = maxcut_closed(inst)
+  val = NaN; how = '';
+  p = regexp(inst.name, '^[A-Za-z]+', 'match', 'once');
+  t = sscanf(inst.name(numel(p) + 1:end), '%d_')';
+  lam = @(m) 2 - 2 * cos(2 * pi * floor(m / 2) / m);
+  switch p
+    case 'C'
+      val = t * lam(t) / 4; how = 'closed form n (2 - 2 cos(2 pi floor(n/2)/n))/4';
+    case 'torus'
+      val = t(1) * t(2) * (lam(t(1)) + lam(t(2))) / 4;
+      how = 'closed form r c (lambda_max(C_r) + lambda_max(C_c))/4';
+    case 'K'
+      W = inst.W; val = inst.n * max(eig(diag(sum(W, 2)) - W)) / 4;
+      how = 'eigenvalue bound n lambda_max(L)/4 (vertex-transitive)';
   end
 end

@@ -1,6 +1,6 @@
 function L = corpus_list(family, set)
 %CORPUS_LIST  Names of the corpus instances of one family, smallest first.
-%   L = corpus_list(family), family 'theta', 'thetaplus', 'biq' or 'fap': the
+%   L = corpus_list(family), family 'theta', 'thetaplus', 'biq', 'fap' or 'maxcut': the
 %   standard corpus (the benchmark's tables and totals).
 %   L = corpus_list(family, 'wide'): the wider corpus of other instance
 %   classes and cost scales (robustness runs); corpus_list(family, 'all') both.
@@ -17,6 +17,11 @@ function L = corpus_list(family, set)
 %   torus with weights +-1. FAP: f<n>_k<k>_<eq|in|mix|tri|trix>_s<seed>[_w<W>]
 %   (costs 1..W, default 10; tri, trix: an equality k-clique). A BIQ or FAP
 %   name with _x<s> at the end has C times s; _merged: equality pairs merged out.
+%   Max-cut: a graph name above with weights 1 (C<n>, K5_2, torus<r>_<c>,
+%   G<n>_<p*10>_s<seed>); mc<r>_<c>_s<seed> the r-by-c torus with weights +-1
+%   (as the G-set's toroidal graphs), pm<n>_<p*100>_s<seed> G(n, p) with
+%   weights +-1 (as G6..G10), rw<n>_<p*100>_s<seed> G(n, p) with integer
+%   weights 1..10.
   if nargin < 2, set = 'standard'; end
   switch set
     case 'standard'
@@ -44,6 +49,10 @@ function L = standard(family)
     case 'biq'
       L = {'b12_d100_s1', 'b20_d50_s1', 'b41_d50_s3', 'b50_d10_s1', 'b60_d50_s1', ...
            'b80_d100_s1', 'b100_d10_s1', 'b100_d50_s1', 'b250_d10_s1'};
+    case 'maxcut'
+      L = {'C21', 'K5_2', 'torus5_7', 'mc6_8_s1', 'G50_1_s1', 'pm60_20_s1', 'rw60_30_s1', ...
+           'torus6_8', 'torus9_11', 'mc10_10_s2', 'G100_5_s1', 'rw100_10_s1', 'pm150_6_s1', ...
+           'mc14_14_s1', 'rw200_5_s2'};
     case 'fap'
       L = {'f8_k2_mix_s1', 'f20_k2_in_s1', 'f20_k2_eq_s1', 'f30_k2_mix_s1', 'f30_k3_mix_s1', ...
            'f40_k4_eq_s1', 'f50_k4_mix_s1', 'f50_k6_in_s1', 'f60_k5_mix_s2', 'f80_k8_mix_s1', ...
@@ -77,6 +86,8 @@ function L = wide(family)
             'f40_k2_mix_s2', 'f40_k2_mix_s2_merged', 'f40_k3_in_s2_w1000000', ...
             'f60_k2_eq_s3', 'f60_k2_eq_s3_merged', 'f50_k4_mix_s3_w1000000', ...
             'f60_k5_mix_s4_w1'}, scaled({'f30_k3_mix_s1', 'f40_k3_in_s2_w1000000'})];
+    case 'maxcut'
+      L = scaled({'mc6_8_s1', 'rw60_30_s1'});
     otherwise
       error('corpus_list: unknown family %s', family);
   end

@@ -5,7 +5,8 @@ function inst = corpus_make(family, name)
 %     the structured graphs, [] for the others), inst.edge_classes;
 %   biq: inst.C, the lifted cost of order n (last row and column zero);
 %   fap: inst.k, inst.mE, inst.mI, inst.pairs (1-based linear positions above
-%     the diagonal, equality positions first), inst.C.
+%     the diagonal, equality positions first), inst.C;
+%   maxcut: inst.W, the weight matrix (inst.C = W too, for the scaled names).
 %   A BIQ or FAP name ending in _x<s> (e.g. b20_d50_s1_x1e-12) is the instance
 %   without the suffix with C times s (inst.scale = s, otherwise 1).
 %   Everything is seeded: the same name gives the same instance on every machine.
@@ -13,9 +14,10 @@ function inst = corpus_make(family, name)
   inst.family = family;
   inst.scale = 1;
   sc = regexp(name, '_x([-+.0-9eE]+)$', 'tokens', 'once');
-  if ! isempty(sc) && any(strcmp(family, {'biq', 'fap'}))
+  if ! isempty(sc) && any(strcmp(family, {'biq', 'fap', 'maxcut'}))
     inst = corpus_make(family, name(1:end - numel(sc{1}) - 2));
     inst.name = name; inst.scale = str2double(sc{1}); inst.C *= inst.scale;
+    if isfield(inst, 'W'), inst.W = inst.C; end
     return;
   end
   switch family
@@ -37,9 +39,38 @@ function inst = corpus_make(family, name)
       if ! isempty(regexp(name, '_merged$', 'once'))   % equality pairs merged out (corpus_fap_merge)
         inst = corpus_fap_merge(inst); inst.name = name;
       end
+    case 'maxcut'
+      inst = maxcut_weights(inst, name);
     otherwise
       error('corpus_make: unknown family %s', family);
   end
+end
+
+% A max-cut instance: a named graph with weights 1, a +-1 torus, or G(n, p)
+% with weights +-1 (pm) or 1..10 (rw).
+function inst = maxcut_weights(inst, name)
+  t = regexp(name, '^(mc|pm|rw)(\d+)_(\d+)_s(\d+)$', 'tokens', 'once');
+  if isempty(t)
+    [n, E] = named_graph(name);
+    w = ones(rows(E), 1);
+  else
+    a = str2double(t(2:4));
+    if strcmp(t{1}, 'mc')
+      [~, E] = corpus_graph('torus', a(1:2)); n = a(1) * a(2);
+      rand('state', a(3));
+    else
+      n = a(1);
+      rand('state', a(3));
+      [u, v] = find(triu(rand(n) < a(2) / 100, 1)); E = [u, v];
+    end
+    if strcmp(t{1}, 'rw')
+      w = 1 + floor(10 * rand(rows(E), 1));
+    else
+      w = 2 * (rand(rows(E), 1) < 0.5) - 1;
+    end
+  end
+  W = full(sparse(E(:, 1), E(:, 2), w, n, n)); W = W + W';
+  inst.n = n; inst.m = n; inst.W = W; inst.C = W;
 end
 
 function inst = graph_instance(inst, name)

@@ -24,6 +24,8 @@ function corpus_refs_collect(dir, out)
       if ! any(strcmp(C{1}, t{1}) & strcmp(C{2}, t{2})), keep{end + 1} = old{i}; end
     end
   end
+  % corpus_reference reads the stored table once: before it is rewritten here
+  corpus_reference('theta', 'C7');
   fo = fopen(out, 'w');
   fprintf(fo, 'family,instance,n,m,value,source,closed,csdp,sdpa,csdp_status,sdpa_status\n');
   fprintf(fo, '%s\n', keep{:});

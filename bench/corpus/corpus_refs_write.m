@@ -1,20 +1,23 @@
-function corpus_refs_write(dir, set)
+function corpus_refs_write(dir, set, families)
 %CORPUS_REFS_WRITE  First step of make_references.sh: the values known without a
 %   peer (closed forms, scheme LPs) into DIR/closed.csv, and the SDPA file of every
 %   instance that goes to csdp and sdpa, with their list DIR/jobs.txt.
-%   set: the corpus set (corpus_list; default 'standard').
+%   set: the corpus set (corpus_list; default 'standard'); families: the
+%   families to do (default all; FAMILIES="maxcut" in make_references.sh).
 %   Peers get the instances without a closed form whose SDPA form has at most
 %   kMaxRows rows (an interior-point method holds a dense rows-by-rows matrix),
 %   and a few small closed-form instances as a check of the SDPA forms and of
 %   the closed forms. Instances with C scaled (_x<s>) take the reference of
 %   their base instance times s (corpus_refs_collect).
   if nargin < 2, set = 'standard'; end
+  if nargin < 3 || isempty(families), families = {'theta', 'thetaplus', 'biq', 'fap', 'maxcut'}; end
+  if ischar(families), families = strsplit(families); end
   kMaxRows = 10000;
   check = {'C21', 'P29', 'K7_3', 'J7_3', 'iso5_C21', 'hub_C59', 'clebsch', 'T8', ...
-           'circ41_1_3_9', 'Q7_7', 'grid6_8', 'schlafli', 'torus5_7', 'torus7_9'};
+           'circ41_1_3_9', 'Q7_7', 'grid6_8', 'schlafli', 'torus5_7', 'torus7_9', 'torus9_11'};
   fc = fopen(fullfile(dir, 'closed.csv'), 'w');
   fj = fopen(fullfile(dir, 'jobs.txt'), 'w');
-  for f = {'theta', 'thetaplus', 'biq', 'fap'}
+  for f = families
     L = corpus_list(f{1}, set);
     for i = 1:numel(L)
       inst = corpus_make(f{1}, L{i});

@@ -9,7 +9,7 @@ function corpus_run(family, name, label, csv)
 %          (a lower bound on the minimum).
 %   bdist  its distance to the reference, relative as relerr and signed so that
 %          it is >= 0 on the correct side: (bound - ref) / max(1, |ref|) for
-%          theta and theta-plus, (ref - bound) / max(1, |ref|) for BIQ and FAP
+%          theta, theta-plus and max-cut, (ref - bound) / max(1, |ref|) for BIQ and FAP
 %          (max(s, |ref|) for C times s).
 %          A negative bdist is a bound on the wrong side of the reference.
   inst = corpus_make(family, name);
@@ -17,7 +17,7 @@ function corpus_run(family, name, label, csv)
   opts.bound = 1;
   r = corpus_solve(inst, opts);
   ref = corpus_reference(family, name);
-  side = 1 - 2 * any(strcmp(family, {'theta', 'thetaplus'}));   % -1 theta, theta-plus
+  side = 1 - 2 * any(strcmp(family, {'theta', 'thetaplus', 'maxcut'}));   % -1: a maximum
   b = side * r.info.bound;
   unit = max(inst.scale, abs(ref));   % inst.scale is 1 unless C was scaled
   bdist = side * (ref - b) / unit;

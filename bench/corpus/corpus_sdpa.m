@@ -3,7 +3,7 @@ function [blocks, b, T, to_ref] = corpus_sdpa(inst)
 %   [blocks, b, T, to_ref] = corpus_sdpa(inst): the problem max <F0, X>,
 %   <F_i, X> = b_i, X in the cone of blocks (the triplets of bench_sdpa_write);
 %   to_ref maps the peer's optimal value of that problem to the corpus value
-%   (theta, theta-plus, or the minimum of BIQ and FAP).
+%   (theta, theta-plus, the minimum of BIQ and FAP, the max-cut bound).
 %   Theta: of the two equivalent forms the one with fewer rows. Edge form: max
 %   <J, X>, tr X = 1, X_uv = 0 on edges (|E| + 1 rows). Non-edge form, written as
 %   the dual side min c'x, F(x) = sum x_i F_i - F0 PSD: X = E_nn + sum_i<n d_i
@@ -71,6 +71,14 @@ function [blocks, b, T, to_ref] = corpus_sdpa(inst)
       end
       b = [ones(n, 1); t * ones(mE + mI, 1)];
       to_ref = @(v) -s * v;
+    case 'maxcut'
+      % max <L/4, X>, X_ii = 1: the max-cut bound itself
+      [W, s] = peer_scale(inst.W); L = diag(sum(W, 2)) - W;
+      [i, j] = find(triu(L != 0));
+      T = [zeros(numel(i), 1), ones(numel(i), 1), i, j, L(sub2ind([n n], i, j)) / 4;
+           (1:n)', ones(n, 1), (1:n)', (1:n)', ones(n, 1)];
+      blocks = n; b = ones(n, 1);
+      to_ref = @(v) s * v;
   end
 end
 

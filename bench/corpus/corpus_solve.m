@@ -1,9 +1,9 @@
 function r = corpus_solve(inst, opts)
 %CORPUS_SOLVE  Solves one corpus instance with its family's plug-in.
 %   r = corpus_solve(inst, opts): r.info (the plug-in's result struct),
-%   r.seconds (wall time of the call), r.value (theta or theta-plus as -pobj,
-%   the BIQ and FAP minimum as pobj), r.dvalue (the same from dobj).
-%   Starting matrices: I/n (theta, theta-plus), I (BIQ, FAP).
+%   r.seconds (wall time of the call), r.value (theta, theta-plus and the
+%   max-cut bound as -pobj, the BIQ and FAP minimum as pobj), r.dvalue (the
+%   same from dobj). Starting matrices: I/n (theta, theta-plus), I (BIQ, FAP, max-cut).
   n = inst.n;
   switch inst.family
     case 'theta'
@@ -20,6 +20,9 @@ function r = corpus_solve(inst, opts)
       [X, S, y, info] = ozmirel_fap(n, inst.m, inst.k, inst.mE, inst.mI, eye(n), inst.C, ...
                                     inst.pairs, opts);
       sgn = 1;
+    case 'maxcut'
+      t = tic; [X, S, y, info] = ozmirel_maxcut(eye(n), inst.W, opts);
+      sgn = -1;
   end
   r.seconds = toc(t);
   r.info = info;

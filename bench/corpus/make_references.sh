@@ -4,7 +4,8 @@
 # stored table is what tests and benchmarks read, so this runs only when the
 # corpus changes). csdp and sdpa run a few at a time, two BLAS threads each.
 # SET=wide (environment) does the wider corpus (corpus_list(family, 'wide')) and
-# keeps the rows of the other set.
+# keeps the rows of the other set; FAMILIES="maxcut" (say) does those families
+# only and keeps the other rows.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -18,7 +19,7 @@ oct() {
   octave-cli --no-gui --no-window-system --norc --quiet --path "$here" \
     --path "$root/bench/octave" --path "$root/${BUILD:-build}/mex" --eval "$1" 2> >(grep -v 'ignoring const execution_exception' >&2)
 }
-[ -e "$work/jobs.txt" ] || oct "corpus_refs_write('$work', '$set')" > /dev/null
+[ -e "$work/jobs.txt" ] || oct "corpus_refs_write('$work', '$set', '${FAMILIES:-}')" > /dev/null
 # largest first, so the long runs start early
 sort -k2,2nr "$work/jobs.txt" | cut -d' ' -f1 | while read -r f; do
   echo "csdp $f"; echo "sdpa $f"

@@ -1,4 +1,4 @@
-% End-to-end tests of the option sets of ozmirel.options on the four plug-ins:
+% End-to-end tests of the option sets of ozmirel.options on every family's plug-in:
 % closed forms and a few corpus instances (bench/corpus) at small size, against
 % their stored references (csdp and sdpa agreeing, or a closed form).
 
@@ -18,7 +18,8 @@
 %! fields = {'record', 'mxitr', 'max_mu_itr', 'mu', 'rmu', 'mu_min', 'mu_max', 'ftol', ...
 %!           'rho', 'max_itr_stag_lev1', 'max_itr_stag_lev2', 'max_itr_stag_lev3', ...
 %!           'delta_mu_l', 'delta_mu_u', 'mu_rule', 'mu_target', 'mu_band', 'mu_wait', 'mu_smooth'};
-%! for f = {'theta', 'thetaplus', 'biq', 'fap'}
+%! fam = ozmirel.families();
+%! for f = {fam.name}
 %!   o = ozmirel.options(f{1});
 %!   assert(all(isfield(o, fields)), f{1});
 %!   assert(o.ftol, 1e-6);
@@ -28,7 +29,21 @@
 %!   assert(! isfield(o, 'verbose'));
 %!   assert(o.max_itr_stag_lev1 >= 1000);   % stagnated means no progress for long
 %! end
-%!error <unknown family> ozmirel.options('maxcut')
+%!error <unknown family> ozmirel.options('nosuch')
+
+## Max-cut: closed forms (cycle, Petersen, tori) and corpus graphs against csdp
+## and sdpa; the certified bound above the reference.
+%!test
+%! o = ozmirel.options('maxcut'); o.bound = 1;
+%! for name = {'C21', 'K5_2', 'torus5_7', 'torus6_8', 'mc6_8_s1', 'G50_1_s1', 'pm60_20_s1', 'rw60_30_s1'}
+%!   inst = corpus_make('maxcut', name{1});
+%!   r = corpus_solve(inst, o);
+%!   ref = corpus_reference('maxcut', name{1});
+%!   check('maxcut', name{1}, r.value, r.info, ref, 1e-5);
+%!   assert(-r.info.bound >= ref - 1e-9 * ref, name{1});
+%! end
+%! assert(corpus_reference('maxcut', 'K5_2'), 12.5, 1e-12);
+%! assert(corpus_reference('maxcut', 'torus6_8'), 96);
 %!error <positive finite> ozmirel.options('theta', -1)
 
 ## Theta: closed forms (odd cycles, Paley, Kneser incl. Petersen) and corpus graphs.

@@ -1,8 +1,8 @@
 % Robustness of the front door with no options on instance classes unlike the
 % standard corpus (bench/corpus, corpus_list(family, 'wide')), at n <= 60:
 % Mycielski, queen, grid and torus, circulant, regular, triangular, strongly
-% regular, Paley, Kneser, hub and isolated-vertex graphs; max-cut and
-% Beasley-style BIQ; FAP with weights 1 and up to 1e6 and without a strictly
+% regular, Paley, Kneser, hub and isolated-vertex graphs; max-cut (as BIQ
+% and through ozmirel.maxcut) and Beasley-style BIQ; FAP with weights 1 and up to 1e6 and without a strictly
 % feasible X; BIQ and FAP costs times 1e-12 .. 1e12; random starting matrices
 % under ozmirel.options. Every case must end "optimal" within 1e-5 (relative)
 % of its stored reference (closed forms, or csdp and sdpa agreeing) with the
@@ -48,6 +48,8 @@
 %!        [value, res] = ozmirel.biq(inst.C(1:end - 1, 1:end - 1)); side = -1;
 %!      case 'fap'
 %!        [value, res] = ozmirel.fap(inst.n, inst.k, inst.EE, inst.EI, inst.C); side = -1;
+%!      case 'maxcut'
+%!        [value, res] = ozmirel.maxcut(inst.W); side = 1;
 %!    end
 %!    bad = verdict(bad, [fam ' ' name{1}], res.exit, value, res.bound, res.itr, want, inst.scale, side);
 %!  end
@@ -93,11 +95,19 @@
 %! bad = verdict(bad, 'fap 6-cycle, C = -L/4, k = 3', res.exit, value, res.bound, res.itr, -6, 1, -1);
 %! report(bad);
 
+## Max-cut: closed forms, tori with weights +-1, G(n, p) with weights +-1 and
+## 1..10, and weights times 1e-12 .. 1e12.
+%!test
+%! bad = front_door({}, 'maxcut', [{'C21', 'K5_2', 'torus5_7', 'torus6_8', 'mc6_8_s1', ...
+%!                                 'G50_1_s1', 'pm60_20_s1', 'rw60_30_s1'}, ...
+%!                                scaled({'mc6_8_s1', 'rw60_30_s1'})]);
+%! report(bad);
+
 ## Random symmetric starting matrices (entries of scale 1 and 1e4) under
 ## ozmirel.options, on the plug-ins themselves.
 %!test
 %! cases = {'theta', 'clebsch'; 'theta', 'Q7_7'; 'theta', 'K8_3'; 'thetaplus', 'M6'; ...
-%!          'biq', 'b30_d100_s2'; 'fap', 'f30_k3_mix_s1'};
+%!          'biq', 'b30_d100_s2'; 'fap', 'f30_k3_mix_s1'; 'maxcut', 'pm60_20_s1'};
 %! bad = {};
 %! for c = 1:rows(cases)
 %!   fam = cases{c, 1}; name = cases{c, 2};
@@ -118,6 +128,8 @@
 %!       case 'fap'
 %!         [X, S, y, info] = ozmirel_fap(n, inst.m, inst.k, inst.mE, inst.mI, X0, inst.C, inst.pairs, o);
 %!         v = info.pobj; b = info.bound; side = -1;
+%!       case 'maxcut'
+%!         [X, S, y, info] = ozmirel_maxcut(X0, inst.W, o); v = -info.pobj; b = -info.bound; side = 1;
 %!     end
 %!     bad = verdict(bad, sprintf('%s %s, X0 of scale %g', fam, name, scale), info.exit, v, b, ...
 %!                   info.itr, want, 1, side);
