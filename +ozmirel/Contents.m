@@ -32,7 +32,7 @@
 %
 % Helpers used by the solvers: ozmirel.solve_graph, merge_options,
 % call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
-% warn_not_converged, fap_reduce (FAP equality pairs that leave no strictly
+% warn_not_converged, finish_solve, fap_reduce (FAP equality pairs that leave no strictly
 % feasible X: the equivalent smaller problem, warning ozmirel:noSlater where
 % there is none).
 %

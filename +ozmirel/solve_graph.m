@@ -40,17 +40,14 @@ function [value, res] = solve_graph(family, caller, G, args)
   res.stable = ozmirel.stable_set(n, E, res.X);
   res.n = n;
   res.edges = m - 1;
-  if front.verbose >= 1
-    of = '';
-    if front.complement, of = ' (the complement)'; end
-    fprintf(['%s: n = %d, %d edges%s: %.8g (bound %.8g, stable set %d); %s, %d iterations, ' ...
-             '%.2f s, BLAS threads %d\n'], caller, n, m - 1, of, value, res.bound, ...
-            numel(res.stable), info.exit, info.itr, run.time, run.threads);
-  end
+  of = '';
+  if front.complement, of = ' (the complement)'; end
   quantity = 'theta(G)';
   if strcmp(family, 'thetaplus'), quantity = 'theta-plus(G)'; end
   if front.complement, quantity = strrep(quantity, '(G)', '(complement of G)'); end
-  ozmirel.warn_not_converged(caller, res, value, quantity, 'upper');
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf('n = %d, %d edges%s: %.8g (bound %.8g, stable set %d)', n, m - 1, of, ...
+                               value, res.bound, numel(res.stable)), quantity, 'upper');
 end
 
 % Edge list of the complement: every pair u < v that is not an edge.

@@ -89,11 +89,9 @@ function [value, res] = biq(Q, varargin)
   value = info.pobj;
   [res.x, res.xval, res.rounding] = ozmirel.round_binary(Qs, c, res.X);
   res.C = C;
-  if front.verbose >= 1
-    fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
-            caller, k, value, res.bound, res.xval, info.exit, info.itr, run.time, run.threads);
-  end
-  ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s optimum', 'lower');
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf('k = %d: %.8g (bound %.8g, best x %.8g)', k, value, res.bound, res.xval), ...
+                       'the relaxation''s optimum', 'lower');
 end
 
 % The linear term is the first argument unless it starts the options (a

@@ -94,11 +94,9 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   res.pairs = pairs;
   res.mE = mE;
   res.mI = mI;
-  if front.verbose >= 1
-    fprintf('%s: n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
-            caller, n, k, mE, mI, value, res.bound, info.exit, info.itr, run.time, run.threads);
-  end
-  ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s optimum', 'lower');
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf('n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g)', n, k, mE, mI, value, res.bound), ...
+                       'the relaxation''s optimum', 'lower');
 end
 
 function v = whole(v, lo, caller, name)

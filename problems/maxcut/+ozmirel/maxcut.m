@@ -65,11 +65,9 @@ function [value, res] = maxcut(G, varargin)
   [res.cut, res.rounding] = round_cut(W, res.X);
   res.cutval = (sum(W(:)) - res.cut' * W * res.cut) / 4;
   res.W = W;
-  if front.verbose >= 1
-    fprintf('%s: n = %d: %.8g (bound %.8g, best cut %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
-            caller, n, value, res.bound, res.cutval, info.exit, info.itr, run.time, run.threads);
-  end
-  ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s bound', 'upper');
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf('n = %d: %.8g (bound %.8g, best cut %.8g)', n, value, res.bound, res.cutval), ...
+                       'the relaxation''s bound', 'upper');
 end
 
 % The weight matrix of G: W itself, an edge list or a G-set file.
