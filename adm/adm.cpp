@@ -1,4 +1,4 @@
-#include "adm.h"
+#include "adm_core.h"
 
 #include <cmath>
 
@@ -201,7 +201,7 @@ double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* 
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
                double* S, double* y, double* Z, SolveInfo* info) {
   const int nn = n * n;
-  if (!ops->nonneg_step) Z = nullptr;
+  if (!ops->has_Z) Z = nullptr;
 
   // ---- work memory, once per solve ------------------------------------------
   double* ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
@@ -261,10 +261,10 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     for (int i = 0; i < m; ++i) y[i] = AC[i] - y[i] - mu * r[i];
     if (ops->correct_y) ops->correct_y(ctx, y);
     ops->compute_ATy(ctx, y, ATy);
-    if (Z) ops->nonneg_step(ctx, ATy, S, mu, X, Z);
+    if (Z) form_nonneg_Z(n, k.cost, ATy, S, mu, X, Z);
 
     // projection step
-    ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
+    form_W(n, k.cost, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
     if (accel && !aw.off) {
       anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
       if (aw.off && o->record > 0)

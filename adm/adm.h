@@ -1,11 +1,37 @@
-// The ADM iteration shared by all solvers and the hook table through which a
-// problem family plugs into it.
+// The contract a problem family is written from: the ADM iteration shared by
+// all solvers and the hook table (ProblemOps) through which a family plugs
+// into it. The core's own parts sit in adm_core.h.
 //
-// The iteration never knows a family: it sees one through ProblemOps, a table of
-// function pointers that each receive the family's context first. It owns the
-// measures, the print lines, the stopping and stagnation tests, the mu rule and
-// the finishing of the outputs; it allocates its work memory once, before the
-// first iteration, and releases it before it returns.
+// The problem. A family poses  min <C, X>  s.t.  A(X) = b, X PSD (and X >= 0
+// entrywise where it has a Z), with X n*n and A a linear map onto R^m. The
+// iteration works on a scaled copy: the objective divided by sigma (C_s =
+// C / sigma) and the rows of A (and b) chosen so that
+//   A A^T = I                        (the y-step solves with A A^T; it is not formed)
+//   <A(X), y> = <X, A^T(y)>          for every symmetric X and every y,
+// which tests/unit/hook_contract.h checks on every table. <., .> on
+// matrices is the trace inner product; A reads the upper triangle only.
+//
+// Memory. Every matrix argument is n*n, column-major, and only its upper
+// triangle (i <= j) is read or meaningful unless said otherwise; every
+// vector of "length m" has m entries. A hook writes only its outputs.
+//
+// Choosing the constants (setup hook):
+//   sigma     the size of the posed cost, so that C_s has norm about 1: ||C||_F
+//             (1 where C = 0) makes C and t C the same scaled problem (BIQ,
+//             FAP, max-cut); a fixed number where the cost is fixed (theta:
+//             n + 1). The objectives are reported times sigma.
+//   nb        divisor of pinf = ||A(X) - b|| / nb: 1 + ||b|| in scaled units.
+//   nc        divisor of dinf = ||A^T(y) (+ Z) + S - C_s||_F / nc: 1 + ||C_s||_F
+//             (= 2 for a scaled cost of norm 1).
+//   gap_unit  objective unit of the relative gap |p - d| / (gap_unit + |p| + |d|)
+//             and of the bound test, in posed units: 1 where the cost has a
+//             fixed scale, sigma where sigma is the size of a caller's cost
+//             (which makes every stopping test invariant under scaling C).
+//   cost      C_s: a constant matrix (every entry c: ScaledCost{c, nullptr}) or
+//             a matrix the family owns (ScaledCost{0, Cs}).
+// These choices changed iteration counts by 30-70% in experiments: a sigma
+// that leaves C_s far from norm 1, or an nb/nc off by orders, makes pinf and
+// dinf disagree in scale and the mu rule then pushes mu the wrong way.
 #ifndef OZMIREL_ADM_H
 #define OZMIREL_ADM_H
 
@@ -17,81 +43,76 @@ struct ScaledCost {
   const double* C;
 };
 
-// Constants a family's setup hook produces.
+// Constants a family's setup hook produces (see the head of this file).
 struct AdmConstants {
   double sigma;     // posed objective = sigma * scaled objective
   double nb;        // divisor of pinf: 1 + norm of b
   double nc;        // divisor of dinf
-  ScaledCost cost;  // C_s, for the dual residual
-  // Objective unit of the relative gap |p - d| / (gap_unit + |p| + |d|) and of
-  // the bound test, in posed units: 1 where the cost has a fixed scale; sigma
-  // where sigma is the size of a caller's cost, which makes every stopping test
-  // invariant under scaling C. Every setup hook sets it.
-  double gap_unit;
+  ScaledCost cost;  // C_s, for the dual residual, W and Z
+  double gap_unit;  // unit of the relative gap and the bound test; every setup sets it
 };
 
+// The hooks. Every one receives the family's context (ctx) first; all are
+// required unless marked "may be null". Scaled units throughout, except
+// where "posed" is said.
 struct ProblemOps {
-  int itr0;                    // number of the start point (BIQ: 1)
-  double stag_factor3;         // third stagnation factor (FAP: 500)
-  const char* iteration_line;  // printf format; receives the 13 values of the line
+  // Number of the start point in the iteration count and the print lines
+  // (0 for most; BIQ's interface numbers it 1, so mxitr - 1 iterations run).
+  int itr0;
+  // Third stagnation factor: the solve ends "stagnated" after
+  // max_itr_stag_lev3 iterations without progress once errmax <= this times
+  // ftol (1000; FAP 500).
+  double stag_factor3;
+  // printf format of one iteration line; it receives, in order: itr (int), mu,
+  // pobj, dobj, gap, pinf, dinf, eigenpairs kept (int), their sign (int), best
+  // errmax, errmax's change (doubles), the stagnation count (int) and pinf/dinf;
+  // a format may end before the last (theta prints 12, BIQ all 13).
+  const char* iteration_line;
+  // 1: the family has X >= 0 and a multiplier Z (n*n) of that constraint; the
+  // core then forms Z = max(C_s - A^T(y) - S - mu X, 0) itself. 0: no Z.
+  int has_Z;
+
+  // Fills every field of k (sigma, nb, nc, cost, gap_unit) and any scaled
+  // copy of the cost in ctx. Runs once, before anything else.
   void (*setup)(void* ctx, AdmConstants* k);
-  void (*compute_AC)(void* ctx, double* AC);                         // A(C_s), m
-  void (*primal_residual)(void* ctx, const double* X, double* r);    // A(X) - b
-  double (*residual_norm)(void* ctx, const double* r);               // null: 2-norm
+  // AC (length m, out) = A(C_s).
+  void (*compute_AC)(void* ctx, double* AC);
+  // r (length m, out) = A(X) - b.
+  void (*primal_residual)(void* ctx, const double* X, double* r);
+  // The norm of r (length m) in pinf; may be null: the 2-norm.
+  double (*residual_norm)(void* ctx, const double* r);
+  // v (length m, out) = A(S + Z); Z is null when has_Z is 0. The y-step is
+  // y = A(C_s) - A(S + Z) - mu r, the exact minimiser because A A^T = I.
   void (*ystep_operator)(void* ctx, const double* S, const double* Z, double* v);
-  void (*correct_y)(void* ctx, double* y);                           // null: none
+  // Adjusts y (length m, in/out) after the y-step; may be null: none.
+  void (*correct_y)(void* ctx, double* y);
+  // ATy (n*n, in/out) = A^T(y). It must write only the entries A^T can make
+  // nonzero (the same set for every y): the buffer is zeroed once, before the
+  // first call, and the rest of its upper triangle must stay 0.
   void (*compute_ATy)(void* ctx, const double* y, double* ATy);
-  // null: the family has no Z. Z = max(C_s - ATy - S - mu X, 0).
-  void (*nonneg_step)(void* ctx, const double* ATy, const double* S, double mu, const double* X,
-                      double* Z);
-  // W = Wwork = V = C_s - ATy (- Z) - mu X when posflag is 1, -V when it is 0.
-  void (*compute_W)(void* ctx, const double* ATy, const double* Z, double mu, const double* X,
-                    double* W, double* Wwork, int posflag);
-  double (*primal_objective)(void* ctx, const double* X);            // posed pobj
-  double (*dual_objective)(void* ctx, const double* y);              // posed dobj
+  // Posed objectives: sigma <C_s, X> and sigma b'y.
+  double (*primal_objective)(void* ctx, const double* X);
+  double (*dual_objective)(void* ctx, const double* y);
+  // y (length m, in/out) from scaled units to the posed rows' multipliers
+  // (sigma, and each row's normalising factor).
   void (*unscale_y)(void* ctx, double* y);
 
-  // ---- certified bound (option `bound`; null: the family offers none) ----
+  // ---- certified bound (option `bound`; may be null: the family offers none) ----
   // Reads M = A^T(y) (n*n upper triangle, scaled units, as compute_ATy wrote it)
   // and returns a lower bound on <M, X> over every feasible X (b'y where all rows
-  // are equalities); *err (out) bounds the rounding of that value, *trace (out)
-  // a T with tr X <= T for every feasible X. An entry whose sign the bound cannot
-  // use (a negative multiplier of an inequality row) is set to 0 in M, which
-  // moves it into the dual slack C_s - M - Z. A family with Z has X >= 0.
+  // are equalities); *err (out) bounds the rounding of that value and of
+  // forming C_s from the caller's data, *trace (out) a T with tr X <= T for
+  // every feasible X. An entry whose sign the bound cannot use (a negative
+  // multiplier of an inequality row) is set to 0 in M, which moves it into the
+  // dual slack C_s - M - Z. A family with Z has X >= 0.
   double (*bound_value)(void* ctx, double* M, double* err, double* trace);
 };
 
 // Runs one solve. X (n*n, in/out) holds the starting matrix; S, y (m) and Z
-// (n*n, or null for a family without nonneg_step) are outputs. On return S and Z
-// are un-scaled by sigma, X, S and Z are symmetric, y un-scaled by the family,
+// (n*n, or null for a family without Z) are outputs. On return S and Z are
+// un-scaled by sigma, X, S and Z are symmetric, y un-scaled by the family,
 // and info is filled. opts->mu is adapted. n >= 1, m >= 1, n*n within int.
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* opts, double* X,
                double* S, double* y, double* Z, SolveInfo* info);
-
-// Consecutive iterations asking for a smaller, resp. larger mu; under
-// mu_settle > 1 also the direction of the last move and the patience factor
-// (both 0 at the start: no move yet, factor 1).
-struct MuCounters {
-  int dec, inc;
-  int last;       // -1 last move a decrease, +1 an increase, 0 none yet
-  double factor;  // patience multiplier, mu_settle^reversals (0 read as 1)
-};
-// The mu rule on ratio = pinf / dinf: a decrease multiplies by rmu (floored at
-// mu_min), an increase divides (capped at mu_max), once a counter exceeds the
-// patience, max_mu_itr (with mu_settle > 1: (max_mu_itr + 1) times the factor,
-// less 1; the factor grows by mu_settle whenever a move reverses the last one,
-// so mu settles after finitely many reversals and the iteration then runs at
-// a fixed mu, where it converges).
-void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
-
-// Upper-triangle passes the families' hooks share (Z may be null).
-void form_W(int n, ScaledCost C, const double* ATy, const double* Z, double mu, const double* X,
-            double* W, double* Wwork, int posflag);
-void form_nonneg_Z(int n, ScaledCost C, const double* ATy, const double* S, double mu,
-                   const double* X, double* Z);
-// Frobenius norm of ATy (+ Z) + S - C_s from the upper triangle, summed row by
-// row; scratch (8n doubles, contents not kept) lets it read memory contiguously.
-double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* Z,
-                          const double* S, double* scratch);
 
 #endif

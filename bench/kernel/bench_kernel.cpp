@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "adm/adm.h"
+#include "adm/adm_core.h"
 #include "kernel/ozmirel_lapack.h"
 #include "kernel/ozmirel_proj.h"
 #include "kernel/ozmirel_util.h"

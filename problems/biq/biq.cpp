@@ -32,11 +32,6 @@ void ComputeATy(int n, const double* y, double* M) {
   M[(n - 1) + last] = y[n - 1];
 }
 
-void ComputeW(int n, const double* Cs, const double* ATy, double mu, const double* X,
-              const double* Z, double* W, double* Wwork, int flag) {
-  form_W(n, ScaledCost{0.0, Cs}, ATy, Z, mu, X, W, Wwork, flag);
-}
-
 }  // namespace biq
 
 // ---- hooks: short adapters onto the operators --------------------------------------
@@ -79,18 +74,6 @@ void biq_ATy(void* ctx, const double* y, double* ATy) {
   biq::ComputeATy(b->n, y, ATy);
 }
 
-void biq_nonneg(void* ctx, const double* ATy, const double* S, double mu, const double* X,
-                double* Z) {
-  const BiqCtx* b = (const BiqCtx*)ctx;
-  form_nonneg_Z(b->n, ScaledCost{0.0, b->Cs}, ATy, S, mu, X, Z);
-}
-
-void biq_W(void* ctx, const double* ATy, const double* Z, double mu, const double* X, double* W,
-           double* Wwork, int posflag) {
-  const BiqCtx* b = (const BiqCtx*)ctx;
-  biq::ComputeW(b->n, b->Cs, ATy, mu, X, Z, W, Wwork, posflag);
-}
-
 double biq_pobj(void* ctx, const double* X) {
   const BiqCtx* b = (const BiqCtx*)ctx;
   return b->sigma * ddotSYM(b->n, X, b->Cs);
@@ -122,27 +105,29 @@ double biq_bound_value(void* ctx, double* M, double* err, double* trace) {
   return M[(n - 1) + (long)n * (n - 1)];
 }
 
+ProblemOps biq_ops() {
+  ProblemOps o = {};
+  o.itr0 = 1;
+  o.stag_factor3 = 1000.0;
+  o.iteration_line =
+      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d"
+      "  %3.2e\n";
+  o.has_Z = 1;
+  o.setup = biq_setup;
+  o.compute_AC = biq_AC;
+  o.primal_residual = biq_residual;
+  o.ystep_operator = biq_ystep;
+  o.compute_ATy = biq_ATy;
+  o.primal_objective = biq_pobj;
+  o.dual_objective = biq_dobj;
+  o.unscale_y = biq_unscale_y;
+  o.bound_value = biq_bound_value;
+  return o;
+}
+
 }  // namespace
 
-const ProblemOps kBiqOps = {
-    1,
-    1000.0,
-    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d"
-    "  %3.2e\n",
-    biq_setup,
-    biq_AC,
-    biq_residual,
-    nullptr,
-    biq_ystep,
-    nullptr,
-    biq_ATy,
-    biq_nonneg,
-    biq_W,
-    biq_pobj,
-    biq_dobj,
-    biq_unscale_y,
-    biq_bound_value,
-};
+const ProblemOps kBiqOps = biq_ops();
 
 void biq_solve(int n, const double* C, SolverOpts* opts, double* X, double* S, double* y,
                double* Z, SolveInfo* info) {

@@ -22,10 +22,6 @@ void ComputeASZ(int n, const double* S, const double* Z, double* r);
 // M (n*n): M(i,i) = c y_i, M(i,n-1) = -c y_i / 2 for i < n-1, M(n-1,n-1) = y_(n-1).
 // Writes nothing else, so M must have been zeroed before the first call.
 void ComputeATy(int n, const double* y, double* M);
-// W = Wwork = C_s - ATy - Z - mu X (flag nonzero) or ATy + Z + mu X - C_s
-// (flag zero), upper triangle. All matrices n*n.
-void ComputeW(int n, const double* Cs, const double* ATy, double mu, const double* X,
-              const double* Z, double* W, double* Wwork, int flag);
 
 }  // namespace biq
 

@@ -26,11 +26,6 @@ void ComputeATy(int n, int nE, const double* y, const int* idx, double* M) {
   for (int t = 0; t < nE; ++t) M[idx[t]] = y[n + t] / kSqrt2;
 }
 
-void ComputeW(int n, const double* C, const double* ATy, double mu, const double* X, double* W,
-              double* Wwork, int posflag) {
-  form_W(n, ScaledCost{0.0, C}, ATy, nullptr, mu, X, W, Wwork, posflag);
-}
-
 double Computedobj(int n, int m, int k, const double* y) {
   const double km1 = (double)(k - 1);
   double diag = 0.0, listed = 0.0;
@@ -148,12 +143,6 @@ void fap_ATy(void* ctx, const double* y, double* ATy) {
   fap::ComputeATy(f->n, f->mE + f->mI, y, f->idx, ATy);
 }
 
-void fap_W(void* ctx, const double* ATy, const double*, double mu, const double* X, double* W,
-           double* Wwork, int posflag) {
-  const FapCtx* f = (const FapCtx*)ctx;
-  fap::ComputeW(f->n, f->Cs, ATy, mu, X, W, Wwork, posflag);
-}
-
 double fap_pobj(void* ctx, const double* X) {
   const FapCtx* f = (const FapCtx*)ctx;
   return f->sigma * ddotSYM(f->n, X, f->Cs);
@@ -201,27 +190,31 @@ double fap_bound_value(void* ctx, double* M, double* err, double* trace) {
   return diag - two_beta * listed;
 }
 
+ProblemOps fap_ops() {
+  ProblemOps o = {};
+  o.itr0 = 0;
+  o.stag_factor3 = 500.0;
+  o.iteration_line =
+      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d  "
+      "%3.2e\n";
+  o.has_Z = 0;
+  o.setup = fap_setup;
+  o.compute_AC = fap_AC;
+  o.primal_residual = fap_residual;
+  o.residual_norm = fap_residual_norm;
+  o.ystep_operator = fap_ystep;
+  o.correct_y = fap_correct_y;
+  o.compute_ATy = fap_ATy;
+  o.primal_objective = fap_pobj;
+  o.dual_objective = fap_dobj;
+  o.unscale_y = fap_unscale_y;
+  o.bound_value = fap_bound_value;
+  return o;
+}
+
 }  // namespace
 
-const ProblemOps kFapOps = {
-    0,
-    500.0,
-    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d  "
-    "%3.2e\n",
-    fap_setup,
-    fap_AC,
-    fap_residual,
-    fap_residual_norm,
-    fap_ystep,
-    fap_correct_y,
-    fap_ATy,
-    nullptr,
-    fap_W,
-    fap_pobj,
-    fap_dobj,
-    fap_unscale_y,
-    fap_bound_value,
-};
+const ProblemOps kFapOps = fap_ops();
 
 void fap_solve(int n, int mE, int mI, int k, const double* C, const double* pairs,
                SolverOpts* opts, double* X, double* S, double* y, SolveInfo* info) {

@@ -23,10 +23,6 @@ void ComputeAX(int n, int nE, const double* M, const int* idx, double* out);
 void ComputeAXresi(int n, int nE, int k, const double* X, const int* idx, double* out);
 // M (n*n, in/out): M_ii = y_i, M[idx_t] = y_(n+t) / sqrt2; nothing else is written.
 void ComputeATy(int n, int nE, const double* y, const int* idx, double* M);
-// W = Wwork = C - ATy - mu X (posflag nonzero) or mu X + ATy - C (posflag 0),
-// upper triangles only.
-void ComputeW(int n, const double* C, const double* ATy, double mu, const double* X, double* W,
-              double* Wwork, int posflag);
 // b'y for y (m): sum of y_i (i < n) minus sum of y_i sqrt2 / (k-1) (i >= n).
 double Computedobj(int n, int m, int k, const double* y);
 // Norm of the violation in r (n + mE + mI): every diagonal and equality entry,

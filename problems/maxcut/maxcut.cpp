@@ -79,12 +79,6 @@ void maxcut_ATy(void* ctx, const double* y, double* ATy) {
   maxcut::ComputeATy(c->n, y, ATy);
 }
 
-void maxcut_W(void* ctx, const double* ATy, const double*, double mu, const double* X, double* W,
-              double* Wwork, int posflag) {
-  const MaxcutCtx* c = (const MaxcutCtx*)ctx;
-  form_W(c->n, ScaledCost{0.0, c->Cs}, ATy, nullptr, mu, X, W, Wwork, posflag);
-}
-
 double maxcut_pobj(void* ctx, const double* X) {
   const MaxcutCtx* c = (const MaxcutCtx*)ctx;
   return c->sigma * ddotSYM(c->n, X, c->Cs);
@@ -122,26 +116,28 @@ double maxcut_bound_value(void* ctx, double* M, double* err, double* trace) {
   return s;
 }
 
+ProblemOps maxcut_ops() {
+  ProblemOps o = {};
+  o.itr0 = 0;
+  o.stag_factor3 = 1000.0;
+  o.iteration_line =
+      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
+  o.has_Z = 0;
+  o.setup = maxcut_setup;
+  o.compute_AC = maxcut_AC;
+  o.primal_residual = maxcut_residual;
+  o.ystep_operator = maxcut_ystep;
+  o.compute_ATy = maxcut_ATy;
+  o.primal_objective = maxcut_pobj;
+  o.dual_objective = maxcut_dobj;
+  o.unscale_y = maxcut_unscale_y;
+  o.bound_value = maxcut_bound_value;
+  return o;
+}
+
 }  // namespace
 
-const ProblemOps kMaxcutOps = {
-    0,
-    1000.0,
-    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n",
-    maxcut_setup,
-    maxcut_AC,
-    maxcut_residual,
-    nullptr,
-    maxcut_ystep,
-    nullptr,
-    maxcut_ATy,
-    nullptr,
-    maxcut_W,
-    maxcut_pobj,
-    maxcut_dobj,
-    maxcut_unscale_y,
-    maxcut_bound_value,
-};
+const ProblemOps kMaxcutOps = maxcut_ops();
 
 void maxcut_solve(int n, const double* W, SolverOpts* opts, double* X, double* S, double* y,
                   SolveInfo* info) {

@@ -27,10 +27,6 @@ void ComputeAC(int n, int m, double c, double* out) {
   out[m - 1] = c * std::sqrt((double)n);
 }
 
-void ComputeW(int n, double c, const double* ATy, double mu, const double* X, double* W,
-              double* Wwork, int flag) {
-  form_W(n, ScaledCost{c, nullptr}, ATy, nullptr, mu, X, W, Wwork, flag);
-}
 
 }  // namespace theta
 
@@ -133,12 +129,6 @@ void theta_ATy(void* ctx, const double* y, double* ATy) {
   theta::ComputeATy(t->n, t->m, y, t->idx, ATy);
 }
 
-void theta_W(void* ctx, const double* ATy, const double*, double mu, const double* X, double* W,
-             double* Wwork, int posflag) {
-  const ThetaCtx* t = (const ThetaCtx*)ctx;
-  theta::ComputeW(t->n, t->c, ATy, mu, X, W, Wwork, posflag);
-}
-
 double theta_pobj(void* ctx, const double* X) {
   const ThetaCtx* t = (const ThetaCtx*)ctx;
   return -sumSYMX(t->n, X);
@@ -168,28 +158,28 @@ double theta_bound_value(void* ctx, double* M, double* err, double* trace) {
   return v;
 }
 
+ProblemOps theta_ops() {
+  ProblemOps o = {};
+  o.itr0 = 0;
+  o.stag_factor3 = 1000.0;
+  o.iteration_line =
+      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
+  o.has_Z = 0;
+  o.setup = theta_setup;
+  o.compute_AC = theta_AC;
+  o.primal_residual = theta_residual;
+  o.ystep_operator = theta_ystep;
+  o.compute_ATy = theta_ATy;
+  o.primal_objective = theta_pobj;
+  o.dual_objective = theta_dobj;
+  o.unscale_y = theta_unscale_y;
+  o.bound_value = theta_bound_value;
+  return o;
+}
+
 }  // namespace theta_hooks
 
-using namespace theta_hooks;
-
-const ProblemOps kThetaOps = {
-    0,
-    1000.0,
-    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n",
-    theta_setup,
-    theta_AC,
-    theta_residual,
-    nullptr,
-    theta_ystep,
-    nullptr,
-    theta_ATy,
-    nullptr,
-    theta_W,
-    theta_pobj,
-    theta_dobj,
-    theta_unscale_y,
-    theta_bound_value,
-};
+const ProblemOps kThetaOps = theta_hooks::theta_ops();
 
 void theta_family_solve(const ProblemOps* ops, int n, int m, const double* E, SolverOpts* opts,
                         double* X, double* S, double* y, double* Z, SolveInfo* info) {

@@ -19,9 +19,6 @@ void ComputeAX(int n, int m, const double* X, const int* idx, double* out);
 void ComputeATy(int n, int m, const double* y, const int* idx, double* M);
 // A applied to the matrix with every entry c.
 void ComputeAC(int n, int m, double c, double* out);
-// W = Wwork = c - ATy - mu X (flag nonzero) or mu X + ATy - c (flag zero), upper.
-void ComputeW(int n, double c, const double* ATy, double mu, const double* X, double* W,
-              double* Wwork, int flag);
 
 }  // namespace theta
 
@@ -57,12 +54,12 @@ void theta_AC(void* ctx, double* AC);
 void theta_residual(void* ctx, const double* X, double* r);
 void theta_ystep(void* ctx, const double* S, const double* Z, double* v);
 void theta_ATy(void* ctx, const double* y, double* ATy);
-void theta_W(void* ctx, const double* ATy, const double* Z, double mu, const double* X, double* W,
-             double* Wwork, int posflag);
 double theta_pobj(void* ctx, const double* X);
 double theta_dobj(void* ctx, const double* y);
 void theta_unscale_y(void* ctx, double* y);
 double theta_bound_value(void* ctx, double* M, double* err, double* trace);
+// theta's table, slot by slot (theta-plus starts from it)
+ProblemOps theta_ops();
 }  // namespace theta_hooks
 
 // Builds the edge index table and a ThetaCtx, runs ops on it and frees the table.

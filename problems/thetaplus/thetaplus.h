@@ -14,10 +14,6 @@ namespace thetaplus {
 // r (m): A(S + Z), that is sqrt2 (S + Z)[idx_k] for the m-1 edges, then
 // trace(S + Z)/sqrt(n). S, Z: n*n, upper triangle read.
 void ComputeASZ(int n, int m, const double* S, const double* Z, const int* idx, double* r);
-// W = Wwork = c - ATy - Z - mu X (flag nonzero) or ATy + Z + mu X - c (flag
-// zero), upper triangle. All matrices n*n.
-void ComputeW(int n, double c, const double* ATy, double mu, const double* X, const double* Z,
-              double* W, double* Wwork, int flag);
 
 }  // namespace thetaplus
 

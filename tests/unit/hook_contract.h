@@ -16,7 +16,7 @@
 
 inline void expect_hook_contract(const char* name, const ProblemOps* o, void* ctx, int n, int m) {
   ASSERT_TRUE(o->setup && o->compute_AC && o->primal_residual && o->ystep_operator &&
-              o->compute_ATy && o->compute_W && o->primal_objective && o->dual_objective &&
+              o->compute_ATy && o->primal_objective && o->dual_objective &&
               o->unscale_y && o->iteration_line)
       << name;
   const Mat X = random_matrix(n, 4), zero((size_t)n * n, 0.0);

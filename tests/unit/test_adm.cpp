@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "adm/adm.h"
+#include "adm/adm_core.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
 #include "test_util.h"

@@ -21,7 +21,7 @@ TEST(HookTables, BiqContract) {
   }
   EXPECT_EQ(kBiqOps.itr0, 1);
   EXPECT_EQ(kBiqOps.stag_factor3, 1000.0);
-  EXPECT_TRUE(kBiqOps.nonneg_step != nullptr);
+  EXPECT_EQ(kBiqOps.has_Z, 1);
   EXPECT_TRUE(kBiqOps.correct_y == nullptr);
 }
 

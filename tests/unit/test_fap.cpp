@@ -27,7 +27,7 @@ TEST(HookTables, FapContract) {
   FapCtx ctx = {kN, kME, kMI, 3, C.data(), Cs.data(), 1.0, kIdx};
   expect_hook_contract("fap", &kFapOps, &ctx, kN, kM);
   EXPECT_TRUE(kFapOps.residual_norm && kFapOps.correct_y);
-  EXPECT_EQ(kFapOps.nonneg_step, nullptr);
+  EXPECT_EQ(kFapOps.has_Z, 0);
   EXPECT_EQ(kFapOps.itr0, 0);
   EXPECT_EQ(kFapOps.stag_factor3, 500.0);
 }

@@ -31,7 +31,7 @@ TEST(HookTables, MaxcutContract) {
     expect_hook_contract("maxcut", &kMaxcutOps, &ctx, n, n);
   }
   EXPECT_EQ(kMaxcutOps.itr0, 0);
-  EXPECT_TRUE(kMaxcutOps.nonneg_step == nullptr);
+  EXPECT_EQ(kMaxcutOps.has_Z, 0);
   EXPECT_TRUE(kMaxcutOps.bound_value != nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "adm/adm.h"
+#include "adm/adm_core.h"
 #include "kernel/ozmirel_util.h"
 #include "problems/thetaplus/thetaplus.h"
 #include "test_host.h"
@@ -25,7 +25,7 @@ TEST(HookTables, ThetaPlusContract) {
   expect_hook_contract("thetaplus", &kThetaPlusOps, &ctx, n, 7);
   EXPECT_EQ(kThetaPlusOps.itr0, 0);
   EXPECT_EQ(kThetaPlusOps.stag_factor3, 1000.0);
-  EXPECT_TRUE(kThetaPlusOps.nonneg_step != nullptr);
+  EXPECT_EQ(kThetaPlusOps.has_Z, 1);
   EXPECT_TRUE(kThetaPlusOps.correct_y == nullptr);
 }
 
@@ -56,7 +56,7 @@ TEST(ThetaPlusOperators, WWithZ) {
   const Mat ATy = random_matrix(n, 1), X = random_matrix(n, 2), Z = random_matrix(n, 3);
   for (int flag = 0; flag <= 1; ++flag) {
     Mat W((size_t)n * n, 42.0), Wwork((size_t)n * n, 42.0);
-    thetaplus::ComputeW(n, c, ATy.data(), mu, X.data(), Z.data(), W.data(), Wwork.data(), flag);
+    form_W(n, ScaledCost{c, nullptr}, ATy.data(), Z.data(), mu, X.data(), W.data(), Wwork.data(), flag);
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
         const size_t k = i + (size_t)n * j;
