@@ -198,10 +198,21 @@ double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* 
            : dual_residual_upper<false, false>(n, C, ATy, Z, S, scratch);
 }
 
+const char* const kAdmIterationLine =
+    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
+
+double adm_scale_cost(long count, const double* C, double* Cs, double* norm) {
+  *norm = frobenius_norm_scaled(count, C);
+  const double sigma = *norm > 0 ? *norm : 1.0;
+  for (long p = 0; p < count; ++p) Cs[p] = C[p] / sigma;
+  return sigma;
+}
+
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
                double* S, double* y, double* Z, SolveInfo* info) {
   const int nn = n * n;
   if (!ops->has_Z) Z = nullptr;
+  const char* line = ops->iteration_line ? ops->iteration_line : kAdmIterationLine;
 
   // ---- work memory, once per solve ------------------------------------------
   double* ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
@@ -289,7 +300,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     dinf = dual_residual_norm(n, k.cost, ATy, Z, S, pw.work) / k.nc;
     const double errmax = max3(gap, pinf, dinf);
     if (o->record > 0)
-      ozmirel_printf(ops->iteration_line, (int)itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,
+      ozmirel_printf(line, (int)itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,
                      flag_used, best, errmax, nstag, pinf / dinf);
 
     if (!measures_finite(pobj, dobj, gap, pinf, dinf)) {

@@ -66,7 +66,8 @@ struct ProblemOps {
   // printf format of one iteration line; it receives, in order: itr (int), mu,
   // pobj, dobj, gap, pinf, dinf, eigenpairs kept (int), their sign (int), best
   // errmax, errmax's change (doubles), the stagnation count (int) and pinf/dinf;
-  // a format may end before the last (theta prints 12, BIQ all 13).
+  // a format may end before the last (theta prints 12, BIQ all 13). May be
+  // null: kAdmIterationLine.
   const char* iteration_line;
   // 1: the family has X >= 0 and a multiplier Z (n*n) of that constraint; the
   // core then forms Z = max(C_s - A^T(y) - S - mu X, 0) itself. 0: no Z.
@@ -107,6 +108,14 @@ struct ProblemOps {
   // dual slack C_s - M - Z. A family with Z has X >= 0.
   double (*bound_value)(void* ctx, double* M, double* err, double* trace);
 };
+
+// The iteration line of the first 12 values (theta's, max-cut's).
+extern const char* const kAdmIterationLine;
+
+// For a setup hook whose sigma is the size of the caller's cost: *norm (out) =
+// ||C||_F over count entries, Cs (count, out; may be C itself) = C / sigma,
+// and sigma (returned) = *norm, or 1 when C = 0.
+double adm_scale_cost(long count, const double* C, double* Cs, double* norm);
 
 // Runs one solve. X (n*n, in/out) holds the starting matrix; S, y (m) and Z
 // (n*n, or null for a family without Z) are outputs. On return S and Z are

@@ -43,9 +43,8 @@ namespace {
 void biq_setup(void* ctx, AdmConstants* k) {
   BiqCtx* b = (BiqCtx*)ctx;
   const int n = b->n;
-  const double nrm = frobenius_norm_scaled((long)n * n, b->C);
-  b->sigma = nrm > 0 ? nrm : 1.0;
-  for (long p = 0; p < (long)n * n; ++p) b->Cs[p] = b->C[p] / b->sigma;
+  double nrm;
+  b->sigma = adm_scale_cost((long)n * n, b->C, b->Cs, &nrm);
   k->sigma = b->sigma;
   k->nb = 2.0;
   k->nc = 1 + nrm / b->sigma;

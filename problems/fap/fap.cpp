@@ -103,9 +103,8 @@ void fap_setup(void* ctx, AdmConstants* c) {
   const long long km1sq = (long long)(f->k - 1) * (f->k - 1);  // exact for every int k
   const double nE = (double)f->mE + f->mI;
   const long nn = (long)f->n * f->n;
-  const double nrm = frobenius_norm_scaled(nn, f->C);
-  f->sigma = nrm > 0 ? nrm : 1.0;
-  for (long p = 0; p < nn; ++p) f->Cs[p] = f->C[p] / f->sigma;
+  double nrm;
+  f->sigma = adm_scale_cost(nn, f->C, f->Cs, &nrm);
   c->sigma = f->sigma;
   c->nb = 1 + std::sqrt(f->n + (2.0 * nE) / (double)km1sq);
   c->nc = 1 + matrix_norm(f->n, f->Cs, 1);

@@ -38,14 +38,10 @@ namespace {
 void maxcut_setup(void* ctx, AdmConstants* k) {
   MaxcutCtx* c = (MaxcutCtx*)ctx;
   const int n = c->n;
-  const double nrm = frobenius_norm_scaled((long)n * n, c->Cs);
-  c->sigma = nrm > 0 ? nrm : 1.0;
-  double absdeg = 0.0, abs_cs = 0.0;
+  double absdeg = 0.0, abs_cs = 0.0, nrm;
   for (int j = 0; j < n; ++j) absdeg += std::fabs(c->Cs[j + (long)n * j]);
-  for (long p = 0; p < (long)n * n; ++p) {
-    c->Cs[p] /= c->sigma;
-    abs_cs += std::fabs(c->Cs[p]);
-  }
+  c->sigma = adm_scale_cost((long)n * n, c->Cs, c->Cs, &nrm);
+  for (long p = 0; p < (long)n * n; ++p) abs_cs += std::fabs(c->Cs[p]);
   // |<C / sigma - C_s, X>| over feasible X (X(i,i) = 1, |X(i,j)| <= 1): the
   // division errs by u |C_s| per entry, each degree sum by (n-1) u sum_j |W(i,j)| / 4,
   // and sum_i sum_j |W(i,j)| / 4 is at most the sum of all |C| (abs_cs sigma).
@@ -120,8 +116,7 @@ ProblemOps maxcut_ops() {
   ProblemOps o = {};
   o.itr0 = 0;
   o.stag_factor3 = 1000.0;
-  o.iteration_line =
-      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
+  o.iteration_line = kAdmIterationLine;
   o.has_Z = 0;
   o.setup = maxcut_setup;
   o.compute_AC = maxcut_AC;

@@ -162,8 +162,7 @@ ProblemOps theta_ops() {
   ProblemOps o = {};
   o.itr0 = 0;
   o.stag_factor3 = 1000.0;
-  o.iteration_line =
-      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
+  o.iteration_line = kAdmIterationLine;
   o.has_Z = 0;
   o.setup = theta_setup;
   o.compute_AC = theta_AC;
