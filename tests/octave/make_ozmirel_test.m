@@ -1,5 +1,6 @@
 % The MATLAB build script, run under Octave with Debian's libraries: every
-% plug-in whose entry exists is built, and the result computes what build/mex does.
+% plug-in whose entry exists is built, the front door is put beside them, and
+% the result computes what build/mex does.
 
 %!test
 %! root = fileparts(fileparts(fileparts(which('ozmirel_graphs'))));
@@ -17,6 +18,12 @@
 %! built = dir(fullfile(out, '*.mex'));
 %! entries = [dir(fullfile(root, 'problems', '*', '*_mex.cpp')); dir(fullfile(root, 'eig', '*_mex.cpp'))];
 %! assert(numel(built), numel(entries));
+%! % the front door beside them: the shared part, every family's and the list
+%! fam = ozmirel.families(fullfile(root, 'problems'));
+%! assert(isequal(ozmirel.families(fullfile(out, '+ozmirel', 'problems')), fam));
+%! for f = [{'options', 'families', 'Contents'}, {fam.name}]
+%!   assert(exist(fullfile(out, '+ozmirel', [f{1} '.m']), 'file') == 2, f{1});
+%! end
 %! [n, E] = ozmirel_graphs('petersen');
 %! o = struct('mxitr', 40);
 %! [X1, S1, y1, i1] = ozmirel_theta(n, 16, eye(n) / n, E, o);
