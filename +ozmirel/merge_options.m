@@ -156,6 +156,8 @@ function v = check_front(caller, name, v)
     case 'n'
       ok = v >= 0 && v == fix(v) && v < 2^31;
       what = 'a whole number of vertices (0: from the graph)';
+    otherwise
+      error('ozmirel:options', '%s: the front-door field ''%s'' (family.txt) has no check here.', caller, name);
   end
   if ~ok
     error('ozmirel:options', '%s: option ''%s'' must be %s (it is %g).', caller, name, what, v);
