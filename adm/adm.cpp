@@ -13,11 +13,6 @@
 
 namespace {
 
-// Window and tolerance of every projection.
-const double kWindowLow = 1e-12;
-const double kWindowHigh = 1e15;
-const double kEigTol = 1e-8;
-
 template <bool kMatrixCost>
 inline double cost_at(ScaledCost C, long k) {
   return kMatrixCost ? C.C[k] : C.c;
@@ -187,7 +182,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   if (bound_check) bound_work_alloc(&bw, n, nullptr);
   long long next_bound_check = 0;
   ProjWork pw;
-  projwork_alloc_route(&pw, n, o->proj);
+  projwork_alloc_route(&pw, n, o->proj, ozmirel_host_blas_threads());
   AndersonWork aw;
   const bool accel = o->accel == 1;
   if (accel) anderson_alloc(&aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
@@ -236,12 +231,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
     if (accel) anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
     const int flag_used = pw.posflag;
-    if (o->proj)
-      OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
-    else
-      OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
-                  kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work,
-                  pw.iwork, pw.ifail);
+    OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
 
     // measures
     pobj = ops->primal_objective(ctx, X);

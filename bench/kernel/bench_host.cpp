@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kernel/ozmirel_host.h"
+#include "matlab/blas_threads.h"
 
 void* ozmirel_calloc(size_t count, size_t size) {
   void* p = std::calloc(count ? count : 1, size ? size : 1);
@@ -16,3 +17,4 @@ void ozmirel_error(const char* message) {
   std::abort();
 }
 bool ozmirel_interrupt_pending() { return false; }
+int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }

@@ -39,6 +39,7 @@
 #include "kernel/ozmirel_host.h"
 #include "kernel/ozmirel_lapack.h"
 #include "kernel/ozmirel_proj.h"
+#include "matlab/blas_threads.h"
 #include "problems/theta/theta.h"
 #if __has_include("problems/biq/biq.h")
 #include "problems/biq/biq.h"
@@ -139,6 +140,7 @@ void ozmirel_error(const char* message) {
   std::abort();
 }
 bool ozmirel_interrupt_pending() { return false; }
+int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
 
 // ---- interposed routines ---------------------------------------------------------------
 // Same prototypes as kernel/ozmirel_lapack.h declares; the hidden string lengths

@@ -39,7 +39,7 @@ struct Routed {
   ProjWork pw;
   Mat S, X;
   Routed(int n_, int route, const Mat& X0) : n(n_), S((size_t)n_ * n_, 0.0), X(X0) {
-    projwork_alloc_route(&pw, n, route);
+    projwork_alloc_route(&pw, n, route, 1);
   }
   ~Routed() { projwork_free(&pw); }
   void project(const Mat& V, double mu, double rho) {
@@ -55,6 +55,27 @@ std::vector<double> split_spectrum(int n, int kept, double shift = 0.0) {
   for (int k = 0; k < n; ++k)
     w[k] = k < kept ? 0.2 + 1.8 * (k + 1.0) / kept + shift : -0.2 - 1.8 * (k - kept + 1.0) / (n - kept);
   return w;
+}
+
+// Route 0 through the solvers' one call is OzmirelPROJ on the ProjWork's own
+// buffers, bit for bit, for either sign of W and across a turn-over.
+TEST(Routes, WindowRouteOfTheOneCallIsOzmirelPROJ) {
+  const int n = 30;
+  const double mu = 0.8, rho = 1.6;
+  for (int kept : {4, 20}) {
+    const Mat V = matrix_with_spectrum(n, split_spectrum(n, kept), 11);
+    Routed r(n, kProjWindow, random_matrix(n, 6));
+    Mat X = r.X;
+    for (int step = 0; step < 3; ++step) {
+      const Exact e = exact(n, V, X, r.pw.posflag, mu, rho);
+      r.project(V, mu, rho);
+      X = e.X;
+      EXPECT_EQ(r.pw.posflag, e.posflag);
+      EXPECT_EQ(r.pw.neig, e.neig);
+      EXPECT_EQ(std::memcmp(r.S.data(), e.S.data(), e.S.size() * sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(r.X.data(), e.X.data(), e.X.size() * sizeof(double)), 0);
+    }
+  }
 }
 
 // Full route on W = V and W = -V: the windowed result (to the abstol of dsyevx);

@@ -1,0 +1,54 @@
+// The full route: all eigenpairs of W by dsyevd, on either sign of W, and the
+// smaller side of V assembled (with W = V this is OzmirelPROJFEIG's arithmetic
+// step by step). When the block route may follow, the kept side's eigenvectors,
+// with guards, become the block.
+#include <cmath>
+
+#include "proj_routes.h"
+
+void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
+  const bool negated = pw->posflag == 0;  // W = -V
+  double* A = pw->Wwork;
+  double* evals = pw->evals;
+  pw->used = kProjFull;
+  ++pw->nfull;
+  // evecs (with Sneg behind it) is dsyevd's workspace; Sneg is written only after
+  BlasInt N = n, info = 0;
+  lapack::dsyevd("V", "U", &N, A, &N, evals, pw->evecs, &pw->lwork_full, pw->iwork, &pw->liwork,
+                 &info);
+  // eigenvalues of V: evals (ascending) or minus evals (descending)
+  int low = 0, high = 0;  // counts of W below -1e-16 and above 1e-16
+  for (int k = 0; k < n; ++k) {
+    if (evals[k] < -1e-16) ++low;
+    if (evals[k] > 1e-16) ++high;
+  }
+  const int neg = negated ? high : low, pos = negated ? low : high;
+  const bool negative_side = neg < pos;
+  pw->posflag = negative_side ? 0 : 1;
+  pw->neig = negative_side ? neg : pos;
+  // kept side of V in terms of W: W's top (high) or bottom (low) columns
+  const bool top = negated ? negative_side : !negative_side;
+  const int k = pw->neig;
+  const int first = top ? n - k : 0;
+  if (pw->bmax > 0 && proj_block_width(k) <= pw->bmax) {
+    // next W = +/-V as posflag says; its top eigenvectors are these, largest first
+    const int b = proj_block_width(k) < n ? proj_block_width(k) : n;
+    for (int c = 0; c < b; ++c) {
+      const int col = top ? n - 1 - c : c;
+      proj_block_set_column(n, pw, c, A + (long)col * n, 1.0, top ? evals[col] : -evals[col]);
+    }
+    pw->nb = b;
+    pw->qsign = pw->posflag;
+    pw->ends_age = 0;
+  } else {
+    pw->qsign = -1;
+  }
+  const BlasInt one = 1;
+  for (int c = first; c < first + k; ++c) {
+    const double s = std::sqrt(top ? evals[c] : -evals[c]);
+    blas::dscal(&N, &s, A + (long)c * n, &one);
+  }
+  proj_assemble(n, nn, k, A + (long)first * n, negative_side ? pw->Sneg : S);
+  proj_primal_step(n, mu, rho, S, X, pw->Sneg, pw->W, negated, negative_side);
+  pw->kept_next = pw->neig;
+}

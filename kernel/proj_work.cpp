@@ -1,0 +1,134 @@
+// The projection's memory: every buffer of a ProjWork is taken here, once per
+// solve before the first iteration, and given back by projwork_free. Sizes that
+// reach LAPACK pass through the checked BlasInt helper.
+#ifdef OZMIREL_PROJ_TRACE
+#include <cstdio>
+#endif
+
+#include "ozmirel_host.h"
+#include "proj_routes.h"
+
+void projwork_alloc(ProjWork* pw, int n) {
+  const size_t nn = (size_t)n * (size_t)n;
+  pw->W = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->Wwork = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->evecs = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->evals = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  pw->neig = 0;
+  pw->lwork = 8 * n;
+  pw->work = (double*)ozmirel_calloc((size_t)pw->lwork, sizeof(double));
+  pw->iwork = (BlasInt*)ozmirel_calloc(5 * (size_t)n, sizeof(BlasInt));
+  pw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
+  pw->Sneg = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->posflag = 1;
+  pw->route = kProjWindow;
+  pw->threads = 1;
+  pw->kept_next = 0;
+  pw->used = kProjWindow;
+  pw->lwork_full = 0;
+  pw->liwork = 5 * n;
+  pw->bmax = pw->nb = 0;
+  pw->qsign = -1;
+  pw->cooldown = 0;
+  pw->degree = 0;
+  pw->ends_age = 0;
+  pw->lo = pw->hi = 0.0;
+  pw->Q = pw->theta = pw->Y = pw->Y1 = pw->Y2 = pw->H = pw->tau = pw->swork = nullptr;
+  pw->lswork = 0;
+  pw->siwork = nullptr;
+  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->nsweeps = 0;
+}
+
+namespace {
+
+// The dsyevx workspace a lwork = -1 query asks for on order n, floored by 8n;
+// 8n where the answer does not fit an int.
+int dsyevx_workspace(int n, ProjWork* pw) {
+  const BlasInt N = n, il = 1, iu = n, query = -1;
+  const double vl = kProjWindowLow, vu = kProjWindowHigh, abstol = kProjEigTol;
+  BlasInt found = 0, info = 0;
+  double best = 0.0;
+  lapack::dsyevx("V", "V", "U", &N, pw->Wwork, &N, &vl, &vu, &il, &iu, &abstol, &found,
+                 pw->evals, pw->evecs, &N, &best, &query, pw->iwork, pw->ifail, &info);
+  const int floor = 8 * n;
+  if (info != 0 || !(best > (double)floor) || best > 2147483647.0) return floor;
+  return (int)best;
+}
+
+void alloc_block(ProjWork* pw, int n) {
+  const int b = proj_block_capacity(n);
+  pw->bmax = b;
+  const size_t nb = (size_t)n * b;
+  pw->Q = (double*)ozmirel_calloc(nb, sizeof(double));
+  pw->Y = (double*)ozmirel_calloc(nb, sizeof(double));
+  pw->Y1 = (double*)ozmirel_calloc(nb, sizeof(double));
+  pw->Y2 = (double*)ozmirel_calloc(nb, sizeof(double));
+  pw->theta = (double*)ozmirel_calloc((size_t)b, sizeof(double));
+  pw->H = (double*)ozmirel_calloc((size_t)b * b, sizeof(double));
+  pw->tau = (double*)ozmirel_calloc((size_t)b, sizeof(double));
+  // small dsyevd (1 + 6b + 2b^2) and the QR pair (a generous n-independent block size);
+  // b <= 16 + n/5 with n*n within int keeps this within BlasInt
+  long long ls = 1 + 6LL * b + 2LL * b * b;
+  if (64LL * b > ls) ls = 64LL * b;
+  ozmirel_to_blas_int(ls, &pw->lswork);
+  pw->swork = (double*)ozmirel_calloc((size_t)ls, sizeof(double));
+  pw->siwork = (BlasInt*)ozmirel_calloc(5 * (size_t)b + 3, sizeof(BlasInt));
+}
+
+}  // namespace
+
+void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
+  projwork_alloc(pw, n);
+  pw->route = route;
+  if (route == kProjWindow) return;
+  pw->threads = threads > 0 ? threads : 1;
+  pw->kept_next = n / 2;  // unknown before the first projection
+  pw->qsign = -1;
+  const long long nl = n;
+  const bool block = route == kProjAuto || route == kProjFew;
+  const int lw = block ? dsyevx_workspace(n, pw) : 8 * n;
+  if ((route == kProjFull || route == kProjAuto) &&
+      ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &pw->lwork_full)) {
+    // evecs and Sneg become one block that is also dsyevd's workspace: the full
+    // route leaves its eigenvectors in Wwork and writes Sneg only after dsyevd.
+    ozmirel_free(pw->evecs);
+    ozmirel_free(pw->Sneg);
+    pw->evecs = (double*)ozmirel_calloc((size_t)pw->lwork_full, sizeof(double));
+    pw->Sneg = pw->evecs + nl * nl;
+  }
+  pw->lwork = lw;
+  pw->liwork = 5 * n + 3;
+  ozmirel_free(pw->work);
+  ozmirel_free(pw->iwork);
+  pw->work = (double*)ozmirel_calloc((size_t)lw, sizeof(double));
+  pw->iwork = (BlasInt*)ozmirel_calloc((size_t)pw->liwork, sizeof(BlasInt));
+  if (block) alloc_block(pw, n);
+}
+
+void projwork_free(ProjWork* pw) {
+#ifdef OZMIREL_PROJ_TRACE
+  if (pw->route)
+    fprintf(stderr, "routes: window %d full %d few %d fallback %d sweeps %d\n", pw->nwindow,
+            pw->nfull, pw->nfew, pw->nfallback, pw->nsweeps);
+#endif
+  ozmirel_free(pw->W);
+  ozmirel_free(pw->Wwork);
+  ozmirel_free(pw->evecs);
+  ozmirel_free(pw->evals);
+  ozmirel_free(pw->work);
+  ozmirel_free(pw->iwork);
+  ozmirel_free(pw->ifail);
+  if (pw->lwork_full == 0) ozmirel_free(pw->Sneg);  // else inside the evecs block
+  if (pw->Q) {
+    ozmirel_free(pw->Q);
+    ozmirel_free(pw->Y);
+    ozmirel_free(pw->Y1);
+    ozmirel_free(pw->Y2);
+    ozmirel_free(pw->theta);
+    ozmirel_free(pw->H);
+    ozmirel_free(pw->tau);
+    ozmirel_free(pw->swork);
+    ozmirel_free(pw->siwork);
+  }
+  *pw = ProjWork();
+}
