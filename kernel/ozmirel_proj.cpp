@@ -116,6 +116,10 @@ void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho
     proj_full_route(n, nn, mu, S, X, rho, pw);
     return;
   }
+  if (route == kProjPartial) {
+    proj_partial_route(n, nn, mu, S, X, rho, pw);
+    return;
+  }
   if (route == kProjFew && proj_block_route(n, nn, mu, S, X, rho, pw)) return;
   proj_window_route(n, nn, mu, S, X, rho, pw);
 }

@@ -45,7 +45,7 @@ struct ProjWork {
   int route;        // the option proj (ProjRoute)
   int threads;      // BLAS threads the host reported at allocation, for the policy
   int kept_next;    // expected count of the side posflag names now
-  int used;         // route of the last projection: kProjWindow, kProjFull or kProjFew
+  int used;         // route of the last projection: any ProjRoute but kProjAuto
   BlasInt lwork_full;  // dsyevd workspace: evecs then holds lwork_full doubles, Sneg
                        // its part from n*n on; 0: no full route
   BlasInt liwork;   // length of iwork
@@ -66,12 +66,14 @@ struct ProjWork {
   double* swork;    // lswork doubles: small dsyevd, dgeqrf, dorgqr
   BlasInt lswork;
   BlasInt* siwork;  // 5*bmax + 3
-  int nfew, nfallback, nfull, nwindow;  // projections per route in this solve
+  double* tri;      // partial route (routes 2, 4): 2n doubles, off-diagonal and
+                    // Householder scalars of the tridiagonal form
+  int nfew, nfallback, nfull, nwindow, npartial;  // projections per route in this solve
   int nsweeps;      // filter sweeps of the block route in this solve
 };
 
 // Projection routes: the values of the option proj.
-enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3 };
+enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3, kProjPartial = 4 };
 
 // Takes every buffer from the host, zero-filled; posflag = 1. n >= 1, n*n within int.
 void projwork_alloc(ProjWork* pw, int n);
@@ -119,5 +121,6 @@ void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho
 // block is updated and true is returned; false when the block cannot hold the
 // kept side or has not converged. W is only read.
 bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw);
+
 
 #endif

@@ -1,34 +1,35 @@
 // The full route: all eigenpairs of W by dsyevd, on either sign of W, and the
 // smaller side of V assembled (with W = V this is OzmirelPROJFEIG's arithmetic
-// step by step). When the block route may follow, the kept side's eigenvectors,
-// with guards, become the block.
+// step by step). proj_full_finish is shared with the partial route, which has
+// the whole spectrum too but only the vectors it keeps.
 #include <cmath>
 
 #include "proj_routes.h"
 
-void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
+int proj_full_side(int n, const ProjWork* pw, bool* top) {
   const bool negated = pw->posflag == 0;  // W = -V
-  double* A = pw->Wwork;
-  double* evals = pw->evals;
-  pw->used = kProjFull;
-  ++pw->nfull;
-  // evecs (with Sneg behind it) is dsyevd's workspace; Sneg is written only after
-  BlasInt N = n, info = 0;
-  lapack::dsyevd("V", "U", &N, A, &N, evals, pw->evecs, &pw->lwork_full, pw->iwork, &pw->liwork,
-                 &info);
-  // eigenvalues of V: evals (ascending) or minus evals (descending)
   int low = 0, high = 0;  // counts of W below -1e-16 and above 1e-16
   for (int k = 0; k < n; ++k) {
-    if (evals[k] < -1e-16) ++low;
-    if (evals[k] > 1e-16) ++high;
+    if (pw->evals[k] < -1e-16) ++low;
+    if (pw->evals[k] > 1e-16) ++high;
   }
+  // eigenvalues of V: evals (ascending) or minus evals (descending)
   const int neg = negated ? high : low, pos = negated ? low : high;
   const bool negative_side = neg < pos;
-  pw->posflag = negative_side ? 0 : 1;
-  pw->neig = negative_side ? neg : pos;
   // kept side of V in terms of W: W's top (high) or bottom (low) columns
-  const bool top = negated ? negative_side : !negative_side;
-  const int k = pw->neig;
+  *top = negated ? negative_side : !negative_side;
+  return negative_side ? neg : pos;
+}
+
+void proj_full_finish(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw,
+                      double* A) {
+  const bool negated = pw->posflag == 0;
+  const double* evals = pw->evals;
+  bool top = false;
+  const int k = proj_full_side(n, pw, &top);
+  const bool negative_side = top == negated;
+  pw->posflag = negative_side ? 0 : 1;
+  pw->neig = k;
   const int first = top ? n - k : 0;
   if (pw->bmax > 0 && proj_block_width(k) <= pw->bmax) {
     // next W = +/-V as posflag says; its top eigenvectors are these, largest first
@@ -43,7 +44,7 @@ void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho,
   } else {
     pw->qsign = -1;
   }
-  const BlasInt one = 1;
+  const BlasInt N = n, one = 1;
   for (int c = first; c < first + k; ++c) {
     const double s = std::sqrt(top ? evals[c] : -evals[c]);
     blas::dscal(&N, &s, A + (long)c * n, &one);
@@ -51,4 +52,14 @@ void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho,
   proj_assemble(n, nn, k, A + (long)first * n, negative_side ? pw->Sneg : S);
   proj_primal_step(n, mu, rho, S, X, pw->Sneg, pw->W, negated, negative_side);
   pw->kept_next = pw->neig;
+}
+
+void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
+  pw->used = kProjFull;
+  ++pw->nfull;
+  // evecs (with Sneg behind it) is dsyevd's workspace; Sneg is written only after
+  BlasInt N = n, info = 0;
+  lapack::dsyevd("V", "U", &N, pw->Wwork, &N, pw->evals, pw->evecs, &pw->lwork_full, pw->iwork,
+                 &pw->liwork, &info);
+  proj_full_finish(n, nn, mu, S, X, rho, pw, pw->Wwork);
 }

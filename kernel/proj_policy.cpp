@@ -47,6 +47,7 @@ int proj_choose_route(int n, const ProjWork* pw) {
   const bool full_ok = pw->lwork_full > 0;
   if (pw->route == kProjFull) return full_ok ? kProjFull : kProjWindow;
   if (pw->route == kProjFew) return few_ok ? kProjFew : kProjWindow;
+  if (pw->route == kProjPartial) return full_ok ? kProjPartial : kProjWindow;
   if (pw->route != kProjAuto) return kProjWindow;
   const Crossover c = crossover_at(n, pw->threads);
   if (few_ok && k <= c.few_share * n) return kProjFew;

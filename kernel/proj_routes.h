@@ -5,6 +5,7 @@
 // (proj_primal_step). The routes differ in how they find the kept eigenpairs:
 //   proj_window.cpp  dsyevx on the window (the standard route)
 //   proj_full.cpp    dsyevd, all pairs, the smaller side of V kept
+//   proj_partial.cpp dsytrd, dstedc, dormtr on the kept columns only
 //   proj_block.cpp   block subspace iteration warm-started from the last pairs
 //   proj_policy.cpp  which route the next projection takes
 // Nothing here allocates (proj_work.cpp does, before the iteration).
@@ -34,8 +35,19 @@ void proj_window_finish(int n, int nn, double mu, double* S, double* X, double r
 // Each sets S, X, pw->neig, pw->posflag as OzmirelPROJ does and pw->kept_next.
 void proj_window_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
+void proj_partial_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 // False when the block is unsure; Wwork then holds W again for the windowed route.
 bool proj_block_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
+
+// ---- the two full-spectrum routes (all of pw->evals known) ---------------------------
+// Count of the smaller side of V (the one kept) and whether it is W's top (*top)
+// or bottom columns.
+int proj_full_side(int n, const ProjWork* pw, bool* top);
+// From the eigenvectors in A (n*n, column c for pw->evals[c]; only the kept
+// columns and the block's are read and the kept ones scaled): the block, the
+// assembly and the step, pw->posflag to the side kept.
+void proj_full_finish(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw,
+                      double* A);
 
 // ---- the block the block route keeps between projections --------------------------
 int proj_block_capacity(int n);   // columns of the block for order n

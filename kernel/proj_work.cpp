@@ -36,7 +36,8 @@ void projwork_alloc(ProjWork* pw, int n) {
   pw->Q = pw->theta = pw->Y = pw->Y1 = pw->Y2 = pw->H = pw->tau = pw->swork = nullptr;
   pw->lswork = 0;
   pw->siwork = nullptr;
-  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->nsweeps = 0;
+  pw->tri = nullptr;
+  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->npartial = pw->nsweeps = 0;
 }
 
 namespace {
@@ -53,6 +54,20 @@ int dsyevx_workspace(int n, ProjWork* pw) {
   const int floor = 8 * n;
   if (info != 0 || !(best > (double)floor) || best > 2147483647.0) return floor;
   return (int)best;
+}
+
+// The partial route's workspace for dsytrd and dormtr (n columns at most): what
+// a lwork = -1 query asks for, floored by 8n; 8n where that does not fit an int.
+int partial_workspace(int n, ProjWork* pw) {
+  const BlasInt N = n, query = -1;
+  BlasInt info = 0;
+  double best = 8.0 * n, q = 0.0;
+  lapack::dsytrd("U", &N, pw->Wwork, &N, pw->evals, pw->evals, pw->evals, &q, &query, &info);
+  if (info == 0 && q > best) best = q;
+  lapack::dormtr("L", "U", "N", &N, &N, pw->Wwork, &N, pw->evals, pw->evecs, &N, &q, &query,
+                 &info);
+  if (info == 0 && q > best) best = q;
+  return best > 2147483647.0 ? 8 * n : (int)best;
 }
 
 void alloc_block(ProjWork* pw, int n) {
@@ -86,8 +101,13 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
   pw->qsign = -1;
   const long long nl = n;
   const bool block = route == kProjAuto || route == kProjFew;
-  const int lw = block ? dsyevx_workspace(n, pw) : 8 * n;
-  if ((route == kProjFull || route == kProjAuto) &&
+  const bool partial = route == kProjAuto || route == kProjPartial;
+  int lw = block ? dsyevx_workspace(n, pw) : 8 * n;
+  if (partial) {
+    const int lp = partial_workspace(n, pw);
+    if (lp > lw) lw = lp;
+  }
+  if ((route == kProjFull || partial) &&
       ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &pw->lwork_full)) {
     // evecs and Sneg become one block that is also dsyevd's workspace: the full
     // route leaves its eigenvectors in Wwork and writes Sneg only after dsyevd.
@@ -103,13 +123,14 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
   pw->work = (double*)ozmirel_calloc((size_t)lw, sizeof(double));
   pw->iwork = (BlasInt*)ozmirel_calloc((size_t)pw->liwork, sizeof(BlasInt));
   if (block) alloc_block(pw, n);
+  if (partial) pw->tri = (double*)ozmirel_calloc(2 * (size_t)n, sizeof(double));
 }
 
 void projwork_free(ProjWork* pw) {
 #ifdef OZMIREL_PROJ_TRACE
   if (pw->route)
-    fprintf(stderr, "routes: window %d full %d few %d fallback %d sweeps %d\n", pw->nwindow,
-            pw->nfull, pw->nfew, pw->nfallback, pw->nsweeps);
+    fprintf(stderr, "routes: window %d full %d partial %d few %d fallback %d sweeps %d\n",
+            pw->nwindow, pw->nfull, pw->npartial, pw->nfew, pw->nfallback, pw->nsweeps);
 #endif
   ozmirel_free(pw->W);
   ozmirel_free(pw->Wwork);
@@ -119,6 +140,7 @@ void projwork_free(ProjWork* pw) {
   ozmirel_free(pw->iwork);
   ozmirel_free(pw->ifail);
   if (pw->lwork_full == 0) ozmirel_free(pw->Sneg);  // else inside the evecs block
+  if (pw->tri) ozmirel_free(pw->tri);
   if (pw->Q) {
     ozmirel_free(pw->Q);
     ozmirel_free(pw->Y);

@@ -78,34 +78,37 @@ TEST(Routes, WindowRouteOfTheOneCallIsOzmirelPROJ) {
   }
 }
 
-// Full route on W = V and W = -V: the windowed result (to the abstol of dsyevx);
-// on W = V exactly OzmirelPROJFEIG's arithmetic.
-TEST(Routes, FullRouteMatchesWindowForEitherSign) {
+// Full and partial routes on W = V and W = -V: the windowed result (to the
+// abstol of dsyevx); the full route on W = V exactly OzmirelPROJFEIG's arithmetic.
+TEST(Routes, FullSpectrumRoutesMatchWindowForEitherSign) {
   const double mu = 0.7, rho = 1.6;
-  for (int n : {7, 40}) {
-    for (int kept : {1, n / 2, n - 2}) {
-      const Mat V = matrix_with_spectrum(n, split_spectrum(n, kept), 40 + n);
-      const Mat X0 = random_matrix(n, 3);
-      for (int sign : {1, 0}) {
-        const Exact e = exact(n, V, X0, sign, mu, rho);
-        Routed r(n, kProjFull, X0);
-        r.pw.posflag = sign;
-        r.project(V, mu, rho);
-        EXPECT_EQ(r.pw.used, kProjFull);
-        EXPECT_LT(max_upper_diff(n, r.S.data(), e.S.data()), kTol) << n << " " << kept;
-        EXPECT_LT(max_upper_diff(n, r.X.data(), e.X.data()), kTol) << n << " " << kept;
-        // the smaller side of V is the one assembled
-        EXPECT_EQ(r.pw.neig, kept < n - kept ? kept : n - kept);
-        EXPECT_EQ(r.pw.posflag, kept > n - kept ? 0 : 1);
-        if (sign == 1) {
-          Mat S2((size_t)n * n, 0.0), X2 = X0, Sneg((size_t)n * n, 0.0), A = V, w(n),
-              work(2 * (size_t)n * n + 6 * n + 1);
-          std::vector<BlasInt> iwork(5 * n + 3);
-          int pf = 1, neig = 0;
-          OzmirelPROJFEIG(n, n * n, mu, S2.data(), X2.data(), rho, Sneg.data(), &pf, V.data(),
-                          A.data(), w.data(), &neig, work.data(), iwork.data());
-          EXPECT_EQ(max_upper_diff(n, r.S.data(), S2.data()), 0.0);
-          EXPECT_EQ(max_upper_diff(n, r.X.data(), X2.data()), 0.0);
+  for (int route : {kProjFull, kProjPartial}) {
+    for (int n : {1, 7, 40}) {
+      for (int kept : {1, n / 2, n - 2}) {
+        if (kept < 0 || kept > n) continue;
+        const Mat V = matrix_with_spectrum(n, split_spectrum(n, kept), 40 + n);
+        const Mat X0 = random_matrix(n, 3);
+        for (int sign : {1, 0}) {
+          const Exact e = exact(n, V, X0, sign, mu, rho);
+          Routed r(n, route, X0);
+          r.pw.posflag = sign;
+          r.project(V, mu, rho);
+          EXPECT_EQ(r.pw.used, route);
+          EXPECT_LT(max_upper_diff(n, r.S.data(), e.S.data()), kTol) << n << " " << kept;
+          EXPECT_LT(max_upper_diff(n, r.X.data(), e.X.data()), kTol) << n << " " << kept;
+          // the smaller side of V is the one assembled
+          EXPECT_EQ(r.pw.neig, kept < n - kept ? kept : n - kept);
+          EXPECT_EQ(r.pw.posflag, kept > n - kept ? 0 : 1);
+          if (sign == 1 && route == kProjFull) {
+            Mat S2((size_t)n * n, 0.0), X2 = X0, Sneg((size_t)n * n, 0.0), A = V, w(n),
+                work(2 * (size_t)n * n + 6 * n + 1);
+            std::vector<BlasInt> iwork(5 * n + 3);
+            int pf = 1, neig = 0;
+            OzmirelPROJFEIG(n, n * n, mu, S2.data(), X2.data(), rho, Sneg.data(), &pf, V.data(),
+                            A.data(), w.data(), &neig, work.data(), iwork.data());
+            EXPECT_EQ(max_upper_diff(n, r.S.data(), S2.data()), 0.0);
+            EXPECT_EQ(max_upper_diff(n, r.X.data(), X2.data()), 0.0);
+          }
         }
       }
     }
@@ -190,7 +193,7 @@ TEST(Routes, AutomaticRouteMatchesWindow) {
 
 // Every route reaches theta of C5 (sqrt 5), allocating nothing inside the iteration.
 TEST(Routes, EveryRouteSolvesTheFiveCycleWithoutAllocatingInside) {
-  for (int route : {0, 1, 2, 3}) {
+  for (int route : {0, 1, 2, 3, 4}) {
     long counts[2];
     const int limits[2] = {1, 200};
     for (int t = 0; t < 2; ++t) {
