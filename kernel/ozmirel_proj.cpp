@@ -37,7 +37,8 @@ void proj_assemble(int n, int nn, int k, const double* V, double* C) {
 
 // The passes are entrywise (no entry depends on another), so they walk the upper
 // triangle column by column, through contiguous memory. V = s W with s = +/-1 is
-// exact, so Sneg + V and S - V round as Sneg - W and S + W would.
+// exact, so Sneg + V and S - V round as Sneg - W and S + W would. Sneg may be S
+// itself: each entry of P(-V) is read before S takes its place.
 void proj_primal_step(int n, double mu, double rho, double* S, double* X, const double* Sneg,
                       const double* W, bool w_negated, bool negative_side) {
   const double s = w_negated ? -1.0 : 1.0;
@@ -46,8 +47,9 @@ void proj_primal_step(int n, double mu, double rho, double* S, double* X, const 
     for (int j = 0; j < n; ++j)
       for (int i = 0; i <= j; ++i) {
         const long k = i + (long)n * j;
-        S[k] = Sneg[k] + s * W[k];
-        X[k] = (1 - rho) * X[k] + (rho * Sneg[k]) / mu;
+        const double p = Sneg[k];
+        S[k] = p + s * W[k];
+        X[k] = (1 - rho) * X[k] + (rho * p) / mu;
       }
   } else {
     // S = P(V) and S - V is the negative part with its sign reversed

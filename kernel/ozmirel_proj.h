@@ -38,7 +38,7 @@ struct ProjWork {
   double* work;     // lwork doubles
   BlasInt* iwork;   // liwork: 5n (route 0), 5n + 3 (the others)
   BlasInt* ifail;   // n, never read
-  double* Sneg;     // P(-V) when posflag is 0
+  double* Sneg;     // P(-V) when posflag is 0; null under routes 2 to 4 (S serves)
   int posflag;      // 1 before the first iteration
 
   // Routes beyond the windowed one (projwork_alloc_route); all zero under proj 0.
@@ -46,8 +46,10 @@ struct ProjWork {
   int threads;      // BLAS threads the host reported at allocation, for the policy
   int kept_next;    // expected count of the side posflag names now
   int used;         // route of the last projection: any ProjRoute but kProjAuto
-  BlasInt lwork_full;  // dsyevd workspace: evecs then holds lwork_full doubles, Sneg
-                       // its part from n*n on; 0: no full route
+  BlasInt lwork_full;  // route 1: dsyevd workspace: evecs then holds lwork_full
+                       // doubles, Sneg its part from n*n on; 0: no full route
+  BlasInt lwork_dc;    // routes 2, 4: dstedc workspace: evecs holds n^2 + 4n + 1
+                       // doubles; 0: no partial route
   BlasInt liwork;   // length of iwork
   int bmax;         // block subspace route: column capacity of the block
   int nb;           // width of the block Q
@@ -58,9 +60,10 @@ struct ProjWork {
   double lo, hi;
   double* Q;        // n*bmax: orthonormal Ritz vectors, largest value first
   double* theta;    // bmax: their Ritz values, descending
-  double* Y;        // n*bmax each: filter and Rayleigh-Ritz scratch
-  double* Y1;
+  double* Y;        // n*bmax each: filter and Rayleigh-Ritz scratch, inside
+  double* Y1;       // Wwork when block_in_wwork
   double* Y2;
+  bool block_in_wwork;
   double* H;        // bmax*bmax: projected matrix, then its eigenvectors
   double* tau;      // bmax: Householder scalars
   double* swork;    // lswork doubles: small dsyevd, dgeqrf, dorgqr

@@ -325,7 +325,8 @@ bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw)
 bool proj_block_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
   const double vl = kProjWindowLow, vu = kProjWindowHigh;
   const int pf = pw->posflag;
-  double* side = pf == 1 ? S : pw->Sneg;
+  double* Sneg = proj_negative_target(pw, S);
+  double* side = pf == 1 ? S : Sneg;
   ++pw->nfew;
   if (ozmirel_few_eig(n, pw->W, vl, vu, pw)) {
     proj_assemble(n, nn, pw->neig, pw->evecs, side);
@@ -335,7 +336,7 @@ bool proj_block_route(int n, int nn, double mu, double* S, double* X, double rho
     if (nothing_left_above(n, pw->W, side, tau, pw->Wwork)) {
       pw->used = kProjFew;
       const bool negated = pf == 0;
-      proj_primal_step(n, mu, rho, S, X, pw->Sneg, pw->W, negated, negated);
+      proj_primal_step(n, mu, rho, S, X, Sneg, pw->W, negated, negated);
       if (pw->neig > 0.5 * n) pw->posflag = negated ? 1 : 0;
       pw->kept_next = pw->posflag == pf ? pw->neig : n - pw->neig;
       if (pw->posflag != pf) pw->qsign = -1;

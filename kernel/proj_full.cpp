@@ -1,7 +1,8 @@
 // The full route: all eigenpairs of W by dsyevd, on either sign of W, and the
 // smaller side of V assembled (with W = V this is OzmirelPROJFEIG's arithmetic
 // step by step). proj_full_finish is shared with the partial route, which has
-// the whole spectrum too but only the vectors it keeps.
+// the whole spectrum too but only the vectors it keeps. The full route needs
+// pw->Sneg: evecs and Sneg are one block, dsyevd's workspace.
 #include <cmath>
 
 #include "proj_routes.h"
@@ -22,7 +23,7 @@ int proj_full_side(int n, const ProjWork* pw, bool* top) {
 }
 
 void proj_full_finish(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw,
-                      double* A) {
+                      double* A, int c0) {
   const bool negated = pw->posflag == 0;
   const double* evals = pw->evals;
   bool top = false;
@@ -36,7 +37,8 @@ void proj_full_finish(int n, int nn, double mu, double* S, double* X, double rho
     const int b = proj_block_width(k) < n ? proj_block_width(k) : n;
     for (int c = 0; c < b; ++c) {
       const int col = top ? n - 1 - c : c;
-      proj_block_set_column(n, pw, c, A + (long)col * n, 1.0, top ? evals[col] : -evals[col]);
+      proj_block_set_column(n, pw, c, A + (long)(col - c0) * n, 1.0,
+                            top ? evals[col] : -evals[col]);
     }
     pw->nb = b;
     pw->qsign = pw->posflag;
@@ -47,10 +49,11 @@ void proj_full_finish(int n, int nn, double mu, double* S, double* X, double rho
   const BlasInt N = n, one = 1;
   for (int c = first; c < first + k; ++c) {
     const double s = std::sqrt(top ? evals[c] : -evals[c]);
-    blas::dscal(&N, &s, A + (long)c * n, &one);
+    blas::dscal(&N, &s, A + (long)(c - c0) * n, &one);
   }
-  proj_assemble(n, nn, k, A + (long)first * n, negative_side ? pw->Sneg : S);
-  proj_primal_step(n, mu, rho, S, X, pw->Sneg, pw->W, negated, negative_side);
+  double* Sneg = proj_negative_target(pw, S);
+  proj_assemble(n, nn, k, A + (long)(first - c0) * n, negative_side ? Sneg : S);
+  proj_primal_step(n, mu, rho, S, X, Sneg, pw->W, negated, negative_side);
   pw->kept_next = pw->neig;
 }
 
@@ -61,5 +64,5 @@ void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho,
   BlasInt N = n, info = 0;
   lapack::dsyevd("V", "U", &N, pw->Wwork, &N, pw->evals, pw->evecs, &pw->lwork_full, pw->iwork,
                  &pw->liwork, &info);
-  proj_full_finish(n, nn, mu, S, X, rho, pw, pw->Wwork);
+  proj_full_finish(n, nn, mu, S, X, rho, pw, pw->Wwork, 0);
 }

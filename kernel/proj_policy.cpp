@@ -44,13 +44,13 @@ int proj_choose_route(int n, const ProjWork* pw) {
   const int k = pw->kept_next;
   const bool few_ok = pw->bmax > 0 && pw->qsign == pw->posflag && pw->cooldown == 0 &&
                       proj_block_width(k) <= pw->bmax && pw->nb >= 1;
-  const bool full_ok = pw->lwork_full > 0;
+  const bool full_ok = pw->lwork_full > 0, partial_ok = pw->lwork_dc > 0;
   if (pw->route == kProjFull) return full_ok ? kProjFull : kProjWindow;
   if (pw->route == kProjFew) return few_ok ? kProjFew : kProjWindow;
-  if (pw->route == kProjPartial) return full_ok ? kProjPartial : kProjWindow;
+  if (pw->route == kProjPartial) return partial_ok ? kProjPartial : kProjWindow;
   if (pw->route != kProjAuto) return kProjWindow;
   const Crossover c = crossover_at(n, pw->threads);
   if (few_ok && k <= c.few_share * n) return kProjFew;
-  if (full_ok && k > c.full_share * n) return kProjFull;
+  if (partial_ok && k > c.full_share * n) return kProjPartial;
   return kProjWindow;
 }

@@ -21,7 +21,8 @@ void proj_assemble(int n, int nn, int k, const double* V, double* C);
 // The primal step on the upper triangle once the kept side is assembled. W (in)
 // holds V (w_negated false) or -V (true). negative_side false: S (in) holds
 // V+ and X := (1 - rho) X + ((S - V) rho) / mu. negative_side true: Sneg (in)
-// holds P(-V), S (out) := Sneg + V and X := (1 - rho) X + (rho Sneg) / mu.
+// holds P(-V), S (out) := Sneg + V and X := (1 - rho) X + (rho Sneg) / mu; Sneg
+// may be S itself.
 void proj_primal_step(int n, double mu, double rho, double* S, double* X, const double* Sneg,
                       const double* W, bool w_negated, bool negative_side);
 
@@ -33,6 +34,9 @@ void proj_window_finish(int n, int nn, double mu, double* S, double* X, double r
 
 // ---- routes on a ProjWork (W and Wwork hold V or -V as pw->posflag says) ------------
 // Each sets S, X, pw->neig, pw->posflag as OzmirelPROJ does and pw->kept_next.
+// S is theirs from the start (its old value is not read). Where pw->Sneg is null
+// (routes 2 to 4) P(-V) is assembled in S itself.
+inline double* proj_negative_target(ProjWork* pw, double* S) { return pw->Sneg ? pw->Sneg : S; }
 void proj_window_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 void proj_partial_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
@@ -43,11 +47,11 @@ bool proj_block_route(int n, int nn, double mu, double* S, double* X, double rho
 // Count of the smaller side of V (the one kept) and whether it is W's top (*top)
 // or bottom columns.
 int proj_full_side(int n, const ProjWork* pw, bool* top);
-// From the eigenvectors in A (n*n, column c for pw->evals[c]; only the kept
-// columns and the block's are read and the kept ones scaled): the block, the
-// assembly and the step, pw->posflag to the side kept.
+// From the eigenvectors in A (column c - c0 for pw->evals[c], c >= c0; only the
+// kept columns and the block's are read and the kept ones scaled; A is not S):
+// the block, the assembly and the step, pw->posflag to the side kept.
 void proj_full_finish(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw,
-                      double* A);
+                      double* A, int c0);
 
 // ---- the block the block route keeps between projections --------------------------
 int proj_block_capacity(int n);   // columns of the block for order n

@@ -9,7 +9,8 @@ void proj_window_route(int n, int nn, double mu, double* S, double* X, double rh
   ++pw->nwindow;
   eigdsyevx(n, pw->Wwork, kProjWindowLow, kProjWindowHigh, kProjEigTol, pw->evecs, pw->evals,
             &pw->neig, pw->lwork, pw->work, pw->iwork, pw->ifail);
-  proj_window_finish(n, nn, mu, S, X, rho, pw->Sneg, &pw->posflag, pw->W, pw->neig, pw->evecs);
+  proj_window_finish(n, nn, mu, S, X, rho, proj_negative_target(pw, S), &pw->posflag, pw->W,
+                     pw->neig, pw->evecs);
   pw->kept_next = pw->posflag == pf ? pw->neig : n - pw->neig;
   proj_block_from_window(n, pw, pf);
 }

@@ -26,6 +26,8 @@ void projwork_alloc(ProjWork* pw, int n) {
   pw->kept_next = 0;
   pw->used = kProjWindow;
   pw->lwork_full = 0;
+  pw->lwork_dc = 0;
+  pw->block_in_wwork = false;
   pw->liwork = 5 * n;
   pw->bmax = pw->nb = 0;
   pw->qsign = -1;
@@ -75,9 +77,18 @@ void alloc_block(ProjWork* pw, int n) {
   pw->bmax = b;
   const size_t nb = (size_t)n * b;
   pw->Q = (double*)ozmirel_calloc(nb, sizeof(double));
-  pw->Y = (double*)ozmirel_calloc(nb, sizeof(double));
-  pw->Y1 = (double*)ozmirel_calloc(nb, sizeof(double));
-  pw->Y2 = (double*)ozmirel_calloc(nb, sizeof(double));
+  // the filter's scratch lives in Wwork when it fits there: the block route reads
+  // only W and writes Wwork only after its last sweep (the certificate)
+  pw->block_in_wwork = 3 * (long long)b <= n;
+  if (pw->block_in_wwork) {
+    pw->Y = pw->Wwork;
+    pw->Y1 = pw->Wwork + nb;
+    pw->Y2 = pw->Wwork + 2 * nb;
+  } else {
+    pw->Y = (double*)ozmirel_calloc(nb, sizeof(double));
+    pw->Y1 = (double*)ozmirel_calloc(nb, sizeof(double));
+    pw->Y2 = (double*)ozmirel_calloc(nb, sizeof(double));
+  }
   pw->theta = (double*)ozmirel_calloc((size_t)b, sizeof(double));
   pw->H = (double*)ozmirel_calloc((size_t)b * b, sizeof(double));
   pw->tau = (double*)ozmirel_calloc((size_t)b, sizeof(double));
@@ -107,14 +118,20 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
     const int lp = partial_workspace(n, pw);
     if (lp > lw) lw = lp;
   }
-  if ((route == kProjFull || partial) &&
-      ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &pw->lwork_full)) {
+  ozmirel_free(pw->evecs);
+  ozmirel_free(pw->Sneg);
+  pw->evecs = pw->Sneg = nullptr;
+  if (route == kProjFull && ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &pw->lwork_full)) {
     // evecs and Sneg become one block that is also dsyevd's workspace: the full
     // route leaves its eigenvectors in Wwork and writes Sneg only after dsyevd.
-    ozmirel_free(pw->evecs);
-    ozmirel_free(pw->Sneg);
     pw->evecs = (double*)ozmirel_calloc((size_t)pw->lwork_full, sizeof(double));
     pw->Sneg = pw->evecs + nl * nl;
+  } else if (partial && ozmirel_to_blas_int(nl * nl + 4 * nl + 1, &pw->lwork_dc)) {
+    // dstedc's workspace (n^2 + 4n + 1), then the vectors taken back; no Sneg:
+    // the other routes assemble P(-V) in S
+    pw->evecs = (double*)ozmirel_calloc((size_t)pw->lwork_dc, sizeof(double));
+  } else {
+    pw->evecs = (double*)ozmirel_calloc((size_t)(nl * nl), sizeof(double));
   }
   pw->lwork = lw;
   pw->liwork = 5 * n + 3;
@@ -139,13 +156,15 @@ void projwork_free(ProjWork* pw) {
   ozmirel_free(pw->work);
   ozmirel_free(pw->iwork);
   ozmirel_free(pw->ifail);
-  if (pw->lwork_full == 0) ozmirel_free(pw->Sneg);  // else inside the evecs block
+  if (pw->lwork_full == 0) ozmirel_free(pw->Sneg);  // else inside the evecs block (or null)
   if (pw->tri) ozmirel_free(pw->tri);
   if (pw->Q) {
     ozmirel_free(pw->Q);
-    ozmirel_free(pw->Y);
-    ozmirel_free(pw->Y1);
-    ozmirel_free(pw->Y2);
+    if (!pw->block_in_wwork) {
+      ozmirel_free(pw->Y);
+      ozmirel_free(pw->Y1);
+      ozmirel_free(pw->Y2);
+    }
     ozmirel_free(pw->theta);
     ozmirel_free(pw->H);
     ozmirel_free(pw->tau);

@@ -204,7 +204,7 @@ void BM_RouteWindow(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(pw.Wwork, V.data(), sizeof(double) * nn);
     pw.posflag = 1;
-    OzmirelPROJ(n, nn, 1.0, S.data(), X.data(), 1.6, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, 1e-12,
+    OzmirelPROJ(n, nn, 1.0, S.data(), X.data(), 1.6, S.data(), &pw.posflag, pw.W, pw.Wwork, 1e-12,
                 1e15, 1e-8, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork, pw.ifail);
   }
   state.counters["neig"] = pw.neig;

@@ -74,7 +74,7 @@ void mrrr_route(int n, ProjWork* pw, double* S, double* X, std::vector<double>& 
     const double s = std::sqrt(pw->evals[k]);
     blas::dscal(&N, &s, pw->evecs + (long)k * n, &one);
   }
-  proj_window_finish(n, n * n, 1.0, S, X, 1.6, pw->Sneg, &pw->posflag, pw->W, (int)found,
+  proj_window_finish(n, n * n, 1.0, S, X, 1.6, proj_negative_target(pw, S), &pw->posflag, pw->W, (int)found,
                      pw->evecs);
   pw->neig = (int)found;
 }
@@ -92,7 +92,7 @@ void dsyevr_route(int n, ProjWork* pw, double* S, double* X, std::vector<double>
     const double s = std::sqrt(pw->evals[k]);
     blas::dscal(&N, &s, pw->evecs + (long)k * n, &one);
   }
-  proj_window_finish(n, n * n, 1.0, S, X, 1.6, pw->Sneg, &pw->posflag, pw->W, (int)found,
+  proj_window_finish(n, n * n, 1.0, S, X, 1.6, proj_negative_target(pw, S), &pw->posflag, pw->W, (int)found,
                      pw->evecs);
   pw->neig = (int)found;
 }
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
           const double t0 = now();
           switch (w) {
             case kWindow:
-              OzmirelPROJ(n, n * n, 1.0, S.data(), X.data(), 1.6, pw.Sneg, &pw.posflag, pw.W,
+              OzmirelPROJ(n, n * n, 1.0, S.data(), X.data(), 1.6, S.data(), &pw.posflag, pw.W,
                           pw.Wwork, kProjWindowLow, kProjWindowHigh, kProjEigTol, pw.evecs,
                           pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork, pw.ifail);
               break;
