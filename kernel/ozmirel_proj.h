@@ -9,12 +9,16 @@
 // The solvers make one call per iteration, OzmirelPROJRoute on their ProjWork:
 // it serves every value of the option proj (ProjRoute): the windowed route
 // (OzmirelPROJ itself), the full route on either sign of W, the automatic choice
-// per iteration and a block subspace route for a few kept eigenpairs
-// (proj_*.cpp, one route per file, proj_routes.h).
-// Workspace per route (beyond the buffers of route 0): routes 1 and 2 hold the
-// dsyevd workspace (2n^2 + 6n + 1 doubles: evecs and Sneg in one block, 6n + 1
-// doubles more than route 0), routes 2 and 3 the dsyevx workspace by query and
-// the block (4 n*bmax doubles, bmax = min(n, 16 + n/5)).
+// per iteration, a block subspace route for a few kept eigenpairs and the partial
+// route (the whole spectrum, only the kept vectors taken back) (proj_*.cpp, one
+// route per file, proj_routes.h).
+// n-by-n buffers per route: route 0 W, Wwork, evecs, Sneg (4); route 1 the same,
+// evecs and Sneg one block that is dsyevd's workspace (2n^2 + 6n + 1 doubles);
+// routes 2 and 4 W, Wwork and evecs of n^2 + 4n + 1 doubles (dstedc's workspace),
+// no Sneg (3); route 3 W, Wwork, evecs (3). Routes 2 and 3 add the block Q
+// (n*bmax doubles, bmax = min(n, 16 + n/5); its scratch, 3 n*bmax, inside Wwork
+// once 3 bmax <= n) and the dsyevx workspace by query; routes 2 and 4 2n doubles
+// of the tridiagonal form.
 // Nothing here allocates except the two projwork_alloc functions; nothing reports
 // errors.
 #ifndef OZMIREL_PROJ_H
@@ -77,15 +81,17 @@ struct ProjWork {
 
 // Projection routes: the values of the option proj.
 enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3, kProjPartial = 4 };
+// (kProjAuto picks one of kProjWindow, kProjFew and kProjPartial per projection.)
 
 // Takes every buffer from the host, zero-filled; posflag = 1. n >= 1, n*n within int.
 void projwork_alloc(ProjWork* pw, int n);
-// As projwork_alloc for route 0; for routes 1 to 3 also the buffers those routes
-// use (the dsyevd workspace for 1 and 2, the block for 2 and 3) and, for 2 and 3,
-// the dsyevx workspace a lwork = -1 query asks for, floored by 8n. threads: the
-// BLAS threads the host runs with (the automatic route's choice depends on it).
-// Where 2n^2 + 6n + 1 does not fit BlasInt there is no full route: route 1 then
-// projects by the windowed route and route 2 never takes the full one.
+// As projwork_alloc for route 0; for routes 1 to 4 the buffers those routes use
+// (above) and the workspaces a lwork = -1 query asks for (dsyevx for 2 and 3,
+// dsytrd and dormtr for 2 and 4), floored by 8n. threads: the BLAS threads the
+// host runs with (the automatic route's choice depends on it). Where dsyevd's or
+// dstedc's workspace does not fit BlasInt there is no full or partial route:
+// routes 1 and 4 then project by the windowed route, route 2 keeps to the
+// windowed and block routes.
 void projwork_alloc_route(ProjWork* pw, int n, int route, int threads);
 void projwork_free(ProjWork* pw);
 

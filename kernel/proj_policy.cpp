@@ -1,41 +1,49 @@
 // Which route the next projection takes under the option proj.
 //
-// Routes 1 and 3 are fixed (3 falls back to the windowed route when its block
+// Routes 1, 3 and 4 are fixed (3 falls back to the windowed route when its block
 // does not belong to the side or cannot hold it). Route 2 chooses from the count
 // the previous projection leaves for the side it hands in (kept_next), the order
-// and the BLAS thread count, with crossovers measured on the development machine
-// (bench/results/proj.md): the share of n kept above which the full route beats
-// the windowed one, and below which the block route does. The choice never reads
-// a clock: the same inputs take the same routes on every run.
+// and the BLAS thread count, by shares of n measured on the solves' own matrices
+// (bench/results/proj.md):
+//   - the block route below few_share, where its block holds the side;
+//   - the windowed route up to partial_share;
+//   - the partial route above: it costs 0.55 to 0.87 of one dsyevd at every
+//     share, while dsyevx's inverse iteration grows with the pairs it finds
+//     (past one dsyevd at about 0.3 of n on one thread, 0.25 on many).
+// partial_share sits below the measured crossovers (0.22 to 0.28 of n on one
+// thread, about 0.2 on fifteen, n = 200 to 3000): a machine whose crossover is
+// lower still pays at most a little over the partial route's cost there, and
+// one whose crossover is higher loses little, as both routes cost about 0.7 of
+// a dsyevd at the threshold. The choice never reads a clock: the same inputs
+// take the same routes on every run.
 #include <cmath>
 
 #include "proj_routes.h"
 
 namespace {
 
-struct Crossover {
-  int n;
-  double full_share, few_share;
-};
-// by order, for one BLAS thread and for many
-const Crossover kCrossOne[] = {{100, 0.20, 0.0}, {200, 0.20, 0.0}, {400, 0.23, 0.10},
-                               {800, 0.32, 0.10}, {1600, 0.50, 0.10}};
-const Crossover kCrossMany[] = {{100, 0.20, 0.0}, {200, 0.20, 0.0}, {400, 0.20, 0.10},
-                                {800, 0.20, 0.10}, {1600, 0.20, 0.10}};
+// The windowed route up to this share of n kept, the partial route above.
+const double kPartialShareOneThread = 0.20;
+const double kPartialShareThreads = 0.15;
 
-// Shares at order n: log-linear between the rows, constant beyond the ends.
-Crossover crossover_at(int n, int threads) {
-  const Crossover* t = threads > 1 ? kCrossMany : kCrossOne;
-  const int rows = 5;
-  if (n <= t[0].n) return t[0];
+// The block route's share by order (log-linear between the rows, constant
+// beyond the ends), from whole solves (bench/results/proj.md).
+struct FewShare {
+  int n;
+  double share;
+};
+const FewShare kFewShare[] = {{200, 0.0}, {400, 0.10}};
+
+double few_share_at(int n) {
+  const int rows = 2;
+  if (n <= kFewShare[0].n) return kFewShare[0].share;
   for (int r = 1; r < rows; ++r)
-    if (n <= t[r].n) {
-      const double w = std::log((double)n / t[r - 1].n) / std::log((double)t[r].n / t[r - 1].n);
-      Crossover c = {n, t[r - 1].full_share + w * (t[r].full_share - t[r - 1].full_share),
-                     t[r - 1].few_share + w * (t[r].few_share - t[r - 1].few_share)};
-      return c;
+    if (n <= kFewShare[r].n) {
+      const double w = std::log((double)n / kFewShare[r - 1].n) /
+                       std::log((double)kFewShare[r].n / kFewShare[r - 1].n);
+      return kFewShare[r - 1].share + w * (kFewShare[r].share - kFewShare[r - 1].share);
     }
-  return t[rows - 1];
+  return kFewShare[rows - 1].share;
 }
 
 }  // namespace
@@ -49,8 +57,8 @@ int proj_choose_route(int n, const ProjWork* pw) {
   if (pw->route == kProjFew) return few_ok ? kProjFew : kProjWindow;
   if (pw->route == kProjPartial) return partial_ok ? kProjPartial : kProjWindow;
   if (pw->route != kProjAuto) return kProjWindow;
-  const Crossover c = crossover_at(n, pw->threads);
-  if (few_ok && k <= c.few_share * n) return kProjFew;
-  if (partial_ok && k > c.full_share * n) return kProjPartial;
+  if (few_ok && k <= few_share_at(n) * n) return kProjFew;
+  const double partial_share = pw->threads > 1 ? kPartialShareThreads : kPartialShareOneThread;
+  if (partial_ok && k > partial_share * n) return kProjPartial;
   return kProjWindow;
 }

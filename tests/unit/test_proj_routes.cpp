@@ -7,6 +7,7 @@
 
 #include "adm/adm.h"
 #include "kernel/ozmirel_proj.h"
+#include "kernel/proj_routes.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
 #include "test_util.h"
@@ -188,6 +189,41 @@ TEST(Routes, AutomaticRouteMatchesWindow) {
         EXPECT_LT(max_upper_diff(n, r.X.data(), e.X.data()), 1e-8) << n << " " << kept;
       }
     }
+  }
+}
+
+// The automatic route's choice by kept share: the block where it holds the side
+// and the share is small, the windowed route up to a fifth of n on one thread
+// (less on many), the partial route above; fixed routes stay fixed, and a route
+// whose workspace could not be sized is never taken.
+TEST(Routes, AutomaticPolicyPicksByKeptShare) {
+  struct Case {
+    int route, threads, kept;
+    bool block_holds, partial_sized;
+    int want;
+  };
+  const Case cases[] = {
+      {kProjAuto, 1, 50, true, true, kProjFew},      {kProjAuto, 1, 50, false, true, kProjWindow},
+      {kProjAuto, 1, 150, true, true, kProjWindow},  {kProjAuto, 1, 200, false, true, kProjWindow},
+      {kProjAuto, 1, 201, false, true, kProjPartial}, {kProjAuto, 1, 500, false, true, kProjPartial},
+      {kProjAuto, 8, 120, false, true, kProjWindow}, {kProjAuto, 8, 180, false, true, kProjPartial},
+      {kProjAuto, 1, 500, false, false, kProjWindow}, {kProjPartial, 1, 10, true, true, kProjPartial},
+      {kProjPartial, 1, 10, true, false, kProjWindow}, {kProjFew, 1, 150, true, true, kProjFew},
+      {kProjFew, 1, 150, false, true, kProjWindow},
+  };
+  const int n = 1000;
+  for (const Case& c : cases) {
+    ProjWork pw = ProjWork();
+    pw.route = c.route;
+    pw.threads = c.threads;
+    pw.kept_next = c.kept;
+    pw.posflag = 1;
+    pw.bmax = proj_block_capacity(n);
+    pw.qsign = c.block_holds ? 1 : -1;
+    pw.nb = 8;
+    pw.lwork_dc = c.partial_sized ? 1 : 0;
+    EXPECT_EQ(proj_choose_route(n, &pw), c.want)
+        << c.route << " " << c.threads << " " << c.kept << " " << c.block_holds;
   }
 }
 
