@@ -8,18 +8,13 @@
 #include "ozmirel_host.h"
 #include "proj_routes.h"
 
-void projwork_alloc(ProjWork* pw, int n) {
-  const size_t nn = (size_t)n * (size_t)n;
-  pw->W = (double*)ozmirel_calloc(nn, sizeof(double));
-  pw->Wwork = (double*)ozmirel_calloc(nn, sizeof(double));
-  pw->evecs = (double*)ozmirel_calloc(nn, sizeof(double));
-  pw->evals = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+namespace {
+
+// Every field but the buffers, as route 0 has them; no memory is taken.
+void projwork_init(ProjWork* pw, int n) {
+  *pw = ProjWork();
   pw->neig = 0;
   pw->lwork = 8 * n;
-  pw->work = (double*)ozmirel_calloc((size_t)pw->lwork, sizeof(double));
-  pw->iwork = (BlasInt*)ozmirel_calloc(5 * (size_t)n, sizeof(BlasInt));
-  pw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
-  pw->Sneg = (double*)ozmirel_calloc(nn, sizeof(double));
   pw->posflag = 1;
   pw->route = kProjWindow;
   pw->threads = 1;
@@ -41,8 +36,6 @@ void projwork_alloc(ProjWork* pw, int n) {
   pw->tri = nullptr;
   pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->npartial = pw->nsweeps = 0;
 }
-
-namespace {
 
 // The dsyevx workspace a lwork = -1 query asks for on order n, floored by 8n;
 // 8n where the answer does not fit an int.
@@ -103,10 +96,36 @@ void alloc_block(ProjWork* pw, int n) {
 
 }  // namespace
 
+void projwork_alloc(ProjWork* pw, int n) {
+  const size_t nn = (size_t)n * (size_t)n;
+  projwork_init(pw, n);
+  pw->W = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->Wwork = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->evecs = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->evals = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  pw->work = (double*)ozmirel_calloc((size_t)pw->lwork, sizeof(double));
+  pw->iwork = (BlasInt*)ozmirel_calloc(5 * (size_t)n, sizeof(BlasInt));
+  pw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
+  pw->Sneg = (double*)ozmirel_calloc(nn, sizeof(double));
+}
+
 void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
-  projwork_alloc(pw, n);
+  if (route == kProjWindow) {
+    projwork_alloc(pw, n);
+    return;
+  }
+  // each buffer once, at the size its route needs (no larger block taken and
+  // given back on the way)
+  const size_t nn = (size_t)n * (size_t)n;
+  projwork_init(pw, n);
   pw->route = route;
-  if (route == kProjWindow) return;
+  pw->W = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->Wwork = (double*)ozmirel_calloc(nn, sizeof(double));
+  pw->evals = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  pw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
+  pw->liwork = 5 * n + 3;
+  pw->iwork = (BlasInt*)ozmirel_calloc((size_t)pw->liwork, sizeof(BlasInt));
+  pw->evecs = pw->W;  // the queries below reference no array
   pw->threads = threads > 0 ? threads : 1;
   pw->kept_next = n / 2;  // unknown before the first projection
   pw->qsign = -1;
@@ -118,9 +137,6 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
     const int lp = partial_workspace(n, pw);
     if (lp > lw) lw = lp;
   }
-  ozmirel_free(pw->evecs);
-  ozmirel_free(pw->Sneg);
-  pw->evecs = pw->Sneg = nullptr;
   if (route == kProjFull && ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &pw->lwork_full)) {
     // evecs and Sneg become one block that is also dsyevd's workspace: the full
     // route leaves its eigenvectors in Wwork and writes Sneg only after dsyevd.
@@ -134,11 +150,7 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
     pw->evecs = (double*)ozmirel_calloc((size_t)(nl * nl), sizeof(double));
   }
   pw->lwork = lw;
-  pw->liwork = 5 * n + 3;
-  ozmirel_free(pw->work);
-  ozmirel_free(pw->iwork);
   pw->work = (double*)ozmirel_calloc((size_t)lw, sizeof(double));
-  pw->iwork = (BlasInt*)ozmirel_calloc((size_t)pw->liwork, sizeof(BlasInt));
   if (block) alloc_block(pw, n);
   if (partial) pw->tri = (double*)ozmirel_calloc(2 * (size_t)n, sizeof(double));
 }

@@ -7,9 +7,10 @@
 // the bound checks out) and the option proj PROJ, capped at CAP iterations. The host binding notes the time at each
 // interrupt poll (once per iteration), so every iteration is timed on its own.
 // One dsyevd (all eigenpairs) of a random symmetric matrix of order N is timed
-// three times before and three times after. One CSV row: n, BLAS threads, proj,
-// iterations, dsyevd median s, iteration mean / median / largest s, and the
-// largest and the mean over one dsyevd. The iteration times go to stderr.
+// three times before and three times after. Times are process CPU seconds (with
+// several BLAS threads they add up the threads). One CSV row: n, BLAS threads,
+// proj, iterations, dsyevd median s, iteration mean / median / largest s, and
+// the largest and the mean over one dsyevd. The iteration times go to stderr.
 #include <time.h>
 
 #include <algorithm>
@@ -29,9 +30,10 @@ int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
 #endif
 
 namespace {
+// Process CPU time: on one BLAS thread of a loaded machine the steadier measure.
 double now() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec + 1e-9 * ts.tv_nsec;
 }
 std::vector<double> g_polls;
