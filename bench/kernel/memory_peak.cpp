@@ -10,56 +10,25 @@
 // n-by-n double matrices), the resident set before the solve (the instance and
 // the outputs X, S, y built, the BLAS started), the peak during it (getrusage)
 // and the difference in MB and in matrices (pages never touched, such as the
-// bound's before its first check, are not resident). OPTION=VALUE pairs change proj, accel, accel_mem, rho
-// or bound_tol (e.g. accel=0), to count what each option holds. The process has
-// no Octave in it: the caller's X0 and graph are not counted.
+// bound's before its first check, are not resident). OPTION=VALUE pairs change
+// proj, accel, accel_mem, rho or bound_tol (e.g. accel=0), to count what each
+// option holds. The process has no Octave in it: the caller's X0 and graph are
+// not counted. The core's memory is counted by the benchmarks' host binding.
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "adm/adm.h"
-#include "kernel/ozmirel_host.h"
 #include "kernel/ozmirel_lapack.h"
 #include "problems/theta/theta.h"
 
-#if __has_include("matlab/blas_threads.h")
+#include "bench_host.h"
 #include "matlab/blas_threads.h"
-int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
-#define OZMIREL_MEMORY_THREADS ozmirel_blas_thread_count()
-#else
-#define OZMIREL_MEMORY_THREADS 0
-#endif
 
-// The core's memory, counted: each block carries its size in front of it.
-namespace {
-double g_live = 0, g_peak = 0;
-}
-void* ozmirel_calloc(size_t count, size_t size) {
-  const size_t bytes = (count ? count : 1) * (size ? size : 1);
-  double* p = (double*)std::calloc(bytes + 16, 1);
-  if (!p) std::abort();
-  p[0] = (double)bytes;
-  g_live += bytes;
-  if (g_live > g_peak) g_peak = g_live;
-  return p + 2;
-}
-void ozmirel_free(void* q) {
-  if (!q) return;
-  double* p = (double*)q - 2;
-  g_live -= p[0];
-  std::free(p);
-}
-void ozmirel_printf(const char*, ...) {}
-void ozmirel_error(const char* message) {
-  std::fprintf(stderr, "ozmirel_error: %s\n", message);
-  std::abort();
-}
-bool ozmirel_interrupt_pending() { return false; }
 
 namespace {
 
@@ -85,20 +54,8 @@ int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int mxitr = argc > 2 ? std::atoi(argv[2]) : 30;
   SolverOpts o;
-  solver_opts_defaults(&o);
+  bench_theta_recommended(&o);
   o.mxitr = mxitr;
-  o.max_mu_itr = 50;
-  o.mu = 1;
-  o.rmu = 0.5;
-  o.mu_min = 1e-4;
-  o.mu_max = 1e4;
-  o.ftol = 1e-6;
-  o.rho = 1;
-  o.max_itr_stag_lev1 = o.max_itr_stag_lev2 = o.max_itr_stag_lev3 = 5000;
-  o.proj = 2;
-  o.bound_tol = 1e-6;
-  o.accel = 1;
-  o.accel_mem = 5;
   for (int a = 3; a < argc; ++a) {
     const char* eq = std::strchr(argv[a], '=');
     if (!eq) continue;
@@ -111,19 +68,8 @@ int main(int argc, char** argv) {
     if (key == "bound_tol") o.bound_tol = v;
   }
 
-  // G(n, 0.5), seeded
-  std::mt19937 gen(1);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  std::vector<double> I, J;
-  for (int j = 1; j < n; ++j)
-    for (int i = 0; i < j; ++i)
-      if (u(gen) < 0.5) {
-        I.push_back(i + 1);
-        J.push_back(j + 1);
-      }
-  const int m = (int)I.size() + 1;
-  std::vector<double> E(I);
-  E.insert(E.end(), J.begin(), J.end());
+  int m = 0;
+  const std::vector<double> E = bench_gnp_edges(n, 0.5, 1, &m);
   const size_t nn = (size_t)n * n;
   std::vector<double> X(nn, 0.0), S(nn, 1.0), y(m, 1.0);
   for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;
@@ -139,9 +85,9 @@ int main(int argc, char** argv) {
   theta_solve(n, m, E.data(), &o, X.data(), S.data(), y.data(), &info);
   const double peak = peak_rss_mb();
   const double mat = 8.0 * nn / 1048576.0;
+  const double held = bench_host_peak_bytes() / 1048576.0;
   std::printf("%d,%d,%d,%d,%d,%g,%g,%d,%.1f,%.2f,%.1f,%.1f,%.1f,%.2f\n", n,
-              OZMIREL_MEMORY_THREADS, o.proj, o.accel, o.accel_mem, o.rho, o.bound_tol, info.itr,
-              g_peak / 1048576.0, g_peak / 1048576.0 / mat, base, peak, peak - base,
-              (peak - base) / mat);
+              ozmirel_blas_thread_count(), o.proj, o.accel, o.accel_mem, o.rho, o.bound_tol,
+              info.itr, held, held / mat, base, peak, peak - base, (peak - base) / mat);
   return 0;
 }

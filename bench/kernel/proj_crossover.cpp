@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/ozmirel_host.h"
 #include "kernel/ozmirel_lapack.h"
 #include "kernel/ozmirel_proj.h"
 #include "kernel/proj_routes.h"
 #include "matlab/blas_threads.h"
+#include "bench_host.h"
 
 namespace {
 
@@ -52,6 +52,19 @@ double median(std::vector<double> v) {
 enum Way { kWindow, kFull, kPartial, kMrrr, kDsyevr, kBlock, kWays };
 const char* const kWayNames[kWays] = {"window", "full", "partial", "mrrr", "dsyevr", "block"};
 
+// The found pairs (evecs, evals) scaled as eigdsyevx scales them, then the
+// windowed route's assembly and step.
+void scale_and_finish(int n, ProjWork* pw, double* S, double* X, int found) {
+  const BlasInt N = n, one = 1;
+  for (int k = 0; k < found; ++k) {
+    const double s = std::sqrt(pw->evals[k]);
+    blas::dscal(&N, &s, pw->evecs + (long)k * n, &one);
+  }
+  proj_window_finish(n, n * n, 1.0, S, X, 1.6, proj_negative_target(pw, S), &pw->posflag, pw->W,
+                     found, pw->evecs);
+  pw->neig = found;
+}
+
 // MRRR on the window: dsytrd, dstemr (value range) and dormtr on the pairs found,
 // then the shared scaling, assembly and step.
 void mrrr_route(int n, ProjWork* pw, double* S, double* X, std::vector<double>& work,
@@ -69,14 +82,7 @@ void mrrr_route(int n, ProjWork* pw, double* S, double* X, std::vector<double>& 
   if (found > 0)
     lapack::dormtr("L", "U", "N", &N, &found, pw->Wwork, &N, tau.data(), pw->evecs, &N,
                    work.data(), &LW, &info);
-  const BlasInt one = 1;
-  for (int k = 0; k < found; ++k) {
-    const double s = std::sqrt(pw->evals[k]);
-    blas::dscal(&N, &s, pw->evecs + (long)k * n, &one);
-  }
-  proj_window_finish(n, n * n, 1.0, S, X, 1.6, proj_negative_target(pw, S), &pw->posflag, pw->W, (int)found,
-                     pw->evecs);
-  pw->neig = (int)found;
+  scale_and_finish(n, pw, S, X, (int)found);
 }
 
 // dsyevr on the window, then the shared scaling, assembly and step.
@@ -87,31 +93,11 @@ void dsyevr_route(int n, ProjWork* pw, double* S, double* X, std::vector<double>
   const double vl = kProjWindowLow, vu = kProjWindowHigh, tol = kProjEigTol;
   lapack::dsyevr("V", "V", "U", &N, pw->Wwork, &N, &vl, &vu, &il, &iu, &tol, &found, pw->evals,
                  pw->evecs, &N, isuppz.data(), work.data(), &LW, iwork.data(), &LIW, &info);
-  const BlasInt one = 1;
-  for (int k = 0; k < found; ++k) {
-    const double s = std::sqrt(pw->evals[k]);
-    blas::dscal(&N, &s, pw->evecs + (long)k * n, &one);
-  }
-  proj_window_finish(n, n * n, 1.0, S, X, 1.6, proj_negative_target(pw, S), &pw->posflag, pw->W, (int)found,
-                     pw->evecs);
-  pw->neig = (int)found;
+  scale_and_finish(n, pw, S, X, (int)found);
 }
 
 }  // namespace
 
-void* ozmirel_calloc(size_t count, size_t size) {
-  void* p = std::calloc(count ? count : 1, size ? size : 1);
-  if (!p) std::abort();
-  return p;
-}
-void ozmirel_free(void* p) { std::free(p); }
-void ozmirel_printf(const char*, ...) {}
-void ozmirel_error(const char* message) {
-  std::fprintf(stderr, "ozmirel_error: %s\n", message);
-  std::abort();
-}
-bool ozmirel_interrupt_pending() { return false; }
-int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -130,19 +116,10 @@ int main(int argc, char** argv) {
     run[w] = w == kWindow || w == kFull || !skip || !std::strstr(skip, kWayNames[w]);
   std::printf("file,n,threads,share,kept,route,seconds,ratio_dsyevd,s_diff\n");
   for (int a = 3; a < argc; ++a) {
-    FILE* f = std::fopen(argv[a], "rb");
-    if (!f) continue;
-    int header[2];
-    if (std::fread(header, sizeof header, 1, f) != 1) {
-      std::fclose(f);
-      continue;
-    }
-    const int n = header[0];
+    int n = 0;
+    std::vector<double> W0;
+    if (!bench_read_snapshot(argv[a], &n, &W0)) continue;
     const size_t nn = (size_t)n * n;
-    std::vector<double> W0(nn);
-    const bool ok = std::fread(W0.data(), sizeof(double), nn, f) == nn;
-    std::fclose(f);
-    if (!ok) continue;
     const char* base = std::strrchr(argv[a], '/');
     base = base ? base + 1 : argv[a];
 
@@ -162,6 +139,8 @@ int main(int argc, char** argv) {
 
     ProjWork pw;
     projwork_alloc_route(&pw, n, kProjAuto, threads);
+    ProjWork pwf;  // the full route's own: dsyevd's workspace is route 1's
+    projwork_alloc_route(&pwf, n, kProjFull, threads);
     std::vector<double> rwork(26 * (size_t)n + 64 * (size_t)n);
     std::vector<BlasInt> riwork(10 * (size_t)n), isuppz(2 * (size_t)n);
     std::vector<double> S(nn), X(nn), Sref(nn), M(nn);
@@ -185,6 +164,11 @@ int main(int argc, char** argv) {
           if (!run[w]) continue;
           std::memcpy(pw.W, M.data(), nn * sizeof(double));
           std::memcpy(pw.Wwork, M.data(), nn * sizeof(double));
+          if (w == kFull) {
+            std::memcpy(pwf.W, M.data(), nn * sizeof(double));
+            std::memcpy(pwf.Wwork, M.data(), nn * sizeof(double));
+            pwf.posflag = 1;
+          }
           std::fill(X.begin(), X.end(), 0.0);
           pw.posflag = 1;
           if (w == kBlock) {
@@ -207,7 +191,7 @@ int main(int argc, char** argv) {
                           pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork, pw.ifail);
               break;
             case kFull:
-              proj_full_route(n, n * n, 1.0, S.data(), X.data(), 1.6, &pw);
+              proj_full_route(n, n * n, 1.0, S.data(), X.data(), 1.6, &pwf);
               break;
             case kPartial:
               proj_partial_route(n, n * n, 1.0, S.data(), X.data(), 1.6, &pw);
@@ -248,6 +232,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     projwork_free(&pw);
+    projwork_free(&pwf);
   }
   return 0;
 }

@@ -9,13 +9,11 @@
 // print the same lines computed the same iterates bit for bit (a later iterate
 // depends on every earlier one): changes of the projection's code are checked
 // this way, by running the tool before and after on the same machine. Links the
-// core with its own host binding (plain calloc, silence, abort; BLAS threads
-// looked up as the plug-ins look them up).
+// core with the benchmarks' host binding (bench_host.cpp).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "adm/adm.h"
@@ -23,22 +21,8 @@
 #include "problems/theta/theta.h"
 #include "problems/thetaplus/thetaplus.h"
 
-#include "matlab/blas_threads.h"
+#include "bench_host.h"
 
-int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
-
-void* ozmirel_calloc(size_t count, size_t size) {
-  void* p = std::calloc(count ? count : 1, size ? size : 1);
-  if (!p) std::abort();
-  return p;
-}
-void ozmirel_free(void* p) { std::free(p); }
-void ozmirel_printf(const char*, ...) {}
-void ozmirel_error(const char* message) {
-  std::fprintf(stderr, "ozmirel_error: %s\n", message);
-  std::abort();
-}
-bool ozmirel_interrupt_pending() { return false; }
 
 namespace {
 
@@ -51,23 +35,6 @@ uint64_t fnv(uint64_t h, const double* v, size_t len) {
   return h;
 }
 
-// Edge list of G(n, p), seeded; theta's E: m - 1 rows (i, j), 1-based, column-major.
-std::vector<double> graph(int n, double p, unsigned seed, int* m) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  std::vector<double> I, J;
-  for (int j = 1; j < n; ++j)
-    for (int i = 0; i < j; ++i)
-      if (u(gen) < p) {
-        I.push_back(i + 1);
-        J.push_back(j + 1);
-      }
-  *m = (int)I.size() + 1;
-  std::vector<double> E(I);
-  E.insert(E.end(), J.begin(), J.end());
-  return E;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +42,7 @@ int main(int argc, char** argv) {
   const char* routes = argc > 2 ? argv[2] : "0123";  // values of proj to run
   for (double p : {0.5, 0.1}) {
     int m = 0;
-    const std::vector<double> E = graph(n, p, 7, &m);
+    const std::vector<double> E = bench_gnp_edges(n, p, 7, &m);
     for (int plus = 0; plus < 2; ++plus)
       for (const char* r = routes; *r; ++r)
         for (int cap : {3, 30, 400}) {

@@ -4,8 +4,9 @@
 //
 // Solves theta of a seeded G(N, 0.5) with the front door's recommended set
 // (accel 1 with memory 5, rho 1, bound_tol = ftol = 1e-6; BOUND_TOL 0 leaves
-// the bound checks out) and the option proj PROJ, capped at CAP iterations. The host binding notes the time at each
-// interrupt poll (once per iteration), so every iteration is timed on its own.
+// the bound checks out) and the option proj PROJ, capped at CAP iterations.
+// The host binding calls back at each interrupt poll (once per iteration), so
+// every iteration is timed on its own.
 // One dsyevd (all eigenpairs) of a random symmetric matrix of order N is timed
 // three times before and three times after. Times are process CPU seconds (with
 // several BLAS threads they add up the threads). One CSV row: n, BLAS threads,
@@ -20,14 +21,11 @@
 #include <vector>
 
 #include "adm/adm.h"
-#include "kernel/ozmirel_host.h"
 #include "kernel/ozmirel_lapack.h"
 #include "problems/theta/theta.h"
 
-#if __has_include("matlab/blas_threads.h")
+#include "bench_host.h"
 #include "matlab/blas_threads.h"
-int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
-#endif
 
 namespace {
 // Process CPU time: on one BLAS thread of a loaded machine the steadier measure.
@@ -37,45 +35,23 @@ double now() {
   return ts.tv_sec + 1e-9 * ts.tv_nsec;
 }
 std::vector<double> g_polls;
+void note_poll() { g_polls.push_back(now()); }
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 }  // namespace
 
-void* ozmirel_calloc(size_t count, size_t size) {
-  void* p = std::calloc(count ? count : 1, size ? size : 1);
-  if (!p) std::abort();
-  return p;
-}
-void ozmirel_free(void* p) { std::free(p); }
-void ozmirel_printf(const char*, ...) {}
-void ozmirel_error(const char* message) {
-  std::fprintf(stderr, "ozmirel_error: %s\n", message);
-  std::abort();
-}
-bool ozmirel_interrupt_pending() {
-  g_polls.push_back(now());
-  return false;
-}
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int n = std::atoi(argv[1]), proj = std::atoi(argv[2]), cap = std::atoi(argv[3]);
   const double bound_tol = argc > 4 ? std::atof(argv[4]) : 1e-6;
   const unsigned seed = argc > 5 ? (unsigned)std::atoi(argv[5]) : 1;
+  int m = 0;
+  const std::vector<double> E = bench_gnp_edges(n, 0.5, seed, &m);
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  std::vector<double> I, J;
-  for (int j = 1; j < n; ++j)
-    for (int i = 0; i < j; ++i)
-      if (u(gen) < 0.5) {
-        I.push_back(i + 1);
-        J.push_back(j + 1);
-      }
-  const int m = (int)I.size() + 1;
-  std::vector<double> E(I);
-  E.insert(E.end(), J.begin(), J.end());
   const size_t nn = (size_t)n * n;
 
   // one dsyevd of order n
@@ -98,24 +74,15 @@ int main(int argc, char** argv) {
   time_dsyevd();
 
   SolverOpts o;
-  solver_opts_defaults(&o);
+  bench_theta_recommended(&o);
   o.mxitr = cap;
-  o.max_mu_itr = 50;
-  o.mu = 1;
-  o.rmu = 0.5;
-  o.mu_min = 1e-4;
-  o.mu_max = 1e4;
-  o.ftol = 1e-6;
-  o.rho = 1;
-  o.max_itr_stag_lev1 = o.max_itr_stag_lev2 = o.max_itr_stag_lev3 = 5000;
   o.proj = proj;
   o.bound_tol = bound_tol;
-  o.accel = 1;
-  o.accel_mem = 5;
   std::vector<double> X(nn, 0.0), S(nn, 0.0), y(m, 0.0);
   for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;
   SolveInfo info;
   g_polls.clear();
+  bench_host_poll_hook = note_poll;
   theta_solve(n, m, E.data(), &o, X.data(), S.data(), y.data(), &info);
   std::vector<double> it;
   for (size_t k = 1; k < g_polls.size(); ++k) {
@@ -130,10 +97,7 @@ int main(int argc, char** argv) {
     mx = std::max(mx, t);
   }
   mean /= it.empty() ? 1 : it.size();
-  int threads = 0;
-#if __has_include("matlab/blas_threads.h")
-  threads = ozmirel_blas_thread_count();
-#endif
+  const int threads = ozmirel_blas_thread_count();
   std::printf("%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f\n", n, threads, proj, info.itr, d, mean,
               median(it), mx, mx / d, mean / d);
   return 0;
