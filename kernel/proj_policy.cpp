@@ -9,12 +9,12 @@
 //   - the windowed route up to partial_share;
 //   - the partial route above: it costs 0.55 to 0.87 of one dsyevd at every
 //     share, while dsyevx's inverse iteration grows with the pairs it finds
-//     (past one dsyevd at about 0.3 of n on one thread, 0.25 on many).
-// partial_share sits below the measured crossovers (0.22 to 0.28 of n on one
-// thread, about 0.2 on fifteen, n = 200 to 3000): a machine whose crossover is
-// lower still pays at most a little over the partial route's cost there, and
-// one whose crossover is higher loses little, as both routes cost about 0.7 of
-// a dsyevd at the threshold. The choice never reads a clock: the same inputs
+//     (past one dsyevd at about 0.3 of n on one thread, 0.2 to 0.25 on many).
+// partial_share sits at or below the measured crossovers (0.22 to 0.28 of n on
+// one thread, 0.1 to 0.2 on fifteen, falling with n; n = 200 to 3000): a
+// machine whose crossover is lower pays the windowed route's 0.6 to 0.8 of a
+// dsyevd at the threshold at worst, and one whose crossover is higher loses
+// little, as both routes cost about that much there. The choice never reads a clock: the same inputs
 // take the same routes on every run.
 #include <cmath>
 
