@@ -2,6 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE = octave-cli --no-gui --no-window-system --norc --quiet
+# A -j given to make wins over JOBS: the CMake build then joins make's job
+# server (the + in its recipe lines) and ctest runs as many tests at once.
+MAKE_J = $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS)))
+BUILD_JOBS = $(if $(filter -j%,$(MAKEFLAGS)),,-j $(JOBS))
+TEST_JOBS = $(or $(MAKE_J),$(JOBS))
 
 .PHONY: all deps configure build mex test demo pkg bench bench-quick clean
 
@@ -15,14 +20,16 @@ configure: deps
 	  { cat $(BUILD).configure.log; exit 1; }
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	+@cmake --build $(BUILD) $(BUILD_JOBS)
 
-mex: build
+# The plug-ins and the front door in $(BUILD)/mex, nothing else.
+mex: configure
+	+@cmake --build $(BUILD) --target ozmirel_plugins $(BUILD_JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-demo: build
+demo: mex
 	@$(OCTAVE) --path $(BUILD)/mex --path demo --eval ozmirel_demo
 
 # The Octave package: $(BUILD)/ozmirel-<version>.tar.gz, for pkg install.

@@ -19,7 +19,10 @@ function [value, res] = biq(Q, varargin)
 %   <C, X> = x'Qx + c'x, and ozmirel_biq solves the relaxation
 %   min <C, X>, X(i,i) = X(i,k+1), X(k+1,k+1) = 1, X PSD, X >= 0.
 %
-%   value  approximates the relaxation's optimum (info.pobj)
+%   value  approximates the relaxation's optimum (info.pobj); not certified:
+%          at exit "optimal" within about ftol of it on either side (so it
+%          may lie below res.bound by that much), at any other exit possibly
+%          far off, with the warning ozmirel:notConverged
 %   res    struct with
 %            bound    certified lower bound on min x'Qx + c'x, whatever way
 %                     the solve ended (the plug-in's info.bound, option bound = 1)
@@ -56,7 +59,8 @@ function [value, res] = biq(Q, varargin)
     c = zeros(k, 1);
   end
   if ~((isnumeric(c) || islogical(c)) && isreal(c) && isvector(c) && numel(c) == k)
-    error('ozmirel:biq', '%s: c must be a real vector of %d entries, one per variable.', caller, k);
+    error('ozmirel:biq', '%s: c must be a real vector of %d entries, one per variable (it is a %s %s).', ...
+          caller, k, strjoin(arrayfun(@num2str, size(c), 'UniformOutput', false), '-by-'), class(c));
   end
   c = double(full(c(:)));
   if ~all(isfinite(c))
@@ -80,12 +84,14 @@ function [value, res] = biq(Q, varargin)
     fprintf('%s: k = %d: %.8g (bound %.8g, best x %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, k, value, res.bound, res.xval, info.exit, info.itr, run.time, run.threads);
   end
+  ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s optimum', 'lower');
 end
 
-% The linear term is the first argument unless it starts the options.
+% The linear term is the first argument unless it starts the options (a
+% struct or an option name); a c of the wrong kind then gets its own message.
 function [c, args] = split_linear(args)
   c = [];
-  if ~isempty(args) && isnumeric(args{1}) && ~isstruct(args{1})
+  if ~isempty(args) && ~isstruct(args{1}) && ~ischar(args{1}) && ~isstring(args{1})
     c = args{1};
     args = args(2:end);
   end

@@ -20,7 +20,10 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
 %   front.verbose = 2 or front.history = 1 the plug-in prints its iteration
 %   lines (option record = 1), after a labelled line naming their columns;
 %   with history they are captured and parsed instead (the values as printed,
-%   three significant digits), and shown after the solve when verbose is 2.
+%   three significant digits), and shown after the solve when verbose is 2;
+%   with verbose 1 the captured progress lines are shown after the solve.
+%   An option value the plug-in refuses is an error (ozmirel:options) that
+%   names caller and the option instead of the plug-in.
 %
 %   Example:
 %     o = ozmirel.options('theta'); E = [1 2; 2 3; 3 4; 4 5; 1 5];
@@ -45,17 +48,37 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   outs = cell(1, nout);
   run.history = [];
   t0 = tic;
+  try
+    if front.history
+      text = evalc('[outs{1:nout}] = plugin(args{:});');
+    else
+      [outs{1:nout}] = plugin(args{:});
+    end
+  catch err
+    rethrow_option_error(caller, err);
+  end
+  run.time = toc(t0);
   if front.history
-    text = evalc('[outs{1:nout}] = plugin(args{:});');
-    run.time = toc(t0);
     run.history = parse_history(text);
     if front.verbose >= 2
       fprintf('%s', text);
+    elseif front.verbose == 1
+      fprintf('%s', strjoin(regexp(text, 'progress:[^\n]*\n', 'match'), ''));
     end
-  else
-    [outs{1:nout}] = plugin(args{:});
-    run.time = toc(t0);
   end
+end
+
+% An option value the plug-in refuses ("ozmirel_theta: option field 'mu'
+% must be ..."): the message names the caller and the option, as the front
+% door's own option errors do. Any other error passes unchanged.
+function rethrow_option_error(caller, err)
+  t = regexp(err.message, '^\w+: option (fields?) (.*)$', 'tokens', 'once');
+  if isempty(t)
+    rethrow(err);
+  end
+  word = 'option';
+  if strcmp(t{1}, 'fields'), word = 'options'; end
+  error('ozmirel:options', '%s: %s %s', caller, word, t{2});
 end
 
 % The iteration lines start with the iteration number followed by mu, pobj,

@@ -18,7 +18,9 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   Solves  min <C, X>  s.t.  X(i,i) = 1, the pair constraints, X PSD, by
 %   ozmirel_fap; the linear indices and the counts it takes are built here.
 %
-%   value  approximates the relaxation's optimum (info.pobj)
+%   value  approximates the relaxation's optimum (info.pobj); not certified,
+%          as in ozmirel.biq (the warning ozmirel:notConverged at an exit
+%          other than "optimal")
 %   res    struct with
 %            bound  certified lower bound on the relaxation's optimum (and so
 %                   on the frequency assignment problem), whatever way the
@@ -79,6 +81,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
     fprintf('%s: n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g); %s, %d iterations, %.2f s, BLAS threads %d\n', ...
             caller, n, k, mE, mI, value, res.bound, info.exit, info.itr, run.time, run.threads);
   end
+  ozmirel.warn_not_converged(caller, res, value, 'the relaxation''s optimum', 'lower');
 end
 
 function v = whole(v, lo, caller, name)

@@ -8,19 +8,31 @@ function [plug, front, used] = merge_options(family, caller, args)
 %   args    cell array: {}, {opts}, {name, value, ...} or {opts, name, value, ...}
 %
 %   Starts from ozmirel.options(family) (from ozmirel.options(family, ftol)
-%   when ftol is given) and lays the given fields over it. The valid names are
-%   the fields of that set plus the front-door fields
+%   when ftol is given) and lays the given fields over it. A field derived
+%   from ftol (bound_tol) that comes in a struct still at its value for the
+%   default ftol follows the given ftol, so o = ozmirel.options('theta');
+%   o.ftol = 1e-3 means what the pair 'ftol', 1e-3 means. The valid names are
+%   the fields of that set, bound (accepted as 1: the front door always
+%   computes the bound), plus the front-door fields
 %     verbose  0 silent (default), 1 a progress line about once a second
 %              (elapsed time, iteration, objectives, errmax) and a one-line
 %              summary, 2 also the plug-in's line per iteration
 %     threads  BLAS threads during the call: 0 automatic (default), k > 0 k threads
-%     history  1: res.history holds the errors of every iteration (default 0)
+%     history  1: res.history holds the errors of every iteration (default 0);
+%              they are read from the plug-in's output, so with verbose 1 or
+%              2 the lines it printed are shown when the solve has ended
+%   and, for theta and thetaplus, the graph fields
+%     n           number of vertices of an edge list (default 0: the largest
+%                 vertex listed), see ozmirel.read_graph
+%     complement  1: solve for the complement of the graph (default 0)
 %   An unknown name is an error that lists the valid ones and suggests the
 %   nearest. Values must be real scalars (logical allowed); the plug-in gets
-%   them as doubles.
+%   them as doubles and checks their ranges (ozmirel.call_plugin puts the
+%   front door's name in its messages). ftol must be positive.
 %
 %   plug   struct for the plug-in (every field of the family's set)
-%   front  struct with the front-door fields verbose, threads, history
+%   front  struct with the front-door fields (verbose, threads, history and
+%          for graphs n, complement)
 %   used   plug and front together: the options the call ran with
 %
 %   Example:
@@ -28,19 +40,34 @@ function [plug, front, used] = merge_options(family, caller, args)
 %
 %   See also OZMIREL.OPTIONS, OZMIREL.THETA.
 
-  given = collect(caller, args);
-  names = fieldnames(given);
+  [given, from_struct] = collect(caller, args);
   if isfield(given, 'ftol')
-    plug = ozmirel.options(family, check_value(caller, 'ftol', given.ftol));
+    ftol = check_value(caller, 'ftol', given.ftol);
+    if ~(isfinite(ftol) && ftol > 0)
+      error('ozmirel:options', ['%s: option ''ftol'' must be a positive finite number (it is %g); ' ...
+            'for a fixed number of iterations set mxitr.'], caller, ftol);
+    end
+    plug = ozmirel.options(family, ftol);
+    given = follow_ftol(family, given, from_struct);
   else
     plug = ozmirel.options(family);
   end
+  names = fieldnames(given);
   front = struct('verbose', 0, 'threads', 0, 'history', 0);
-  valid = [fieldnames(plug); fieldnames(front)];
+  if any(strcmp(family, {'theta', 'thetaplus'}))
+    front.n = 0;
+    front.complement = 0;
+  end
+  valid = [fieldnames(plug); {'bound'}; fieldnames(front)];
   for i = 1:numel(names)
     name = names{i};
     v = check_value(caller, name, given.(name));
-    if isfield(front, name)
+    if strcmp(name, 'bound')
+      if v ~= 1
+        error('ozmirel:options', ['%s: option ''bound'' must be 1 (it is %g): the front door ' ...
+              'always computes res.bound; 0 is for direct plug-in calls.'], caller, v);
+      end
+    elseif isfield(front, name)
       front.(name) = check_front(caller, name, v);
     elseif isfield(plug, name)
       plug.(name) = v;
@@ -56,8 +83,10 @@ function [plug, front, used] = merge_options(family, caller, args)
 end
 
 % Gathers a struct and name/value pairs into one struct; later names win.
-function given = collect(caller, args)
+% from_struct: the names whose value came from the struct.
+function [given, from_struct] = collect(caller, args)
   given = struct();
+  from_struct = {};
   k = 1;
   if k <= numel(args) && (isstruct(args{k}) || (isnumeric(args{k}) && isempty(args{k})))
     s = args{k};
@@ -69,6 +98,7 @@ function given = collect(caller, args)
       for f = fieldnames(s)'
         given.(f{1}) = s.(f{1});
       end
+      from_struct = fieldnames(s)';
     end
     k = k + 1;
   end
@@ -84,6 +114,23 @@ function given = collect(caller, args)
             caller, j, class(name));
     end
     given.(name) = args{j + 1};
+    from_struct(strcmp(from_struct, name)) = [];
+  end
+end
+
+% The fields that ozmirel.options derives from ftol (bound_tol) follow a
+% given ftol. One that comes in a struct still holding the value derived
+% from the default ftol, as in o = ozmirel.options(family); o.ftol = 1e-3,
+% follows it too, as when ftol comes as a pair; any other value stays.
+function given = follow_ftol(family, given, from_struct)
+  base = ozmirel.options(family);
+  other = ozmirel.options(family, 2 * base.ftol);
+  for f = from_struct
+    name = f{1};
+    derived = isfield(base, name) && ~strcmp(name, 'ftol') && ~isequal(base.(name), other.(name));
+    if derived && isequal(given.(name), base.(name))
+      given = rmfield(given, name);
+    end
   end
 end
 
@@ -102,9 +149,12 @@ function v = check_front(caller, name, v)
     case 'threads'
       ok = v >= 0 && v <= 4096 && v == fix(v);
       what = 'a whole number from 0 (automatic) to 4096';
-    case 'history'
+    case {'history', 'complement'}
       ok = any(v == [0 1]);
       what = '0 or 1';
+    case 'n'
+      ok = v >= 0 && v == fix(v) && v < 2^31;
+      what = 'a whole number of vertices (0: from the graph)';
   end
   if ~ok
     error('ozmirel:options', '%s: option ''%s'' must be %s (it is %g).', caller, name, what, v);

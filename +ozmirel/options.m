@@ -5,7 +5,10 @@ function o = options(family, ftol)
 %   o = ozmirel.options(family, ftol)
 %
 %   family  'theta', 'thetaplus', 'biq' or 'fap'
-%   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6)
+%   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6); it
+%           also sets bound_tol (below), so for a plug-in call change it here
+%           rather than in the returned struct. The front door (ozmirel.theta,
+%           ...) scales bound_tol with an ftol given either way.
 %
 %   o is a struct holding every option field the family's plug-in reads, set
 %   to values that reach ftol with exit "optimal" on every instance of the
@@ -53,7 +56,9 @@ function o = options(family, ftol)
 %     graphs with large n/theta and larger BIQ instances). It costs 21% more
 %     iterations on theta, 24% on theta-plus (where it also keeps the value
 %     itself within 1e-6 on graphs such as Paley(101)), 39% on BIQ, none on
-%     FAP.
+%     FAP. The wait is bounded: where the bound is not within bound_tol
+%     after as many iterations again as errmax took to reach ftol (at least
+%     200), the solve ends "optimal" and res.bound_met is false.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise

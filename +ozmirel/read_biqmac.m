@@ -7,7 +7,8 @@ function Q = read_biqmac(file)
 %   lines 'i j w' (1-based, one triangle; blank lines are skipped). Each line
 %   sets Q(i,j) = Q(j,i) = w, so the objective x'Qx counts an off-diagonal w
 %   twice. A position given twice, an index outside 1..n or a malformed line
-%   is an error naming the file and the line.
+%   is an error naming the file and the line. A UTF-8 byte-order mark at
+%   the start of the file is skipped and CR LF line ends are fine.
 %
 %   Q  n-by-n symmetric matrix (full)
 %
@@ -18,16 +19,54 @@ function Q = read_biqmac(file)
 %
 %   See also OZMIREL.BIQ.
 
-  if isstring(file) && isscalar(file), file = char(file); end
-  if ~(ischar(file) && isrow(file))
-    error('ozmirel:biqmac', 'ozmirel.read_biqmac: the file name must be text.');
+  text = ozmirel.read_text(file, 'ozmirel.read_biqmac', 'ozmirel:biqmac');
+  [ok, n, ijw] = parse_fast(text);
+  if ~ok
+    [n, ijw] = parse_lines(file, text);
   end
-  fid = fopen(file, 'r');
-  if fid < 0
-    error('ozmirel:biqmac', 'ozmirel.read_biqmac: cannot open ''%s''.', file);
+  key = sort(ijw(:, 1:2), 2);
+  lin = (key(:, 2) - 1) * n + key(:, 1);
+  if numel(unique(lin)) < numel(lin)
+    parse_lines(file, text);   % names the line given twice
   end
-  text = fread(fid, Inf, '*char')';
-  fclose(fid);
+  Q = full(sparse(key(:, 1), key(:, 2), ijw(:, 3), n, n));
+  Q = Q + triu(Q, 1)';
+end
+
+% The common case in a few vectorised passes: the line 'n m', then m lines
+% of three numbers, every index whole and in range, every value finite, no
+% position twice. Anything else returns ok = false, and parse_lines then
+% finds the line at fault.
+function [ok, n, ijw] = parse_fast(text)
+  ok = false; n = 0; ijw = zeros(0, 3);
+  if isempty(text)
+    return;
+  end
+  text(text == 13) = ' ';                          % CR LF line ends
+  blank = text == ' ' | text == 9 | text == 10;
+  starts = ~blank & [true, blank(1:end - 1)];      % first byte of every token
+  line_of = cumsum([1, text(1:end - 1) == 10]);    % line number of every byte
+  tokens = accumarray(line_of(starts)', 1, [sum(text == 10) + 1, 1])';
+  used = tokens(tokens > 0);
+  if isempty(used) || used(1) ~= 2 || any(used(2:end) ~= 3)
+    return;
+  end
+  [v, count, ~, next] = sscanf(text, '%f');
+  if count ~= numel(starts(starts)) || next <= numel(text)
+    return;
+  end
+  n = v(1);
+  ijw = reshape(v(3:end), 3, [])';
+  idx = ijw(:, 1:2);
+  if n < 0 || n ~= fix(n) || v(2) ~= size(ijw, 1) || any(idx(:) < 1 | idx(:) > n | idx(:) ~= fix(idx(:))) ...
+     || ~all(isfinite(ijw(:, 3)))
+    return;
+  end
+  ok = true;
+end
+
+% Line by line, with a message naming the first line at fault.
+function [n, ijw] = parse_lines(file, text)
   lines = regexprep(regexp(text, '\r?\n', 'split'), '^\s+|\s+$', '');
   nums = cellfun(@(s) sscanf(s, '%f')', lines, 'UniformOutput', false);
   full_line = find(~cellfun(@isempty, lines));
@@ -67,10 +106,8 @@ function Q = read_biqmac(file)
     fail(file, rest(d), sprintf('position (%d,%d) is given again (first on line %d).', ...
          ijw(d, 1), ijw(d, 2), rest(e)));
   end
-  Q = full(sparse(key(:, 1), key(:, 2), ijw(:, 3), n, n));
-  Q = Q + triu(Q, 1)';
 end
 
 function fail(file, line, what)
-  error('ozmirel:biqmac', 'ozmirel.read_biqmac: %s, line %d: %s', file, line, what);
+  ozmirel.file_error('ozmirel:biqmac', 'ozmirel.read_biqmac', file, line, what);
 end

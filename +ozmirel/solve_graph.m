@@ -6,9 +6,10 @@ function [value, res] = solve_graph(family, caller, G, args)
 %   family  'theta' or 'thetaplus';  caller  name for messages;
 %   G       graph as ozmirel.read_graph takes it;  args  cell of options
 %
-%   Returns what ozmirel.theta documents. The upper bound is -info.bound, the
-%   plug-in's certified lower bound on its minimisation of <-J, X> (option
-%   bound = 1).
+%   Returns what ozmirel.theta documents; with the option complement = 1 the
+%   graph solved (res.n, res.edges, res.stable) is the complement of G. The
+%   upper bound is -info.bound, the plug-in's certified lower bound on its
+%   minimisation of <-J, X> (option bound = 1).
 %
 %   Example:
 %     [value, res] = ozmirel.solve_graph('theta', 'demo', [1 2; 2 3; 3 1], {});   % 1
@@ -16,7 +17,10 @@ function [value, res] = solve_graph(family, caller, G, args)
 %   See also OZMIREL.THETA, OZMIREL.THETAPLUS.
 
   [plug, front, used] = ozmirel.merge_options(family, caller, args);
-  [n, E] = ozmirel.read_graph(G, caller);
+  [n, E] = ozmirel.read_graph(G, caller, front.n);
+  if front.complement
+    E = complement(n, E);
+  end
   m = size(E, 1) + 1;
   plug.bound = 1;
   if strcmp(family, 'theta')
@@ -35,8 +39,22 @@ function [value, res] = solve_graph(family, caller, G, args)
   res.n = n;
   res.edges = m - 1;
   if front.verbose >= 1
-    fprintf(['%s: n = %d, %d edges: %.8g (bound %.8g, stable set %d); %s, %d iterations, ' ...
-             '%.2f s, BLAS threads %d\n'], caller, n, m - 1, value, res.bound, ...
+    of = '';
+    if front.complement, of = ' (the complement)'; end
+    fprintf(['%s: n = %d, %d edges%s: %.8g (bound %.8g, stable set %d); %s, %d iterations, ' ...
+             '%.2f s, BLAS threads %d\n'], caller, n, m - 1, of, value, res.bound, ...
             numel(res.stable), info.exit, info.itr, run.time, run.threads);
   end
+  quantity = 'theta(G)';
+  if strcmp(family, 'thetaplus'), quantity = 'theta-plus(G)'; end
+  if front.complement, quantity = strrep(quantity, '(G)', '(complement of G)'); end
+  ozmirel.warn_not_converged(caller, res, value, quantity, 'upper');
+end
+
+% Edge list of the complement: every pair u < v that is not an edge.
+function F = complement(n, E)
+  A = true(n);
+  A(sub2ind([n n], E(:, 1), E(:, 2))) = false;
+  [u, v] = find(triu(A, 1));
+  F = sortrows([u, v]);
 end

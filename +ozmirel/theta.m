@@ -7,14 +7,22 @@ function [value, res] = theta(G, varargin)
 %
 %   G     the graph: an adjacency matrix (dense, sparse or logical; symmetric
 %         pattern, zero diagonal), an edge list (k-by-2, 1-based, either order,
-%         repeats merged) or the name of a DIMACS file (.col, .clq); see
-%         ozmirel.read_graph
+%         repeats merged) or the name of a DIMACS file (.col, .clq: the graph
+%         the file lists, as it is); see ozmirel.read_graph
 %   opts  options: a struct or name/value pairs laid over
 %         ozmirel.options('theta'); an unknown name is an error. Besides the
 %         plug-in's fields (ftol, mxitr, ...): verbose (0, 1, 2), threads
-%         (0 automatic, k BLAS threads), history (1: errors per iteration)
+%         (0 automatic, k BLAS threads), history (1: errors per iteration),
+%         n (vertices of an edge list: keeps isolated vertices after the
+%         largest one listed; 0, the default, takes that largest one) and
+%         complement (1: theta of the complement of G, for any form of G)
 %
-%   value  approximates theta(G): minus the primal objective of ozmirel_theta
+%   value  approximates theta(G): minus the primal objective of ozmirel_theta.
+%          It is not certified and may lie on either side of theta(G): at
+%          exit "optimal" within about ftol (relative), so it may exceed
+%          res.bound by that much; at any other exit it may be far off and
+%          the warning ozmirel:notConverged says so (value and the bound it
+%          then has). res.bound and numel(res.stable) are the certified numbers.
 %   res    struct with
 %            bound    certified upper bound on theta(G), whatever way the
 %                     solve ended: -info.bound of ozmirel_theta (option bound = 1)
@@ -22,11 +30,19 @@ function [value, res] = theta(G, varargin)
 %                     numel(res.stable) <= alpha(G) <= theta(G) <= res.bound
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_theta)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
-%            n, edges number of vertices and edges read from G
+%            n, edges number of vertices and edges of the graph solved (with
+%                     complement = 1 the complement's)
 %            time     wall seconds of the solve;  threads  BLAS threads used
 %            opts     the options the call ran with
 %            history  with history = 1: itr, mu, pobj, dobj, gap, pinf, dinf
 %                     per iteration (columns)
+%
+%   Clique numbers: theta of the complement bounds the clique number omega
+%   of G and the chromatic number from either side,
+%   omega(G) <= theta(complement of G) <= chi(G); with complement = 1,
+%   res.stable is a stable set of the complement, that is a clique of G:
+%     [value, res] = ozmirel.theta('graph.clq', 'complement', 1);
+%     % numel(res.stable) <= omega(G) <= value (about) <= res.bound
 %
 %   Example (the Petersen graph: theta = 4 = alpha):
 %     A = [0 1 0 0 1 1 0 0 0 0; 1 0 1 0 0 0 1 0 0 0; 0 1 0 1 0 0 0 1 0 0;

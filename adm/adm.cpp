@@ -13,6 +13,9 @@
 
 namespace {
 
+// Iterations the bound may take at least, under bound_tol, once errmax <= ftol.
+const long long kBoundWaitMin = 200;
+
 template <bool kMatrixCost>
 inline double cost_at(ScaledCost C, long k) {
   return kMatrixCost ? C.C[k] : C.c;
@@ -101,8 +104,8 @@ double max3(double a, double b, double c) {
   return e;
 }
 
-double relative_gap(double pobj, double dobj) {
-  return std::fabs(pobj - dobj) / (std::fabs(pobj) + 1 + std::fabs(dobj));
+double relative_gap(double pobj, double dobj, double unit) {
+  return std::fabs(pobj - dobj) / (std::fabs(pobj) + unit + std::fabs(dobj));
 }
 
 // Mirror the upper triangles into the lower ones; S and Z times sigma.
@@ -181,6 +184,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   const bool bound_check = o->bound_tol > 0;
   if (bound_check) bound_work_alloc(&bw, n, nullptr);
   long long next_bound_check = 0;
+  long long bound_deadline = -1;  // set when errmax first reaches ftol
   ProjWork pw;
   projwork_alloc_route(&pw, n, o->proj, ozmirel_host_blas_threads());
   AndersonWork aw;
@@ -189,6 +193,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants k;
+  k.gap_unit = 1.0;
   ops->setup(ctx, &k);
   zeros(m, y);
   zeros(nn, S);
@@ -197,7 +202,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
   double pobj = ops->primal_objective(ctx, X);
   double dobj = 0.0;
-  double gap = relative_gap(pobj, dobj);
+  double gap = relative_gap(pobj, dobj, k.gap_unit);
   ops->compute_AC(ctx, AC);
   ops->primal_residual(ctx, X, r);
   double pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
@@ -229,14 +234,19 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
 
     // projection step
     ops->compute_W(ctx, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
-    if (accel) anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
+    if (accel && !aw.off) {
+      anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
+      if (aw.off && o->record > 0)
+        ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
+                       itr, aw.rejected, aw.accepted);
+    }
     const int flag_used = pw.posflag;
     OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
 
     // measures
     pobj = ops->primal_objective(ctx, X);
     dobj = ops->dual_objective(ctx, y);
-    gap = relative_gap(pobj, dobj);
+    gap = relative_gap(pobj, dobj, k.gap_unit);
     ops->primal_residual(ctx, X, r);
     pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
     // the projection is done with its workspace: 8n doubles of scratch
@@ -251,12 +261,20 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       break;
     }
 
-    // stopping and stagnation tests
-    if (errmax <= o->ftol &&
-        (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
-                                           itr, &next_bound_check))) {
-      exit = kExitOptimal;
-      break;
+    // stopping and stagnation tests; the bound gets as many iterations again
+    // as it took to reach ftol (at least kBoundWaitMin), then "optimal" comes
+    // without it
+    if (errmax <= o->ftol) {
+      if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
+                                            itr, &next_bound_check)) {
+        exit = kExitOptimal;
+        break;
+      }
+      if (bound_deadline < 0) bound_deadline = itr + (itr > kBoundWaitMin ? itr : kBoundWaitMin);
+      if (itr >= bound_deadline) {
+        exit = kExitOptimal;
+        break;
+      }
     }
     if (errmax < best) {
       best = errmax;
@@ -292,11 +310,13 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->exit = exit;
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
-  if (o->bound)
+  info->has_bound_met = bound_check;
+  if (o->bound || bound_check)
     info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
                               : adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr);
   else
     info->bound = 0.0;
+  info->bound_met = bound_check && adm_bound_agrees(&k, info->bound, pobj, dobj, o->bound_tol);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

@@ -23,6 +23,11 @@ struct AdmConstants {
   double nb;        // divisor of pinf: 1 + norm of b
   double nc;        // divisor of dinf
   ScaledCost cost;  // C_s, for the dual residual
+  // Objective unit of the relative gap |p - d| / (gap_unit + |p| + |d|) and of
+  // the bound test, in posed units. 1 (the core's default) where the cost has a
+  // fixed scale; sigma where sigma is the size of a caller's cost, which makes
+  // every stopping test invariant under scaling C.
+  double gap_unit;
 };
 
 struct ProblemOps {

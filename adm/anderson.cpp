@@ -13,6 +13,18 @@ const double kSafeguard = 1.0;
 // Tikhonov term relative to the trace of dF^T dF: keeps the small system
 // positive definite when differences become nearly parallel.
 const double kReg = 1e-10;
+// An extrapolation must explain at least this share of |f|^2 by the
+// differences; below it the fit is rounding noise (the differences of a mere
+// translation of the state) and its coefficients are meaningless.
+const double kMinFit = 1e-3;
+// An extrapolation may move the state by at most this multiple of the state's
+// own norm: a larger jump is no refinement of the current point.
+const double kMaxJump = 1.0;
+// The acceleration stays off for the rest of the solve once the rejected
+// extrapolations outnumber kOffBase + kOffRatio times the accepted ones: it
+// then fails far more often than it helps, and every failure costs a step.
+const int kOffBase = 20;
+const double kOffRatio = 4.0;
 const double kSqrt2 = 1.4142135623730951;
 
 double* take(long count) { return (double*)ozmirel_calloc((size_t)count, sizeof(double)); }
@@ -40,13 +52,16 @@ void columns_dot(long len, int cols, const float* A, const T* v, double* out) {
   for (int c = 0; c < cols; ++c) out[c] = dot_with(len, A + len * c, v);
 }
 
-// x -= A g, A len by cols, in one pass over x.
-void subtract_combination(long len, int cols, const float* A, const double* g, double* x) {
+// x -= A g, A len by cols, in one pass over x; returns |A g|^2.
+double subtract_combination(long len, int cols, const float* A, const double* g, double* x) {
+  double step2 = 0.0;
   for (long i = 0; i < len; ++i) {
     double s = 0.0;
     for (int c = 0; c < cols; ++c) s += g[c] * A[len * c + i];
     x[i] -= s;
+    step2 += s * s;
   }
+  return step2;
 }
 
 void copy(long len, const double* from, double* to) {
@@ -95,7 +110,7 @@ void anderson_alloc_vector(AndersonWork* a, long len, int mem) {
   a->g_prev = take(len);
   a->f_prev = take(len);
   a->gram = take((long)mem * mem);
-  a->sys = take((long)mem * mem);
+  a->sys = take((long)mem * mem + mem);
   a->gamma = take(mem);
   anderson_restart(a);
   a->restarts = 0;
@@ -143,10 +158,12 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     a->extrapolated = 0;
     return kAndersonPlain;
   }
-  double fn2 = 0.0;
+  if (a->off) return kAndersonPlain;
+  double fn2 = 0.0, gn2 = 0.0;
   for (long i = 0; i < len; ++i) {
     const double f = x[i] - a->x_prev[i];
     fn2 += f * f;
+    gn2 += x[i] * x[i];
   }
   const double fn = std::sqrt(fn2);
   if (a->stage == 1) {
@@ -169,6 +186,7 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     a->extrapolated = 0;
     ++a->rejected;
     ++a->restarts;
+    if (a->rejected > kOffBase + kOffRatio * a->accepted) a->off = 1;
     return kAndersonRejected;
   }
   if (a->extrapolated) ++a->accepted;
@@ -203,22 +221,47 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     a->sys[c + m * c] += lambda;
   }
   columns_dot(len, m, a->dF, a->f_prev, a->gamma);
+  double* rhs = a->sys + m * m;  // dF^T f, kept for the fit test
+  for (int c = 0; c < m; ++c) rhs[c] = a->gamma[c];
   const BlasInt M = m, one = 1;
   BlasInt info = 0;
   lapack::dposv("U", &M, &one, a->sys, &M, a->gamma, &M, &info);
-  bool finite = info == 0 && trace > 0;
-  for (int c = 0; c < m && finite; ++c) finite = std::isfinite(a->gamma[c]);
-  if (!finite) {  // degenerate differences: plain step, memory from scratch
+  bool usable = info == 0 && trace > 0;
+  for (int c = 0; c < m && usable; ++c) usable = std::isfinite(a->gamma[c]);
+  if (usable) {
+    // |f - dF gamma|^2 = |f|^2 - 2 gamma^T dF^T f + gamma^T (dF^T dF) gamma
+    double fit = 0.0;
+    for (int c = 0; c < m; ++c) {
+      double Gg = 0.0;
+      for (int r = 0; r < m; ++r) Gg += a->gram[r + a->mem * c] * a->gamma[r];
+      fit += a->gamma[c] * (2 * rhs[c] - Gg);
+    }
+    usable = fit >= kMinFit * fn2;
+  }
+  if (!usable) {  // degenerate or noise-level differences: the plain step
+    copy(len, x, a->x_prev);
+    a->extrapolated = 0;
+    if (!(info == 0 && trace > 0)) {  // no use keeping them
+      a->cols = 0;
+      a->next = 0;
+      ++a->restarts;
+    }
+    return kAndersonPlain;
+  }
+
+  // ---- x = g - dG gamma, unless the jump leaves the neighbourhood of g -----------
+  const double jump = subtract_combination(len, m, a->dG, a->gamma, x);
+  if (!(jump <= kMaxJump * kMaxJump * gn2)) {
+    copy(len, a->g_prev, x);  // g_prev holds g itself here
     copy(len, x, a->x_prev);
     a->cols = 0;
     a->next = 0;
     a->extrapolated = 0;
     ++a->restarts;
+    ++a->rejected;
+    if (a->rejected > kOffBase + kOffRatio * a->accepted) a->off = 1;
     return kAndersonPlain;
   }
-
-  // ---- x = g - dG gamma ---------------------------------------------------------
-  subtract_combination(len, m, a->dG, a->gamma, x);
   copy(len, x, a->x_prev);
   a->extrapolated = 1;
   return kAndersonExtrapolated;
@@ -226,6 +269,8 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
 
 void anderson_adm_step(AndersonWork* a, const ProblemOps* ops, void* ctx, double mu,
                        int posflag, double* W, double* Wwork, double* X, const double* Z) {
+  a->shifted = 0;
+  if (a->off) return;
   const int n = a->n;
   const long d = (long)n * (n + 1) / 2;
   if (!(mu == a->mu)) {  // a new map

@@ -7,7 +7,13 @@
 // images (dG) and residuals f = g - x (dF). The safeguard: an extrapolated input
 // is kept only if the residual it produces is at most `safeguard` times the
 // residual of the input before it; otherwise the iteration goes back to the
-// plain image saved from that step and the memory starts again.
+// plain image saved from that step and the memory starts again. Two checks
+// come before an extrapolation is handed out: the differences must explain a
+// fair share of the residual (differences at rounding level, as a mere
+// translation of the state gives, have meaningless coefficients), and the jump
+// may not exceed the norm of the state itself. When rejections far outnumber
+// the accepted extrapolations, the method turns itself off for the rest of
+// the solve and hands back plain images only.
 //
 // In the ADM iteration the state is the matrix V handed to the projection (with
 // rho = 1 it determines S = V+ and mu X = S - V), plus mu X when rho != 1 (the
@@ -45,7 +51,7 @@ struct AndersonWork {
   double* g_prev;    // len: the image before the current one (the fallback)
   double* f_prev;    // len: g_prev's residual
   double* gram;      // mem * mem: dF^T dF, full
-  double* sys;       // mem * mem: scratch for the solve
+  double* sys;       // mem * mem + mem: scratch for the solve and its right side
   double* gamma;     // mem
   // the ADM state layout
   int n;             // order of the matrices
@@ -57,6 +63,7 @@ struct AndersonWork {
   int shifted;       // a_shift is nonzero
   // counts, for the log
   int accepted, rejected, restarts;
+  int off;          // set once rejections dominate: plain steps from then on
 };
 
 // Outcome of anderson_update.

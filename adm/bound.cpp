@@ -1,7 +1,7 @@
 // Certified lower bound from the multipliers (see bound.h for the identity).
 //
 // Rounding allowance, u = 2^-53 the unit roundoff, eps = 2u:
-//  - Cost: C_s is C/sigma rounded entrywise (exact in FAP), so
+//  - Cost: C_s is C/sigma rounded entrywise (exact where sigma is 1), so
 //    |C/sigma - C_s| <= 1.01 u |C_s|.
 //  - Slack: G = fl(fl(C_s - M) - Z) differs from C_s - M - Z by at most
 //    3u (|C_s| + |M| + Z) per entry. With the cost term, the exact slack is
@@ -233,15 +233,20 @@ double adm_certified_bound_work(const ProblemOps* ops, void* ctx, const AdmConst
   return t.bound;
 }
 
+bool adm_bound_agrees(const AdmConstants* k, double b, double pobj, double dobj, double tol) {
+  // pobj and dobj may overshoot the optimum together while the bound sits by
+  // dobj: all three must agree
+  const double gap =
+      std::fmax(std::fabs(pobj - b), std::fabs(dobj - b)) / std::fmax(k->gap_unit, std::fabs(b));
+  return gap <= tol;  // false for a bound of -Inf or NaN
+}
+
 bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
                        const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
                        long long itr, long long* next_check) {
   if (itr < *next_check) return false;
   const double b = adm_certified_bound_work(ops, ctx, k, y, Z, bw, nullptr);
-  // pobj and dobj may overshoot the optimum together while the bound sits by
-  // dobj: all three must agree
-  const double gap = std::fmax(std::fabs(pobj - b), std::fabs(dobj - b)) / std::fmax(1.0, std::fabs(b));
-  if (gap <= tol) return true;  // false for a bound of -Inf or NaN
+  if (adm_bound_agrees(k, b, pobj, dobj, tol)) return true;
   const long long wait = itr / 20 > 10 ? itr / 20 : 10;
   *next_check = itr + wait;
   return false;

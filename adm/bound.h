@@ -76,12 +76,14 @@ double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, 
 
 // The optimality test's extra condition under the option bound_tol: true when
 // the certified bound from the current (scaled) multipliers y and Z lies within
-// tol of both pobj and dobj, relative to max(1, |bound|). The check costs about one
+// tol of both pobj and dobj, relative to max(gap unit, |bound|). The check costs about one
 // iteration, so checks are spaced out: after a failed one, nothing is checked
 // before iteration *next_check (in/out), itr + max(10, itr/20). bw: work memory
 // taken before the iteration.
 bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
                        const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
                        long long itr, long long* next_check);
+// The agreement adm_bound_gap_met asks of a bound b (posed units).
+bool adm_bound_agrees(const AdmConstants* k, double b, double pobj, double dobj, double tol);
 
 #endif

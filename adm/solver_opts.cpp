@@ -42,5 +42,5 @@ const char* solve_exit_text(SolveExit exit) {
   }
 }
 
-const char* const kSolveInfoFields[8] = {"pobj", "dobj", "gap",  "pinf",
-                                         "dinf", "itr",  "exit", "bound"};
+const char* const kSolveInfoFields[9] = {"pobj", "dobj", "gap",  "pinf",     "dinf",
+                                         "itr",  "exit", "bound", "bound_met"};

@@ -59,6 +59,10 @@ struct SolveInfo {
   SolveExit exit;
   int has_bound;   // set when opts.bound is 1: the result struct gets `bound`
   double bound;    // certified lower bound on the posed optimal value
+  // Set when opts.bound_tol > 0: the result struct gets `bound_met`, 1 when the
+  // certified bound of the returned multipliers agrees within bound_tol.
+  int has_bound_met;
+  int bound_met;
 };
 
 void solver_opts_defaults(SolverOpts* opts);
@@ -67,8 +71,8 @@ void solver_opts_defaults(SolverOpts* opts);
 // "interrupted" or "time limit".
 const char* solve_exit_text(SolveExit exit);
 
-// Field names of the info struct, in the order they are created; the eighth,
-// "bound", only when has_bound is set.
-extern const char* const kSolveInfoFields[8];
+// Field names of the info struct, in the order they are created; "bound" only
+// when has_bound is set, "bound_met" only when has_bound_met is.
+extern const char* const kSolveInfoFields[9];
 
 #endif

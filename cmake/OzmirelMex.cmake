@@ -54,4 +54,5 @@ function(ozmirel_add_mex name entry)
     COMMENT "mkoctfile --mex ${name}"
     VERBATIM)
   add_custom_target(${name}_mex ALL DEPENDS ${out})
+  set_property(GLOBAL APPEND PROPERTY OZMIREL_MEX_TARGETS ${name}_mex)
 endfunction()

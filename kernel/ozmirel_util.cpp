@@ -122,6 +122,21 @@ double matrix_norm(int n, const double* A, int type) {
   }
 }
 
+double frobenius_norm_scaled(long count, const double* A) {
+  double big = 0.0;
+  for (long p = 0; p < count; ++p) {
+    const double a = std::fabs(A[p]);
+    if (!(a <= big)) big = a;  // NaN propagates
+  }
+  if (!(big > 0.0) || !std::isfinite(big)) return big;
+  double s = 0.0;
+  for (long p = 0; p < count; ++p) {
+    const double t = A[p] / big;
+    s += t * t;
+  }
+  return big * std::sqrt(s);
+}
+
 void printMat(int m, int n, const double* A) {
   ozmirel_printf("\n");
   for (int i = 0; i < m; ++i) {

@@ -24,6 +24,10 @@ double nrmdiffSYM(int n, const double* A, const double* B); // Frobenius norm of
 // Norm of the full n-by-n matrix A (both triangles): type 1 largest absolute row
 // sum, 2 largest absolute column sum, 3 Frobenius; any other type ends the call.
 double matrix_norm(int n, const double* A, int type);
+// Frobenius norm of the count entries of A with the largest magnitude factored
+// out, so that no square overflows or underflows; scaling A by a power of two
+// scales the result exactly. NaN or Inf entries give a non-finite result.
+double frobenius_norm_scaled(long count, const double* A);
 
 // Printers through the host: m-by-n column-major matrix row by row, or a vector.
 void printMat(int m, int n, const double* A);

@@ -236,8 +236,7 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
 }
 
 mxArray* make_solve_info(const SolveInfo* info) {
-  const int nfields = info->has_bound ? 8 : 7;
-  mxArray* s = mxCreateStructMatrix(1, 1, nfields, (const char**)kSolveInfoFields);
+  mxArray* s = mxCreateStructMatrix(1, 1, 7, (const char**)kSolveInfoFields);
   const double values[6] = {info->pobj, info->dobj, info->gap,
                             info->pinf, info->dinf, (double)info->itr};
   for (int f = 0; f < 6; ++f) {
@@ -249,7 +248,12 @@ mxArray* make_solve_info(const SolveInfo* info) {
   if (info->has_bound) {
     mxArray* v = mxCreateDoubleMatrix(1, 1, mxREAL);
     mxGetPr(v)[0] = info->bound;
+    mxAddField(s, kSolveInfoFields[7]);
     mxSetField(s, 0, kSolveInfoFields[7], v);
+  }
+  if (info->has_bound_met) {
+    mxAddField(s, kSolveInfoFields[8]);
+    mxSetField(s, 0, kSolveInfoFields[8], mxCreateLogicalScalar(info->bound_met != 0));
   }
   return s;
 }

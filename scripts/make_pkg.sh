@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes the Octave package ozmirel-<version>.tar.gz into the given folder
-# (default: build/): DESCRIPTION, INDEX, COPYING, the front door in inst/, and
-# in src/ the sources, the configured header for Octave's 32-bit BLAS and a
-# Makefile that builds the plug-ins with mkoctfile --mex.
+# (default: build/): DESCRIPTION, INDEX, COPYING, the front door and the
+# examples in inst/, and in src/ the sources, the configured header for
+# Octave's 32-bit BLAS and a Makefile that builds the plug-ins with
+# mkoctfile --mex.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mkdir -p "${1:-$root/build}" && cd "${1:-$root/build}" && pwd)"
@@ -13,6 +14,9 @@ top="$stage/ozmirel"
 mkdir -p "$top/inst/+ozmirel" "$top/src"
 cp "$root/pkg/DESCRIPTION" "$root/pkg/INDEX" "$root/pkg/COPYING" "$top/"
 cp "$root"/+ozmirel/*.m "$top/inst/+ozmirel/"
+# The examples beside the front door, where README's quick start looks for them.
+mkdir -p "$top/inst/examples"
+cp "$root"/examples/*.m "$root"/examples/*.col "$top/inst/examples/"
 cp "$root/pkg/Makefile" "$top/src/Makefile"
 cd "$root"
 for d in kernel adm matlab eig threads problems/*; do

@@ -26,6 +26,9 @@ function rows = bench_threads_auto(csvfile, ns, ps, reps, mxitr, rest)
     error('bench_threads_auto: the loaded BLAS has no thread setting.');
   end
   configs = {'one', 1; 'all', all_threads; 'auto', 0};
+  % with an iteration cap every solve stops by mxitr, as meant: no warning each time
+  state = warning('off', 'ozmirel:notConverged');
+  restore_warning = onCleanup(@() warning(state));
   fid = fopen(csvfile, 'w');
   fprintf(fid, 'n,p,config,threads,rep,itr,seconds,ms_per_itr,load1\n');
   rows = [];

@@ -42,17 +42,20 @@ void ComputeW(int n, const double* Cs, const double* ATy, double mu, const doubl
 // ---- hooks: short adapters onto the operators --------------------------------------
 namespace {
 
-// sigma = 1 + ||C||_F over all n*n entries; C_s = C / sigma, all n*n entries.
+// sigma = ||C||_F over all n*n entries (1 for C = 0); C_s = C / sigma, all n*n
+// entries. With sigma the size of C itself, C and t C give the same scaled
+// problem, the same iterates and stops, and values t times as large.
 void biq_setup(void* ctx, AdmConstants* k) {
   BiqCtx* b = (BiqCtx*)ctx;
   const int n = b->n;
-  const double nrm = matrix_norm(n, b->C, 3);
-  b->sigma = 1 + nrm;
+  const double nrm = frobenius_norm_scaled((long)n * n, b->C);
+  b->sigma = nrm > 0 ? nrm : 1.0;
   for (long p = 0; p < (long)n * n; ++p) b->Cs[p] = b->C[p] / b->sigma;
   k->sigma = b->sigma;
   k->nb = 2.0;
   k->nc = 1 + nrm / b->sigma;
   k->cost = ScaledCost{0.0, b->Cs};
+  k->gap_unit = b->sigma;
 }
 
 void biq_AC(void* ctx, double* AC) {

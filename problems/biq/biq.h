@@ -4,7 +4,7 @@
 // so a feasible X is [Y, x; x', 1] with diag(Y) = x. The rows of A are scaled to
 // be orthonormal: row i < n-1 is c B_i with B_i = E_ii - (E_i,n-1 + E_n-1,i)/2 and
 // c = sqrt(2/3); the last row is E_n-1,n-1. The cost is scaled into a private
-// copy C_s = C / (1 + ||C||_F); the caller's C is never written.
+// copy C_s = C / ||C||_F (C itself when C = 0); the caller's C is never written.
 #ifndef OZMIREL_BIQ_H
 #define OZMIREL_BIQ_H
 
@@ -34,7 +34,7 @@ struct BiqCtx {
   int n;
   const double* C;  // the caller's cost matrix, n*n, only read
   double* Cs;       // n*n, C / sigma, filled by the setup hook
-  double sigma;     // 1 + Frobenius norm of C
+  double sigma;     // Frobenius norm of C (1 for C = 0)
 };
 
 extern const ProblemOps kBiqOps;

@@ -101,19 +101,26 @@ void build_fap_index(int nE, const double* pairs, int* idx) {
 // ---- hooks --------------------------------------------------------------------
 namespace {
 
+// sigma = ||C||_F (1 for C = 0), C_s = C / sigma: C and t C give the same
+// scaled problem, the same iterates and stops, and values t times as large.
 void fap_setup(void* ctx, AdmConstants* c) {
-  const FapCtx* f = (const FapCtx*)ctx;
+  FapCtx* f = (FapCtx*)ctx;
   const long long km1sq = (long long)(f->k - 1) * (f->k - 1);  // exact for every int k
   const double nE = (double)f->mE + f->mI;
-  c->sigma = 1.0;
+  const long nn = (long)f->n * f->n;
+  const double nrm = frobenius_norm_scaled(nn, f->C);
+  f->sigma = nrm > 0 ? nrm : 1.0;
+  for (long p = 0; p < nn; ++p) f->Cs[p] = f->C[p] / f->sigma;
+  c->sigma = f->sigma;
   c->nb = 1 + std::sqrt(f->n + (2.0 * nE) / (double)km1sq);
-  c->nc = 1 + matrix_norm(f->n, f->C, 1);
-  c->cost = ScaledCost{0.0, f->C};
+  c->nc = 1 + matrix_norm(f->n, f->Cs, 1);
+  c->cost = ScaledCost{0.0, f->Cs};
+  c->gap_unit = f->sigma;
 }
 
 void fap_AC(void* ctx, double* AC) {
   const FapCtx* f = (const FapCtx*)ctx;
-  fap::ComputeAX(f->n, f->mE + f->mI, f->C, f->idx, AC);
+  fap::ComputeAX(f->n, f->mE + f->mI, f->Cs, f->idx, AC);
 }
 
 void fap_residual(void* ctx, const double* X, double* r) {
@@ -144,23 +151,25 @@ void fap_ATy(void* ctx, const double* y, double* ATy) {
 void fap_W(void* ctx, const double* ATy, const double*, double mu, const double* X, double* W,
            double* Wwork, int posflag) {
   const FapCtx* f = (const FapCtx*)ctx;
-  fap::ComputeW(f->n, f->C, ATy, mu, X, W, Wwork, posflag);
+  fap::ComputeW(f->n, f->Cs, ATy, mu, X, W, Wwork, posflag);
 }
 
 double fap_pobj(void* ctx, const double* X) {
   const FapCtx* f = (const FapCtx*)ctx;
-  return ddotSYM(f->n, X, f->C);
+  return f->sigma * ddotSYM(f->n, X, f->Cs);
 }
 
 double fap_dobj(void* ctx, const double* y) {
   const FapCtx* f = (const FapCtx*)ctx;
-  return fap::Computedobj(f->n, f->n + f->mE + f->mI, f->k, y);
+  return f->sigma * fap::Computedobj(f->n, f->n + f->mE + f->mI, f->k, y);
 }
 
-// The listed rows were scaled by sqrt2; the diagonal rows and S (sigma 1) stay.
+// Multipliers in the units of C: times sigma, the listed rows also times sqrt2.
 void fap_unscale_y(void* ctx, double* y) {
   const FapCtx* f = (const FapCtx*)ctx;
-  for (int t = 0; t < f->mE + f->mI; ++t) y[f->n + t] = fap::kSqrt2 * y[f->n + t];
+  for (int i = 0; i < f->n; ++i) y[i] = f->sigma * y[i];
+  const double listed = f->sigma * fap::kSqrt2;
+  for (int t = 0; t < f->mE + f->mI; ++t) y[f->n + t] = listed * y[f->n + t];
 }
 
 // For every feasible X: X(i,i) = 1, X(p) = -beta on the equality positions and
@@ -219,7 +228,9 @@ void fap_solve(int n, int mE, int mI, int k, const double* C, const double* pair
   const int nE = mE + mI;
   int* idx = (int*)ozmirel_calloc(nE > 0 ? (size_t)nE : 1, sizeof(int));
   build_fap_index(nE, pairs, idx);
-  FapCtx f = {n, mE, mI, k, C, idx};
+  double* Cs = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+  FapCtx f = {n, mE, mI, k, C, Cs, 1.0, idx};
   adm_solve(&kFapOps, &f, n, n + nE, opts, X, S, y, nullptr, info);
+  ozmirel_free(Cs);
   ozmirel_free(idx);
 }

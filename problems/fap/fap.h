@@ -3,7 +3,8 @@
 //   X_p >= -1/(k-1) on the mI inequality positions,  X PSD.
 // Rows of A are orthonormal: the diagonal rows read X_ii, each listed position p
 // (strictly upper, no duplicates) reads sqrt2 X[p]. The multipliers of the
-// inequality rows are clamped at 0 after every dual step. C is used unscaled.
+// inequality rows are clamped at 0 after every dual step. The cost is scaled
+// into a private copy C_s = C / ||C||_F; the caller's C is never written.
 // The operators read and write only the diagonal and the listed positions.
 #ifndef OZMIREL_FAP_H
 #define OZMIREL_FAP_H
@@ -37,7 +38,9 @@ double ComputeNrmResi(int n, int mE, int mI, const double* r);
 // Context of one FAP solve.
 struct FapCtx {
   int n, mE, mI, k;
-  const double* C;  // n*n cost matrix, both triangles
+  const double* C;  // n*n cost matrix, both triangles, only read
+  double* Cs;       // n*n, C / sigma, filled by the setup hook
+  double sigma;     // Frobenius norm of C (1 for C = 0)
   const int* idx;   // mE + mI upper positions, equalities first
 };
 

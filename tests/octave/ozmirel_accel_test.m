@@ -100,3 +100,42 @@
 %!error <option field 'accel' must be 0 or 1\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 2))
 %!error <option field 'accel' = 1 needs rho = 1\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 1))
 %!error <option field 'accel_mem' must be between 1 and 50\.> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('accel', 1, 'rho', 1, 'accel_mem', 0))
+
+## Regressions: starts from which the first steps only translate the state (a
+## feasible X0 on a vertex-transitive graph, FAP with no pairs) or from far away
+## (a random symmetric X0) once sent the extrapolation off to a point where
+## X = 0 and the iteration crawled for the whole budget. Under the option sets
+## each must end "optimal" at the known value: theta of the Kneser graph
+## K(10,3) is C(9,2) = 36; FAP with C = -L/4 of the 6-cycle at k = 3 is -6
+## (the cycle is bipartite: X = v v', v = +-1 alternating); theta of K(7,2) is 6.
+%!test
+%! S = nchoosek(1:10, 3); N = rows(S); A = false(N);
+%! for i = 1:N
+%!   A(i, :) = ! any(ismember(S, S(i, :)), 2)';
+%! end
+%! [v, res] = ozmirel.theta(A);
+%! assert(res.exit, 'optimal');
+%! assert(v, 36, 1e-5 * 36);
+%! assert(res.bound >= 36);
+%! L = 2 * eye(6) - circshift(eye(6), 1) - circshift(eye(6), -1);
+%! [v, res] = ozmirel.fap(6, 3, [], [], -L / 4);
+%! assert(res.exit, 'optimal');
+%! assert(v, -6, 1e-5 * 6);
+%! assert(res.bound <= -6 + 1e-9);
+%!test
+%! S = nchoosek(1:7, 2); N = rows(S); E = zeros(0, 2);
+%! for i = 1:N
+%!   for j = i + 1:N
+%!     if ! any(ismember(S(i, :), S(j, :))), E(end + 1, :) = [i j]; end
+%!   end
+%! end
+%! randn('state', 11);
+%! for scale = [1, 1e4]
+%!   R = randn(N); X0 = scale * (R + R') / 2;
+%!   [X, S, y, info] = ozmirel_theta(N, rows(E) + 1, X0, E, ozmirel.options('theta'));
+%!   assert(info.exit, 'optimal');
+%!   assert(-info.pobj, 6, 1e-5 * 6);
+%!   [X, S, y, Z, info] = ozmirel_thetaplus(N, rows(E) + 1, X0, E, ozmirel.options('thetaplus'));
+%!   assert(info.exit, 'optimal');
+%!   assert(-info.pobj, 6, 1e-5 * 6);
+%! end

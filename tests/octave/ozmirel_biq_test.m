@@ -50,7 +50,7 @@
 %!   assert(info.exit, 'optimal');
 %!   assert(info.pobj <= bf + 1e-5 * (1 + abs(bf)), 'case %d: %g > %g', c, info.pobj, bf);
 %!   assert(y(end), info.dobj, 1e-14 * abs(info.dobj));
-%!   sigma = 1 + norm(C, 'fro'); nc = 1 + norm(C, 'fro') / sigma;
+%!   sigma = norm(C, 'fro'); nc = 2;               % C_s = C / ||C||_F
 %!   assert(norm(dual_residual(C, y, S, Z), 'fro') <= sigma * nc * info.dinf * (1 + 1e-8) + 1e-12);
 %!   assert(min(eig(S)) >= -1e-8 * sigma);
 %!   assert(all(Z(:) >= 0));
@@ -112,7 +112,7 @@
 %!   assert(info.dinf, 1); assert(info.dobj, 0);
 %!   assert(X, Xs);
 %!   assert(info.pobj, sum(sum(Xs .* (triu(C) + triu(C, 1).'))), 1e-12 * abs(info.pobj));
-%!   assert(info.gap, abs(info.pobj) / (abs(info.pobj) + 1), 1e-15);
+%!   assert(info.gap, abs(info.pobj) / (abs(info.pobj) + norm(C, 'fro')), 1e-15);
 %!   r = [sqrt(2/3) * (diag(Xs)(1:n-1) - Xs(1:n-1, n)); Xs(n, n) - 1];
 %!   assert(info.pinf, norm(r) / 2, 1e-15);
 %!   assert(all(S(:) == 0) && all(Z(:) == 0) && all(y == 0));

@@ -170,5 +170,15 @@
 %!   assert(-tight.bound >= want);
 %!   assert(-tight.bound - want <= 1e-7 * want + 10 * tight.gap * want);
 %!   assert(-tight.bound - want < (-loose.bound - want) / 10);
+%!   assert(tight.bound_met, true);
+%!   assert(! isfield(loose, 'bound_met'));
+%!   % a bound_tol below what rounding allows: "optimal" all the same, as many
+%!   % iterations again as errmax took to reach ftol (at least 200), then it stops
+%!   o.bound_tol = 1e-15;
+%!   [~, ~, ~, unmet] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%!   assert(unmet.exit, 'optimal');
+%!   assert(unmet.bound_met, false);
+%!   assert(unmet.itr <= loose.itr + max(loose.itr, 200) + 1);
+%!   assert(-unmet.bound >= want);
 %! end
 %!error <bound_tol> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('bound_tol', -1))

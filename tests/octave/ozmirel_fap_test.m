@@ -140,7 +140,7 @@
 %!   assert(abs(info.dobj - pval) <= 1e-5 * abs(pval), why);
 %!   assert(info.pobj, sum(sum(C .* X)), 1e-12 * abs(info.pobj));
 %!   assert(info.dobj, sum(y(1:n)) - sum(y(n + 1:end)) / (k - 1), 1e-12 * abs(info.dobj));
-%!   nc = 1 + norm(C, inf);
+%!   nc = norm(C, 'fro') + norm(C, inf);   % sigma (1 + ||C_s||_inf), sigma = ||C||_F
 %!   assert(dual_residual(C, p, y, S) <= nc * info.dinf * (1 + 1e-8) + 1e-12, why);
 %!   assert(min(eig(S)) >= -1e-8 && min(eig(X)) >= -1e-6, why);
 %!   assert(all(y(n + mE + 1:end) >= 0), why);
@@ -149,8 +149,9 @@
 %! end
 
 ## Multipliers. The first dual step starts from S = 0, so after one iteration
-## y = A(C) - mu A(X0) + mu b in the scaled rows: returned, an equality row holds
-## 2 (C_p - mu (1/(k-1) + X0_p)) and an inequality row that value clamped at 0.
+## y = A(C_s) - mu A(X0) + mu b in the scaled rows, C_s = C / sigma with
+## sigma = ||C||_F: returned (times sigma), an equality row holds
+## 2 (C_p - sigma mu (1/(k-1) + X0_p)) and an inequality row that value clamped at 0.
 ## After any number of iterations the inequality multipliers are >= 0, while an
 ## equality pair whose cost wants the same class keeps a negative multiplier.
 %!test
@@ -158,12 +159,13 @@
 %! C = [0 -3 1 .2 0; -3 0 1 0 .3; 1 1 0 -.5 .1; .2 0 -.5 0 .4; 0 .3 .1 .4 0];
 %! p = upper_positions(n);                 % (1,2) equality, the other nine inequalities
 %! X0 = eye(n) + 0.1 * triu(ones(n), 1);
-%! mu = 0.5;
+%! sigma = norm(C, 'fro');
+%! mu = 0.5 / sigma;                        % sigma mu = 0.5: the clamp fires on some rows
 %! [X, S, y, info] = solve(C, k, p, 1, struct('mxitr', 1, 'mu', mu), X0);
-%! v = 2 * (C(p) - mu * (1 / (k - 1) + X0(p)));
-%! assert(y(1:n), diag(C) - mu * (diag(X0) - 1), 1e-14);
-%! assert(y(n + 1), v(1), 1e-14);
-%! assert(y(n + 2:end), max(v(2:end), 0), 1e-14);
+%! v = 2 * (C(p) - sigma * mu * (1 / (k - 1) + X0(p)));
+%! assert(y(1:n), diag(C) - sigma * mu * (diag(X0) - 1), 1e-13);
+%! assert(y(n + 1), v(1), 1e-13);
+%! assert(y(n + 2:end), max(v(2:end), 0), 1e-13);
 %! assert(any(v(2:end) < 0) && any(v(2:end) > 0));  % the clamp both fired and kept
 %! for mx = [2 3 10 50 20000]
 %!   o = conv; o.mxitr = mx;
@@ -174,7 +176,7 @@
 %! assert(y(n + 1) < -1);                  % the equality (1,2) multiplier stays negative
 %! assert(any(y(n + 2:end) > 1e-3));       % some inequality is active
 %! assert(abs(X(1, 2) + 1 / (k - 1)) < 1e-6);
-%! assert(dual_residual(C, p, y, S) <= (1 + norm(C, inf)) * info.dinf * (1 + 1e-8));
+%! assert(dual_residual(C, p, y, S) <= (norm(C, 'fro') + norm(C, inf)) * info.dinf * (1 + 1e-8));
 %! pval = by_csdp(C, k, p, 1);
 %! assert(info.pobj, pval, 1e-5 * abs(pval));
 
@@ -195,7 +197,7 @@
 %!     assert(info.itr, 0); assert(info.exit, 'exceed max iteration');
 %!     assert(info.dinf, 1); assert(info.dobj, 0);
 %!     assert(info.pobj, sum(sum(C .* U)), 1e-14);
-%!     assert(info.gap, abs(info.pobj) / (abs(info.pobj) + 1), 1e-15);
+%!     assert(info.gap, abs(info.pobj) / (abs(info.pobj) + norm(C, 'fro')), 1e-15);
 %!     r = [diag(U) - 1; sqrt(2) * (U(p) + 1 / (k - 1))];
 %!     viol = [r(1:n + 2); min(r(n + 3:end), 0)];
 %!     assert(any(r(n + 3:end) > 0) && any(r(n + 3:end) < 0));
@@ -327,7 +329,7 @@
 %! assert(numel(l10), 6); assert(numel(l9), 4);
 %! assert(l10{1}, 'mxitr: 3, ftol: 1.00e-04, mu: 1.00e+00, rmu: 1.00e-01, mu_min: 1.00e+00');
 %! assert(l10{2}, 'max_itr_stag_lev1: 10,  max_itr_stag_lev2: 7, max_itr_stag_lev3: 1000');
-%! pobj = trace(C); gap = abs(pobj) / (abs(pobj) + 1);
+%! pobj = trace(C); gap = abs(pobj) / (abs(pobj) + norm(C, 'fro'));
 %! pinf = norm(sqrt(2) * [0.5 0.5]) / (1 + sqrt(n + 20 / 4));  % only the two equality rows
 %! assert(l10{3}, sprintf('%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)', ...
 %!                        0, 1, pobj, 0, gap, pinf, 1, 0, 1));

@@ -59,7 +59,9 @@
 %!   assert(all(isfield(res, {'X', 'S', 'y', 'pobj', 'dobj', 'gap', 'pinf', 'dinf', 'itr', 'time', 'opts', 'stable'})));
 %! end
 
-## A stopped solve: the bound still holds on either side's family.
+## A stopped solve: the bound still holds on either side's family, and a
+## warning (ozmirel:notConverged) says how the solve ended, that the value is
+## not certified and that the bound still holds; an optimal solve gives none.
 %!test
 %! C7 = [(1:7)', [2:7, 1]'];
 %! want = 7 * cos(pi/7) / (1 + cos(pi/7));
@@ -68,19 +70,45 @@
 %!   assert(res.exit, 'exceed max iteration');
 %!   assert(res.bound >= want - 1e-9);
 %! end
+%! calls = {
+%!   @() ozmirel.theta(C7, 'mxitr', 3),                           'exceed max iteration', 'theta\(G\), even above res.bound', 'valid upper bound on theta\(G\)'
+%!   @() ozmirel.thetaplus(C7, 'mxitr', 3, 'complement', 1),      'exceed max iteration', 'theta-plus\(complement of G\)',   'valid upper bound'
+%!   @() ozmirel.theta(C7, 'max_time', 0),                        'time limit',           'not certified',                     'valid upper bound'
+%!   @() ozmirel.biq([-1 4; 0 -1], 'mxitr', 2),                   'exceed max iteration', 'even below res.bound',              'valid lower bound on the relaxation''s optimum'
+%!   @() ozmirel.fap(6, 3, [1 2; 2 3; 4 6], [5 1; 3 6], magic(6), 'mxitr', 2), 'exceed max iteration', 'even below res.bound', 'valid lower bound'
+%! };
+%! for k = 1:rows(calls)
+%!   lastwarn('');
+%!   [value, res] = calls{k, 1}();
+%!   [msg, id] = lastwarn();
+%!   assert(id, 'ozmirel:notConverged');
+%!   assert(res.exit, calls{k, 2});
+%!   want = sprintf('with exit "%s" after %d iterations .*value = %.8g is the last iterate''s objective, not certified', ...
+%!                  res.exit, res.itr, value);
+%!   for w = {want, calls{k, 3}, sprintf('res.bound = %.8g is still a ', res.bound), calls{k, 4}}
+%!     assert(~isempty(regexp(msg, w{1}, 'once')), msg);
+%!   end
+%! end
+%! lastwarn('');
+%! [value, res] = ozmirel.theta(C7);
+%! assert(res.exit, 'optimal');
+%! assert(lastwarn(), '');
 
 ## Every form of a graph reads as the same vertex count and edge list.
 %!test
 %! E = [1 2; 2 3; 3 4; 4 5; 1 5];
 %! A = zeros(5); A(sub2ind([5 5], E(:, 1), E(:, 2))) = 1; A = A + A';
 %! f = write_file(sprintf('c the 5-cycle\n\np col 5 7\ne 1 2\ne 3 2\nc mid-file comment\ne 3 4\ne 4 5\ne 5 1\ne 1 5\ne 2 1\n'));
-%! forms = {A, sparse(A), logical(A), 3 * A, E, E(:, [2 1]), [E; E(end:-1:1, [2 1])], f};
+%! twice = sprintf('e %d %d\n', [E; E(:, [2 1])]');
+%! f2 = write_file(['p edge 5 5' newline twice]);      % each edge twice, m counts it once
+%! f3 = write_file(['p edge 5 10' newline twice]);     % m counts the lines
+%! forms = {A, sparse(A), logical(A), 3 * A, E, E(:, [2 1]), [E; E(end:-1:1, [2 1])], f, f2, f3};
 %! for k = 1:numel(forms)
 %!   [n, F] = ozmirel.read_graph(forms{k});
 %!   assert(n, 5);
 %!   assert(F, sortrows(E));
 %! end
-%! delete(f);
+%! delete(f); delete(f2); delete(f3);
 %! [n, F] = ozmirel.read_graph([0 1; 1 0]);          % 2-by-2, zero diagonal: adjacency
 %! assert(n, 2); assert(F, [1 2]);
 %! [n, F] = ozmirel.read_graph([1 2; 3 2]);          % otherwise an edge list
@@ -109,7 +137,12 @@
 
 ## DIMACS errors name the line.
 %!test
+%! c5 = sprintf('e %d %d\n', [1 2 3 4 5; 2 3 4 5 1]);
+%! p10 = sprintf('e %d %d\n', [1:10; 2:10, 1]);
 %! bad = {
+%!   sprintf('c cut short\np edge 10 15\n%s', p10),   'line 2: ''p edge 10 15'' announces 15 edges, but the file has 10 edge lines \(10 distinct edges\)'
+%!   sprintf('p edge 5 9\n%s', c5),                   'line 1: ''p edge 5 9'' announces 9 edges'
+%!   sprintf('p edge 5 3\n%s', c5),                   'line 1: ''p edge 5 3'' announces 3 edges'
 %!   sprintf('c x\np edge 3 2\ne 1 2\ne 2 4\n'),    'line 4: ''e 2 4'' names a vertex outside 1..3'
 %!   sprintf('p edge 3 1\ne 1 1\n'),                 'line 2: ''e 1 1'' is a loop'
 %!   sprintf('e 1 2\np edge 3 1\n'),                 'line 1: an edge line before the problem line'
@@ -131,6 +164,46 @@
 %!   delete(f);
 %! end
 %!error <cannot open> ozmirel.read_dimacs('/nonexistent/graph.col')
+
+## Files as other editors write them: a UTF-8 byte-order mark at the start,
+## CR LF line ends, tabs and indented lines read as plain text; a byte-order
+## mark inside a file (two files pasted together) shows readably in the
+## message. A large file reads as the edge list it was written from.
+%!test
+%! bom = char([239 187 191]);
+%! E = [1 2; 2 3; 3 4; 4 5; 1 5];
+%! c5 = sprintf('e %d %d\n', E');
+%! texts = {[bom 'p edge 5 5' newline c5], strrep(['p edge 5 5' newline c5], newline, char([13 10])), ...
+%!          sprintf('c x\n  p\tedge 5 5\n\te\t1 2\n  e 2  3 \ne 3 4\n\ne 4 5\ne 5 1')};
+%! for k = 1:numel(texts)
+%!   f = write_file(texts{k});
+%!   [n, F] = ozmirel.read_dimacs(f);
+%!   delete(f);
+%!   assert(n, 5); assert(F, sortrows(E));
+%! end
+%! f = write_file([bom sprintf('2 3\r\n1 1 -1\r\n2 2 -1\r\n1 2 2\r\n')]);
+%! assert(ozmirel.read_biqmac(f), [-1 2; 2 -1]);
+%! delete(f);
+%! cases = {@ozmirel.read_dimacs, ['p edge 5 5' newline c5 bom 'c second file' newline], 'line 7: ''\\xEF\\xBB\\xBFc second file'': a line starts with c, p or e'
+%!          @ozmirel.read_biqmac, sprintf('2 2\n1 1 -1\n%s2 2 -1\n', bom),  'line 3: ''\\xEF\\xBB\\xBF2 2 -1'''};
+%! for k = 1:rows(cases)
+%!   f = write_file(cases{k, 2});
+%!   try
+%!     cases{k, 1}(f);
+%!     error('no error for case %d', k);
+%!   catch err
+%!     assert(~isempty(regexp(err.message, cases{k, 3}, 'once')), err.message);
+%!     assert(~isempty(strfind(err.message, 'byte-order mark, U+FEFF')), err.message);
+%!     assert(all(err.message >= 32 & err.message <= 126), err.message);
+%!   end
+%!   delete(f);
+%! end
+%! rand('seed', 3);
+%! A = sprand(400, 400, 0.1) > 0; A = triu(A, 1); [u, v] = find(A);
+%! f = write_file(sprintf('p edge 400 %d\r\n%s', numel(u), sprintf('e %d %d\r\n', [v, u]')));
+%! [n, F] = ozmirel.read_dimacs(f);
+%! delete(f);
+%! assert(n, 400); assert(F, sortrows([u, v]));
 
 ## BIQ: Q, Q' and (Q + Q')/2 are one problem; the bound and the rounded x
 ## bracket the brute-force minimum; the cost of x is x'Qx + c'x.
@@ -221,7 +294,7 @@
 %! assert(v1 == v2 && v2 == v3);
 %! assert(r1.opts.ftol, 1e-8); assert(r1.opts.mxitr, 3000);
 %! o = ozmirel.options('theta', 1e-8);
-%! assert(rmfield(r1.opts, {'verbose', 'threads', 'history', 'mxitr'}), rmfield(o, 'mxitr'));
+%! assert(rmfield(r1.opts, {'verbose', 'threads', 'history', 'n', 'complement', 'mxitr'}), rmfield(o, 'mxitr'));
 %! assert(abs(v1 - sqrt(5)) < 1e-7);
 %! valid = [fieldnames(ozmirel.options('theta')); {'verbose'; 'threads'; 'history'}];
 %! try
@@ -241,6 +314,48 @@
 %!     assert(~isempty(regexp(err.message, 'did you mean ''(mu|mxitr)''', 'once')), err.message);
 %!   end
 %! end
+## Messages name the front-door function and the option (also for the ranges
+## the plug-in checks), and say what is wrong with c; bound is accepted as 1.
+%!error <^ozmirel.theta: option 'mu' must be a finite number greater than 0 \(it is -1\)> ozmirel.theta([1 2], 'mu', -1)
+%!error <^ozmirel.fap: options 'mu_min' and 'mu_max' must satisfy mu_min <= mu_max> ozmirel.fap(3, 3, [1 2], [], eye(3), 'mu_min', 10, 'mu_max', 1)
+%!error <^ozmirel.thetaplus: option 'accel' = 1 needs rho = 1> ozmirel.thetaplus([1 2], 'rho', 1.5)
+%!error <^ozmirel.theta: option 'bound' must be 1 \(it is 0\)> ozmirel.theta([1 2], 'bound', 0)
+%!error <^ozmirel.biq: c must be a real vector of 3 entries, one per variable \(it is a 1-by-2 logical\)> ozmirel.biq(ones(3), logical([1 0]))
+%!error <^ozmirel.biq: c must be a real vector of 2 entries, one per variable \(it is a 1-by-1 cell\)> ozmirel.biq(eye(2), {1})
+%!test
+%! assert(ozmirel.biq([1 0; 0 1], logical([0 1])), ozmirel.biq([1 0; 0 1], [0 1]));
+%! [v, res] = ozmirel.theta([1 2; 2 3], 'bound', 1);
+%! assert(v, 2, 1e-6); assert(res.bound >= 2 - 1e-9);
+%! try
+%!   ozmirel.theta([1 2], 'mu', -1);
+%!   error('no error');
+%! catch err
+%!   assert(err.identifier, 'ozmirel:options');
+%! end
+%!error <ozmirel.theta: option 'ftol' must be a positive finite number \(it is -1\)> ozmirel.theta([1 2], 'ftol', -1)
+%!error <ozmirel.biq: option 'ftol' must be a positive finite number> ozmirel.biq(eye(2), struct('ftol', 0))
+
+## ftol in a struct scales what it scales as a pair (bound_tol: ftol for theta,
+## 5 ftol for BIQ): the same options and the same iterations; a bound_tol the
+## caller set, in the struct or as a pair, stays.
+%!test
+%! G = [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 7 10; 7 9; 6 9];
+%! rand('seed', 5); Q = round(100 * rand(12) - 50);
+%! cases = {@ozmirel.theta, G, 'theta', 1e-3; @ozmirel.biq, Q, 'biq', 5e-3};
+%! for k = 1:rows(cases)
+%!   o = ozmirel.options(cases{k, 3});
+%!   o.ftol = 1e-3;
+%!   [v1, r1] = cases{k, 1}(cases{k, 2}, o);
+%!   [v2, r2] = cases{k, 1}(cases{k, 2}, 'ftol', 1e-3);
+%!   assert(r1.opts.bound_tol, cases{k, 4}, 1e-15);
+%!   assert(r1.opts, r2.opts);
+%!   assert(r1.itr, r2.itr); assert(v1, v2);
+%!   [v3, r3] = cases{k, 1}(cases{k, 2}, o, 'bound_tol', o.bound_tol);
+%!   assert(r3.opts.bound_tol, o.bound_tol);
+%!   o.bound_tol = 2e-5;
+%!   [v4, r4] = cases{k, 1}(cases{k, 2}, o);
+%!   assert(r4.opts.bound_tol, 2e-5);
+%! end
 %!error <unknown option 'tol' \(did you mean 'ftol'\?\)\. Valid options: record, > ozmirel.theta([1 2], 'tol', 1e-7)
 %!error <a value is missing> ozmirel.theta([1 2], 'ftol')
 %!error <option 'ftol' must be a real scalar> ozmirel.theta([1 2], 'ftol', [1 2])
@@ -257,6 +372,12 @@
 %! out = evalc('ozmirel.theta(E, ''verbose'', 2);');
 %! assert(numel(regexp(out, '\n')) > res.itr);
 %! assert(isempty(evalc('ozmirel.theta(E);')));
+%! out = evalc('[v, res] = ozmirel.theta(E, ''verbose'', 1, ''history'', 1, ''progress'', 1e-6);');
+%! lines = regexp(out, '[^\n]+', 'match');
+%! assert(numel(lines) >= 2, out);
+%! assert(all(strncmp(lines(1:end - 1), 'progress: ', 10)), out);   % no iteration lines
+%! assert(strncmp(lines{end}, 'ozmirel.theta: n = 5', 20), out);
+%! assert(numel(res.history.itr), res.itr + 1);
 %! [v, res] = ozmirel.theta(E, 'history', 1);
 %! h = res.history;
 %! assert(h.itr', 0:res.itr);

@@ -1,6 +1,8 @@
 % The Octave package: make_pkg.sh writes the tarball, pkg install builds and
 % installs it into a temporary prefix from a clean home, and a fresh Octave
-% that only ran "pkg load ozmirel" has every plug-in and the front door.
+% that only ran "pkg load ozmirel" has every plug-in, the front door, its
+% overview (help ozmirel.Contents), the examples, and runs README's quick
+% start as written from a folder of its own.
 
 %!test
 %! root = fullfile(fileparts(which('ozmirel_pkg_test')), '..', '..');
@@ -13,7 +15,8 @@
 %!   assert(~isempty(regexp(tarball, 'ozmirel-\d+\.\d+\.\d+\.tar\.gz$', 'once')), tarball);
 %!   [status, listing] = system(sprintf('tar tzf "%s"', tarball));
 %!   for f = {'ozmirel/DESCRIPTION', 'ozmirel/INDEX', 'ozmirel/COPYING', 'ozmirel/src/Makefile', ...
-%!            'ozmirel/src/ozmirel_config.h', 'ozmirel/inst/+ozmirel/theta.m', 'ozmirel/inst/+ozmirel/options.m'}
+%!            'ozmirel/src/ozmirel_config.h', 'ozmirel/inst/+ozmirel/theta.m', 'ozmirel/inst/+ozmirel/options.m', ...
+%!            'ozmirel/inst/+ozmirel/Contents.m', 'ozmirel/inst/examples/petersen.col', 'ozmirel/inst/examples/theta_example.m'}
 %!     assert(~isempty(strfind(listing, f{1})), f{1});
 %!   end
 %!   script = fullfile(tmp, 'use_pkg.m');
@@ -30,6 +33,12 @@
 %!   fprintf(fid, 'assert(strncmp(which(''ozmirel_theta''), ''%s'', %d));\n', tmp, numel(tmp));
 %!   fprintf(fid, 'assert(~isempty(strfind(evalc(''help ozmirel_theta''), ''ozmirel_theta(n, m, X0, E, opts)'')));\n');
 %!   fprintf(fid, 'v = ozmirel.biq([0 -4 0; 0 0 0; 0 0 0]); assert(abs(v + 4) < 1e-4);\n');
+%!   fprintf(fid, 'overview = evalc(''help ozmirel.Contents'');\n');
+%!   fprintf(fid, 'assert(~isempty(strfind(overview, ''ozmirel.theta'')) && ~isempty(strfind(overview, ''examples'')), overview);\n');
+%!   readme = fileread(fullfile(root, 'README.md'));
+%!   quick = regexp(readme, '## Quick start.*?```matlab\n(.*?)```', 'tokens', 'once');
+%!   fprintf(fid, '%s\n', strrep(quick{1}, 'addpath(''build/mex'')', ''));
+%!   fprintf(fid, 'assert(abs(theta - 4) < 1e-5 && numel(res.stable) == 4);\n');
 %!   fprintf(fid, 'disp(''package ok'');\n');
 %!   fclose(fid);
 %!   % OMP_NUM_THREADS bounds the make jobs pkg install starts (nproc).

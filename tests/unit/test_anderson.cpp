@@ -170,4 +170,82 @@ TEST(Anderson, RestartForgetsTheMemory) {
   anderson_free(&a);
 }
 
+TEST(Anderson, TranslationGivesNoiseDifferencesAndNoJump) {
+  // G(x) = x + c moves the state by the same vector every step, as the first
+  // steps of the ADM iteration from a feasible start do: the differences of
+  // the residuals are rounding noise, and a least-squares fit to them has
+  // huge coefficients. The method must keep taking the plain step.
+  const int len = 30;
+  Vec x(len), c(len);
+  for (int i = 0; i < len; ++i) {
+    x[i] = 100.0 + std::sin(0.7 * i);
+    c[i] = 1e-3 * std::cos(1.3 * i);
+  }
+  AndersonWork a;
+  anderson_alloc_vector(&a, len, 5);
+  for (int k = 0; k < 40; ++k) {
+    Vec g(len);
+    for (int i = 0; i < len; ++i) g[i] = x[i] + c[i];
+    const Vec image = g;
+    EXPECT_NE(anderson_update(&a, g.data()), kAndersonExtrapolated) << "step " << k;
+    EXPECT_EQ(g, image) << "step " << k;
+    x = g;
+  }
+  EXPECT_EQ(a.accepted, 0);
+  anderson_free(&a);
+}
+
+TEST(Anderson, JumpBeyondTheStateIsRefused) {
+  // A map that grows its input tenfold in one component: the least-squares
+  // step aims at a point far beyond the state, which is not taken.
+  const int len = 8;
+  AndersonWork a;
+  anderson_alloc_vector(&a, len, 3);
+  Vec x(len, 1.0);
+  int extrapolated = 0;
+  for (int k = 0; k < 12; ++k) {
+    Vec g = x;
+    g[0] = 0.999 * x[0] + 1.0;  // fixed point 1000, far from the start
+    for (int i = 1; i < len; ++i) g[i] = 0.5 * x[i];
+    double gn = 0.0;
+    for (int i = 0; i < len; ++i) gn += g[i] * g[i];
+    const Vec image = g;
+    if (anderson_update(&a, g.data()) == kAndersonExtrapolated) ++extrapolated;
+    double step = 0.0;
+    for (int i = 0; i < len; ++i) step += (g[i] - image[i]) * (g[i] - image[i]);
+    EXPECT_LE(std::sqrt(step), std::sqrt(gn) * (1 + 1e-12)) << "step " << k;
+    x = g;
+  }
+  anderson_free(&a);
+}
+
+TEST(Anderson, TurnsItselfOffWhenRejectionsDominate) {
+  // Every extrapolation is followed by an image far away: all are refused,
+  // and after a bounded number the method hands back plain images only.
+  const int len = 10;
+  const LinearMap m = make_map(len, Vec(len, 0.9));
+  AndersonWork a;
+  anderson_alloc_vector(&a, len, 3);
+  Vec x(len, 0.0);
+  int k = 0;
+  for (; k < 500 && !a.off; ++k) {
+    Vec g = m.apply(x);
+    if (a.extrapolated)
+      for (int i = 0; i < len; ++i) g[i] += 1e3 * (i + 1);
+    anderson_update(&a, g.data());
+    x = g;
+  }
+  ASSERT_TRUE(a.off);
+  EXPECT_LT(k, 200);
+  EXPECT_GT(a.rejected, 20);
+  for (int j = 0; j < 5; ++j) {
+    Vec g = m.apply(x);
+    const Vec image = g;
+    EXPECT_EQ(anderson_update(&a, g.data()), kAndersonPlain);
+    EXPECT_EQ(g, image);
+    x = g;
+  }
+  anderson_free(&a);
+}
+
 }  // namespace

@@ -72,8 +72,8 @@ TEST(BiqOperators, OrderOne) {
   EXPECT_EQ(M, -4.0);
 }
 
-// sigma = 1 + ||C||_F over both triangles, C_s = C / sigma, nb = 2,
-// nc = 1 + ||C_s||_F; the caller's C is left alone.
+// sigma = ||C||_F over both triangles, C_s = C / sigma, nb = 2,
+// nc = 1 + ||C_s||_F = 2, gap unit sigma; the caller's C is left alone.
 TEST(BiqSetup, ScalesAPrivateCopy) {
   const int n = 4;
   Mat C = random_matrix(n, 9, false);
@@ -85,11 +85,12 @@ TEST(BiqSetup, ScalesAPrivateCopy) {
   double fro = 0.0;
   for (double c : C) fro += c * c;
   fro = std::sqrt(fro);
-  EXPECT_DOUBLE_EQ(k.sigma, 1 + fro);
+  EXPECT_DOUBLE_EQ(k.sigma, fro);
+  EXPECT_EQ(k.gap_unit, k.sigma);
   EXPECT_EQ(k.nb, 2.0);
-  EXPECT_DOUBLE_EQ(k.nc, 1 + fro / (1 + fro));
+  EXPECT_DOUBLE_EQ(k.nc, 2.0);
   EXPECT_EQ(k.cost.C, Cs.data());
-  for (int p = 0; p < n * n; ++p) EXPECT_DOUBLE_EQ(Cs[p], C[p] / (1 + fro));
+  for (int p = 0; p < n * n; ++p) EXPECT_DOUBLE_EQ(Cs[p], C[p] / fro);
   EXPECT_EQ(C, Ccopy);
   // pobj = sigma <C_s, X> = <C, X> on the symmetric parts
   const Mat X = random_matrix(n, 10);

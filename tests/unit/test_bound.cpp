@@ -135,7 +135,8 @@ TEST(CertifiedBound, InfeasibleMultipliersStillBoundFap) {
         v += C[i + n * j] * (cls[i] == cls[j] ? 1.0 : -1.0 / (k - 1));
     best = std::fmin(best, v);
   }
-  FapCtx f = {n, mE, mI, k, C.data(), idx};
+  Mat Cs((size_t)n * n);
+  FapCtx f = {n, mE, mI, k, C.data(), Cs.data(), 1.0, idx};
   AdmConstants kc;
   kFapOps.setup(&f, &kc);
   for (int s = 0; s < 20; ++s) {
@@ -228,7 +229,8 @@ TEST(CertifiedBound, HookTablesGiveTheTraceBound) {
   const Mat C = random_matrix(n, 1);
   Mat Cs((size_t)n * n);
   BiqCtx b = {n, C.data(), Cs.data(), 1.0};
-  FapCtx f = {n, 1, 5, 3, C.data(), idx};
+  Mat Cfs((size_t)n * n);
+  FapCtx f = {n, 1, 5, 3, C.data(), Cfs.data(), 1.0, idx};
   struct Case {
     const ProblemOps* ops;
     void* ctx;

@@ -23,7 +23,8 @@ const int kIdx[kNE] = {0 + 6 * 1, 2 + 6 * 5, 1 + 6 * 3, 0 + 6 * 5, 3 + 6 * 4, 2 
 
 TEST(HookTables, FapContract) {
   const Mat C = random_matrix(kN, 9);
-  FapCtx ctx = {kN, kME, kMI, 3, C.data(), kIdx};
+  Mat Cs((size_t)kN * kN);
+  FapCtx ctx = {kN, kME, kMI, 3, C.data(), Cs.data(), 1.0, kIdx};
   expect_hook_contract("fap", &kFapOps, &ctx, kN, kM);
   EXPECT_TRUE(kFapOps.residual_norm && kFapOps.correct_y);
   EXPECT_EQ(kFapOps.nonneg_step, nullptr);
@@ -112,13 +113,16 @@ TEST(FapSetup, ConstantsWithoutOverflow) {
       {INT_MAX, 1 + std::sqrt(3.0 + 4.0 / ((double)(INT_MAX - 1) * (INT_MAX - 1)))},
   };
   for (const Case& c : cases) {
-    FapCtx ctx = {n, 1, 1, c.k, C, idx};
+    double Cs[9];
+    FapCtx ctx = {n, 1, 1, c.k, C, Cs, 0.0, idx};
     AdmConstants k;
     kFapOps.setup(&ctx, &k);
-    EXPECT_EQ(k.sigma, 1.0);
+    EXPECT_DOUBLE_EQ(k.sigma, std::sqrt(28.25));  // ||C||_F
+    EXPECT_EQ(k.gap_unit, k.sigma);
     EXPECT_DOUBLE_EQ(k.nb, c.nb) << "k " << c.k;
-    EXPECT_DOUBLE_EQ(k.nc, 6.5);
-    EXPECT_EQ(k.cost.C, C);
+    EXPECT_DOUBLE_EQ(k.nc, 1 + 5.5 / std::sqrt(28.25));
+    EXPECT_EQ(k.cost.C, Cs);
+    for (int p = 0; p < 9; ++p) EXPECT_DOUBLE_EQ(Cs[p], C[p] / k.sigma);
   }
 }
 

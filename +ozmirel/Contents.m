@@ -1,0 +1,36 @@
+% OZMIREL  Large semidefinite programs from combinatorial problems, with certified bounds.
+%
+% Solvers: value, certified bound and a rounded solution in one call
+%   ozmirel.theta        - Lovasz theta number of a graph (upper bound; stable set)
+%   ozmirel.thetaplus    - theta-plus: theta with X >= 0 (upper bound; stable set)
+%   ozmirel.biq          - min x'Qx + c'x over binary x (lower bound; rounded x)
+%   ozmirel.fap          - frequency assignment relaxation (lower bound)
+%   ozmirel.options      - the option set that converges, per family
+%
+% Graphs and files
+%   ozmirel.read_graph   - adjacency matrix, edge list or file: vertex count and edges
+%   ozmirel.read_dimacs  - DIMACS graph files (.col, .clq)
+%   ozmirel.read_biqmac  - BiqMac files of quadratic binary problems
+%   Options of theta and thetaplus: 'complement', 1 (theta of the complement,
+%   a bound on the clique number), 'n', k (vertex count of an edge list).
+%
+% Results that did not converge
+%   A solve that ends other than "optimal" warns (ozmirel:notConverged): the
+%   value is then not certified, the bound still holds.
+%
+% Plug-ins (the low-level layer; help NAME for each)
+%   ozmirel_theta, ozmirel_thetaplus, ozmirel_biq, ozmirel_fap
+%   eigfull (dsyevd), eigrange (dsyevx), eigfew (ARPACK)
+%
+% Examples: the folder examples beside +ozmirel (in the repository, in
+% build/mex and in the installed Octave package):
+%   ex = fullfile(fileparts(which('ozmirel.theta')), '..', 'examples');
+%   [theta, res] = ozmirel.theta(fullfile(ex, 'petersen.col'));     % 4
+%   run(fullfile(ex, 'theta_example.m'))
+%
+% Helpers used by the solvers: ozmirel.solve_graph, merge_options,
+% call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
+% warn_not_converged.
+%
+% In MATLAB, help ozmirel shows this page; Octave 7 does not show a package
+% folder's Contents.m for help ozmirel: there it is help ozmirel.Contents.
