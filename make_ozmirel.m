@@ -36,12 +36,15 @@ function make_ozmirel(outdir)
   libs = strsplit(setting('OZMIREL_LIBS', '-lmwlapack -lmwblas'));
   arpack = strsplit(setting('OZMIREL_ARPACK_LIBS', '-lmwarpack'));
   if exist('OCTAVE_VERSION', 'builtin'), default_host = ''; else, default_host = '-lut'; end
+  % the BLAS thread lookup (matlab/blas_threads.cpp) calls dlsym
+  if isunix() && ~ismac(), default_host = strtrim([default_host ' -ldl']); end
   host_libs = strsplit(setting('OZMIREL_HOST_LIBS', default_host));
   host_libs = host_libs(~cellfun(@isempty, host_libs));
   write_config(fullfile(gen, 'ozmirel_config.h'), int64, strcmp(suffix, '_'), strlen);
 
   core = [list_sources(root, 'kernel'), list_sources(root, 'adm')];
-  host = {fullfile(root, 'matlab', 'mex_host.cpp'), fullfile(root, 'matlab', 'mex_args.cpp')};
+  host = {fullfile(root, 'matlab', 'mex_host.cpp'), fullfile(root, 'matlab', 'mex_args.cpp'), ...
+          fullfile(root, 'matlab', 'blas_threads.cpp')};
   % plug-in, entry, folders whose non-entry sources it needs, extra libraries:
   % the families of problems/families.txt, then the eigen-solvers
   fam = ozmirel.families(fullfile(root, 'problems'));

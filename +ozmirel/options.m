@@ -58,8 +58,8 @@ function o = options(family, ftol)
 %     to 13), of theta-plus from 7 653 to 2 891, of BIQ from 27 738 to
 %     15 650, and of the converging FAP instances from 2 216 to 1 241; one
 %     instance, G(400, 0.9), needs 8% more (bench/results/accel.md).
-%   - proj 2: each iteration projects by whichever of the windowed, full and
-%     block eigen-routes measured cheapest for its n, kept share and BLAS
+%   - proj 2: each iteration projects by whichever of the block, windowed and
+%     partial eigen-routes measured cheapest for its kept share and BLAS
 %     thread count (bench/results/proj.md); the answer does not change.
 %   - bound_tol (ftol for theta and thetaplus, 5 ftol for biq, fap and
 %     maxcut; for maxcut 1 ftol costs 27% more iterations):

@@ -40,6 +40,12 @@ function [x, f, info] = round_binary(Q, c, X, count)
   k = numel(c);
   c = c(:);
   Q = (Q + Q') / 2;
+  Q0 = Q; c0 = c;
+  s = max(abs([Q(:); c]));   % the search runs on data of unit size, so that its
+  if ~(s > 0 && isfinite(s))  % tolerances mean the same at every cost scale
+    s = 1;
+  end
+  Q = Q / s; c = c / s;
   n = k + 1;
   X = (X + X') / 2;
   X(~isfinite(X)) = 0;   % a solve that ended in a numerical failure
@@ -87,7 +93,7 @@ function [x, f, info] = round_binary(Q, c, X, count)
       tabu_steps = 0;
     end
   end
-  f = x' * Q * x + c' * x;
+  f = x' * Q0 * x + c0' * x;
   info = struct('seconds', toc(t0), 'candidates', size(cands, 2), 'start', from{b}, ...
                 'single', nsingle(b), 'pair', npair(b), 'tabu', tabu_steps);
 end

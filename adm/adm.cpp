@@ -14,10 +14,6 @@
 
 namespace {
 
-// Window and tolerance of every projection.
-const double kWindowLow = 1e-12;
-const double kWindowHigh = 1e15;
-const double kEigTol = 1e-8;
 // Iterations the bound may take at least, under bound_tol, once errmax <= ftol.
 const long long kBoundWaitMin = 200;
 
@@ -225,7 +221,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   long long next_bound_check = 0;
   long long bound_deadline = -1;  // set when errmax first reaches ftol
   ProjWork pw;
-  projwork_alloc_route(&pw, n, o->proj);
+  projwork_alloc_route(&pw, n, o->proj, ozmirel_host_blas_threads());
   AndersonWork aw;
   const bool accel = o->accel == 1;
   if (accel) anderson_alloc(&aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
@@ -283,12 +279,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
                        itr, aw.rejected, aw.accepted);
     }
     const int flag_used = pw.posflag;
-    if (o->proj)
-      OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
-    else
-      OzmirelPROJ(n, nn, mu, S, X, o->rho, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, kWindowLow,
-                  kWindowHigh, kEigTol, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work,
-                  pw.iwork, pw.ifail);
+    OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
 
     // measures
     pobj = ops->primal_objective(ctx, X);

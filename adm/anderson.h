@@ -89,7 +89,7 @@ void anderson_restart(AndersonWork* a);
 // vector on the first call); on exit the next input. Returns what was done.
 AndersonStep anderson_update(AndersonWork* a, double* x);
 
-// One step of the ADM iteration, between ComputeW and the projection. W and
+// One step of the ADM iteration, between form_W and the projection. W and
 // Wwork (n*n, in/out) hold V (posflag 1) or -V (posflag 0), X (n*n, in/out) the
 // primal matrix the projection will read, Z (n*n, in; null without a
 // nonnegativity step) the latest Z, of which the family's y-step operator

@@ -38,7 +38,8 @@ struct SolverOpts {
   double mu_smooth;       // rule 1: weight of the newest log ratio in the average
 
   // Projection route (ProjRoute): 0 windowed dsyevx, 1 full dsyevd, 2 automatic,
-  // 3 block subspace route for few kept eigenpairs, windowed where it cannot serve.
+  // 3 block subspace route for few kept eigenpairs, windowed where it cannot serve,
+  // 4 partial (dsytrd, dstedc, the kept vectors taken back).
   int proj;
   // ---- acceleration (absent or 0: the plain iteration) ----
   int accel;              // 0 none, 1 safeguarded Anderson acceleration

@@ -30,7 +30,12 @@ function(ozmirel_add_mex name entry)
     return()
   endif()
   cmake_parse_arguments(MEX "" "" "SOURCES;LIBS" ${ARGN})
-  set(sources ${entry} matlab/mex_host.cpp matlab/mex_args.cpp ${MEX_SOURCES})
+  # the BLAS thread lookup of the host glue uses dlsym
+  if(CMAKE_DL_LIBS)
+    list(APPEND MEX_LIBS -l${CMAKE_DL_LIBS})
+  endif()
+  set(sources ${entry} matlab/mex_host.cpp matlab/mex_args.cpp matlab/blas_threads.cpp
+      ${MEX_SOURCES})
   list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/)
   set(out ${OZMIREL_MEX_DIR}/${name}.mex)
   get_filename_component(entry_dir ${CMAKE_SOURCE_DIR}/${entry} DIRECTORY)

@@ -1,9 +1,10 @@
 // The seam through which the numerical core reaches its host.
 //
-// The core never includes mex.h: MEX builds bind these five calls to mxCalloc,
-// mxFree, mexPrintf, mexErrMsgTxt and the host's interrupt check
-// (matlab/mex_host.cpp); the unit tests bind them to calloc, a capture buffer,
-// an abort and a stub (tests/unit/test_host.cpp).
+// The core never includes mex.h: MEX builds bind these six calls to mxCalloc,
+// mxFree, mexPrintf, mexErrMsgTxt, the host's interrupt check and the BLAS
+// thread lookup (matlab/mex_host.cpp, matlab/blas_threads.cpp); the unit tests
+// bind them to calloc, a capture buffer, an abort and stubs
+// (tests/unit/test_host.cpp).
 #ifndef OZMIREL_HOST_H
 #define OZMIREL_HOST_H
 
@@ -25,5 +26,9 @@ void ozmirel_printf(const char* format, ...)
 // iteration; the caller then ends its work and returns normally. A host that
 // cannot report an interrupt without raising it may instead never return.
 bool ozmirel_interrupt_pending();
+
+// Threads of the BLAS the host has loaded, read once per solve by the
+// projection's route policy; 1 when the host cannot tell.
+int ozmirel_host_blas_threads();
 
 #endif

@@ -90,6 +90,23 @@ void OZMIREL_F77(dsyevr)(const char* jobz, const char* range, const char* uplo, 
                          const BlasInt* lwork, BlasInt* iwork, const BlasInt* liwork,
                          BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
 
+void OZMIREL_F77(dsytrd)(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda,
+                         double* d, double* e, double* tau, double* work, const BlasInt* lwork,
+                         BlasInt* info OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dstemr)(const char* jobz, const char* range, const BlasInt* n, double* d,
+                         double* e, const double* vl, const double* vu, const BlasInt* il,
+                         const BlasInt* iu, BlasInt* m, double* w, double* z, const BlasInt* ldz,
+                         const BlasInt* nzc, BlasInt* isuppz, BlasLogical* tryrac, double* work,
+                         const BlasInt* lwork, BlasInt* iwork, const BlasInt* liwork,
+                         BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dstedc)(const char* compz, const BlasInt* n, double* d, double* e, double* z,
+                         const BlasInt* ldz, double* work, const BlasInt* lwork, BlasInt* iwork,
+                         const BlasInt* liwork, BlasInt* info OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dormtr)(const char* side, const char* uplo, const char* trans, const BlasInt* m,
+                         const BlasInt* n, const double* a, const BlasInt* lda, const double* tau,
+                         double* c, const BlasInt* ldc, double* work, const BlasInt* lwork,
+                         BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+
 void OZMIREL_F77(dpotrf)(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda,
                          BlasInt* info OZMIREL_STRLEN_ARG);
 void OZMIREL_F77(dgeqrf)(const BlasInt* m, const BlasInt* n, double* a, const BlasInt* lda,
@@ -180,6 +197,30 @@ inline void dsyevr(const char* jobz, const char* range, const char* uplo, const 
   ::OZMIREL_F77(dsyevr)(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz,
                       work, lwork, iwork, liwork, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1
                       OZMIREL_STRLEN_1);
+}
+inline void dsytrd(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda, double* d,
+                   double* e, double* tau, double* work, const BlasInt* lwork, BlasInt* info) {
+  ::OZMIREL_F77(dsytrd)(uplo, n, a, lda, d, e, tau, work, lwork, info OZMIREL_STRLEN_1);
+}
+inline void dstemr(const char* jobz, const char* range, const BlasInt* n, double* d, double* e,
+                   const double* vl, const double* vu, const BlasInt* il, const BlasInt* iu,
+                   BlasInt* m, double* w, double* z, const BlasInt* ldz, const BlasInt* nzc,
+                   BlasInt* isuppz, BlasLogical* tryrac, double* work, const BlasInt* lwork,
+                   BlasInt* iwork, const BlasInt* liwork, BlasInt* info) {
+  ::OZMIREL_F77(dstemr)(jobz, range, n, d, e, vl, vu, il, iu, m, w, z, ldz, nzc, isuppz, tryrac,
+                      work, lwork, iwork, liwork, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
+}
+inline void dstedc(const char* compz, const BlasInt* n, double* d, double* e, double* z,
+                   const BlasInt* ldz, double* work, const BlasInt* lwork, BlasInt* iwork,
+                   const BlasInt* liwork, BlasInt* info) {
+  ::OZMIREL_F77(dstedc)(compz, n, d, e, z, ldz, work, lwork, iwork, liwork, info OZMIREL_STRLEN_1);
+}
+inline void dormtr(const char* side, const char* uplo, const char* trans, const BlasInt* m,
+                   const BlasInt* n, const double* a, const BlasInt* lda, const double* tau,
+                   double* c, const BlasInt* ldc, double* work, const BlasInt* lwork,
+                   BlasInt* info) {
+  ::OZMIREL_F77(dormtr)(side, uplo, trans, m, n, a, lda, tau, c, ldc, work, lwork,
+                      info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
 }
 inline void dpotrf(const char* uplo, const BlasInt* n, double* a, const BlasInt* lda,
                    BlasInt* info) {

@@ -6,21 +6,30 @@
 // on the upper triangle, and turns posflag over when more than half of the
 // eigenvalues were kept. OzmirelPROJFEIG does the same from a full dsyevd.
 //
-// OzmirelPROJRoute serves the option proj: the full route on either sign of W,
-// the automatic choice per iteration, and a block subspace route for a few kept
-// eigenpairs (Chebyshev-filtered subspace iteration warm-started from the last
-// projection's vectors, a Rayleigh-Ritz step, and a Cholesky certificate that no
-// eigenvalue was missed; the windowed route takes over whenever it is unsure).
-// Workspace per route (beyond the buffers of route 0): routes 1 and 2 hold the
-// dsyevd workspace (2n^2 + 6n + 1 doubles: evecs and Sneg in one block, 6n + 1
-// doubles more than route 0), routes 2 and 3 the dsyevx
-// workspace by query and the block (4 n*bmax doubles, bmax = min(n, 16 + n/5)).
+// The solvers make one call per iteration, OzmirelPROJRoute on their ProjWork:
+// it serves every value of the option proj (ProjRoute): the windowed route
+// (OzmirelPROJ itself), the full route on either sign of W, the automatic choice
+// per iteration, a block subspace route for a few kept eigenpairs and the partial
+// route (the whole spectrum, only the kept vectors taken back) (proj_*.cpp, one
+// route per file, proj_routes.h).
+// n-by-n buffers per route: route 0 W, Wwork, evecs, Sneg (4); route 1 the same,
+// evecs and Sneg one block that is dsyevd's workspace (2n^2 + 6n + 1 doubles);
+// routes 2 and 4 W, Wwork and evecs of n^2 + 4n + 1 doubles (dstedc's workspace),
+// no Sneg (3); route 3 W, Wwork, evecs (3). Routes 2 and 3 add the block Q
+// (n*bmax doubles, bmax = min(n, 16 + n/5); its scratch, 3 n*bmax, inside Wwork
+// once 3 bmax <= n) and the dsyevx workspace by query; routes 2 and 4 2n doubles
+// of the tridiagonal form.
 // Nothing here allocates except the two projwork_alloc functions; nothing reports
 // errors.
 #ifndef OZMIREL_PROJ_H
 #define OZMIREL_PROJ_H
 
 #include "ozmirel_lapack.h"
+
+// The window every solver projects on, (low, high], and dsyevx's tolerance.
+const double kProjWindowLow = 1e-12;
+const double kProjWindowHigh = 1e15;
+const double kProjEigTol = 1e-8;
 
 // Buffers of one solve's projection; all n-by-n unless noted.
 struct ProjWork {
@@ -29,21 +38,23 @@ struct ProjWork {
   double* evecs;    // eigenvectors, each times sqrt(its eigenvalue)
   double* evals;    // n: eigenvalues found, ascending
   int neig;         // eigenpairs kept by the last projection
-  int lwork;        // 8n
+  int lwork;        // length of work: 8n, or the dsyevx query's size (routes 2, 3)
   double* work;     // lwork doubles
-  BlasInt* iwork;   // 5n
+  BlasInt* iwork;   // liwork: 5n (route 0), 5n + 3 (the others)
   BlasInt* ifail;   // n, never read
-  double* Sneg;     // P(-V) when posflag is 0
+  double* Sneg;     // P(-V) when posflag is 0; null under routes 2 to 4 (S serves)
   int posflag;      // 1 before the first iteration
 
   // Routes beyond the windowed one (projwork_alloc_route); all zero under proj 0.
   int route;        // the option proj (ProjRoute)
-  int threads;      // BLAS threads seen at allocation, for the automatic choice
+  int threads;      // BLAS threads the host reported at allocation, for the policy
   int kept_next;    // expected count of the side posflag names now
-  int used;         // route of the last projection: kProjWindow, kProjFull or kProjFew
-  int lwork_full;   // dsyevd workspace: evecs then holds lwork_full doubles, Sneg
-                    // its part from n*n on
-  int liwork;       // length of iwork
+  int used;         // route of the last projection: any ProjRoute but kProjAuto
+  BlasInt lwork_full;  // route 1: dsyevd workspace: evecs then holds lwork_full
+                       // doubles, Sneg its part from n*n on; 0: no full route
+  BlasInt lwork_dc;    // routes 2, 4: dstedc workspace: evecs holds n^2 + 4n + 1
+                       // doubles; 0: no partial route
+  BlasInt liwork;   // length of iwork
   int bmax;         // block subspace route: column capacity of the block
   int nb;           // width of the block Q
   int qsign;        // posflag the block belongs to; -1: none
@@ -53,27 +64,35 @@ struct ProjWork {
   double lo, hi;
   double* Q;        // n*bmax: orthonormal Ritz vectors, largest value first
   double* theta;    // bmax: their Ritz values, descending
-  double* Y;        // n*bmax each: filter and Rayleigh-Ritz scratch
-  double* Y1;
+  double* Y;        // n*bmax each: filter and Rayleigh-Ritz scratch, inside
+  double* Y1;       // Wwork when block_in_wwork
   double* Y2;
+  bool block_in_wwork;
   double* H;        // bmax*bmax: projected matrix, then its eigenvectors
   double* tau;      // bmax: Householder scalars
   double* swork;    // lswork doubles: small dsyevd, dgeqrf, dorgqr
-  int lswork;
+  BlasInt lswork;
   BlasInt* siwork;  // 5*bmax + 3
-  int nfew, nfallback, nfull, nwindow;  // projections per route in this solve
+  double* tri;      // partial route (routes 2, 4): 2n doubles, off-diagonal and
+                    // Householder scalars of the tridiagonal form
+  int nfew, nfallback, nfull, nwindow, npartial;  // projections per route in this solve
   int nsweeps;      // filter sweeps of the block route in this solve
 };
 
 // Projection routes: the values of the option proj.
-enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3 };
+enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3, kProjPartial = 4 };
+// (kProjAuto picks one of kProjWindow, kProjFew and kProjPartial per projection.)
 
 // Takes every buffer from the host, zero-filled; posflag = 1. n >= 1, n*n within int.
 void projwork_alloc(ProjWork* pw, int n);
-// As projwork_alloc for route 0; for routes 1 to 3 also the buffers those routes
-// use (the dsyevd workspace for 1 and 2, the block for 2 and 3) and, for 2 and 3,
-// the dsyevx workspace a lwork = -1 query asks for, floored by 8n.
-void projwork_alloc_route(ProjWork* pw, int n, int route);
+// As projwork_alloc for route 0; for routes 1 to 4 the buffers those routes use
+// (above) and the workspaces a lwork = -1 query asks for (dsyevx for 2 and 3,
+// dsytrd and dormtr for 2 and 4), floored by 8n. threads: the BLAS threads the
+// host runs with (the automatic route's choice depends on it). Where dsyevd's or
+// dstedc's workspace does not fit BlasInt there is no full or partial route:
+// routes 1 and 4 then project by the windowed route, route 2 keeps to the
+// windowed and block routes.
+void projwork_alloc_route(ProjWork* pw, int n, int route, int threads);
 void projwork_free(ProjWork* pw);
 
 // Window-limited eigen-decomposition: evecs columns 0..neig-1 hold eigenvector k
@@ -97,11 +116,12 @@ void OzmirelPROJFEIG(int n, int nn, double mu, double* S, double* X, double rho,
                      int* posflag, const double* W, double* A, double* evals, int* neig,
                      double* work, BlasInt* iwork);
 
-// One projection step by the route pw->route picks (routes 1 to 3; the solvers
-// call OzmirelPROJ for route 0). W and Wwork hold V or -V as pw->posflag says, as
-// for OzmirelPROJ; afterwards S, X, pw->neig and pw->posflag mean what they mean
-// there. Window (1e-12, 1e15] and abstol 1e-8 for the windowed and block routes;
-// the full route keeps what OzmirelPROJFEIG keeps. Allocates nothing.
+// The projection step of one iteration by the route pw->route names. W and
+// Wwork hold V or -V as pw->posflag says, as for OzmirelPROJ; afterwards S, X,
+// pw->neig and pw->posflag mean what they mean there. Route 0 is OzmirelPROJ on
+// pw's buffers with the window (kProjWindowLow, kProjWindowHigh] and kProjEigTol,
+// bit for bit; the windowed and block routes use the same window; the full route
+// keeps what OzmirelPROJFEIG keeps. Allocates nothing.
 void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 
 // Block route alone (exposed for tests and benchmarks): eigenpairs of the upper
@@ -111,7 +131,5 @@ void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho
 // kept side or has not converged. W is only read.
 bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw);
 
-// BLAS threads of the running library (OpenBLAS or MKL, looked up by name); 1 if unknown.
-int ozmirel_blas_threads();
 
 #endif

@@ -158,7 +158,7 @@ const OptField kOptFields[] = {
     {"mu_wait", kInt, offsetof(SolverOpts, mu_wait), kNonNegative},
     {"mu_smooth", kDouble, offsetof(SolverOpts, mu_smooth), kSmoothRange},
     // ---- projection route
-    {"proj", kInt, offsetof(SolverOpts, proj), kAnyValue},  // 0..3, checked below
+    {"proj", kInt, offsetof(SolverOpts, proj), kAnyValue},  // 0..4, checked below
     // ---- acceleration
     {"accel", kInt, offsetof(SolverOpts, accel), kAnyValue},  // 0 or 1, checked below
     {"accel_mem", kInt, offsetof(SolverOpts, accel_mem), kAnyValue},  // 1..50, checked below
@@ -229,7 +229,7 @@ void read_solver_opts(const mxArray* opts, SolverOpts* o) {
              o->mu_min, o->mu_max);
   if (o->bound != 0 && o->bound != 1)
     mex_fail("option field 'bound' must be 0 or 1 (it is %d).", o->bound);
-  if (o->proj < 0 || o->proj > 3) mex_fail("option field 'proj' must be 0, 1, 2 or 3.");
+  if (o->proj < 0 || o->proj > 4) mex_fail("option field 'proj' must be 0, 1, 2, 3 or 4.");
   if (o->accel < 0 || o->accel > 1) mex_fail("option field 'accel' must be 0 or 1.");
   // With over-relaxation the extrapolated iteration can diverge (the 1024-vertex
   // Hamming graph does at rho 1.6), so the acceleration takes the plain step only.

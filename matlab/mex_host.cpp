@@ -12,6 +12,7 @@ extern "C" bool utIsInterruptPending(void);
 #endif
 
 #include "../kernel/ozmirel_host.h"
+#include "blas_threads.h"
 
 void* ozmirel_calloc(size_t count, size_t size) { return mxCalloc(count, size); }
 
@@ -53,3 +54,5 @@ bool ozmirel_interrupt_pending() {
 // running program then, as for any Ctrl-C.
 bool ozmirel_interrupt_pending() { return utIsInterruptPending(); }
 #endif
+
+int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }

@@ -12,7 +12,7 @@ work=$2
 cxx=${3:-c++}
 jobs=${4:-4}
 octinc=$(mkoctfile -p INCFLAGS)
-routines="dscal dcopy dnrm2 dsyrk dgemv dgemm dsymm dsyevx dsyevd dpotrf dgeqrf dorgqr dposv dsaupd dseupd"
+routines="dscal dcopy dnrm2 dsyrk dgemv dgemm dsymm dsyevx dsyevd dsytrd dstedc dormtr dpotrf dgeqrf dorgqr dposv dsaupd dseupd"
 
 sources=()
 for f in "$root"/kernel/*.cpp "$root"/adm/*.cpp "$root"/problems/*/*.cpp "$root"/eig/*.cpp \

@@ -10,5 +10,6 @@ function label = corpus_best_std(family)
     case 'thetaplus', label = 'std/max_mu_itr=10/rmu=0.7';
     case 'biq',       label = 'std/max_mu_itr=200/rmu=0.3';
     case 'fap',       label = 'std/max_mu_itr=10/rmu=0.5';
+    case 'maxcut',    label = 'std/max_mu_itr=10/rmu=0.5';   % bench/results/maxcut_set.md
   end
 end

@@ -20,12 +20,12 @@ function corpus_report(csv, outdir)
   if ischar(csv), csv = {csv}; end
   R = read_csv(csv);
   stopped = {'options/mxitr=10', 'options/mxitr=200', 'defaults'};
-  for f = {'theta', 'thetaplus', 'biq', 'fap'}
+  for f = {'theta', 'thetaplus', 'biq', 'fap', 'maxcut'}
     fam = f{1};
     if ! any(strcmp(R.family, fam)), continue; end
     base = corpus_best_std(fam); rule1 = corpus_best_rule1(fam);
     L = corpus_list(fam);
-    if any(strcmp(fam, {'theta', 'thetaplus'}))
+    if any(strcmp(fam, {'theta', 'thetaplus', 'maxcut'}))
       bside = 'bound dist. = (-info.bound - reference) / max(1, |reference|), -info.bound being the certified upper bound on the value';
     else
       bside = 'bound dist. = (reference - info.bound) / max(1, |reference|), info.bound being the certified lower bound on the minimum';

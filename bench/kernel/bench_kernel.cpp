@@ -18,6 +18,7 @@
 #include "kernel/ozmirel_lapack.h"
 #include "kernel/ozmirel_proj.h"
 #include "kernel/ozmirel_util.h"
+#include "matlab/blas_threads.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ void BM_DdotSYM(benchmark::State& state) {
 // plus a perturbation of norm about 1e-3 (the iteration changes W a little each time).
 void route_setup(int n, int percent, int route, ProjWork* pw, Mat* V) {
   *V = spectrum_matrix(n, percent, 7);
-  projwork_alloc_route(pw, n, route);
+  projwork_alloc_route(pw, n, route, ozmirel_blas_thread_count());
 }
 void BM_RouteWindow(benchmark::State& state) {
   const int n = (int)state.range(0);
@@ -203,7 +204,7 @@ void BM_RouteWindow(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(pw.Wwork, V.data(), sizeof(double) * nn);
     pw.posflag = 1;
-    OzmirelPROJ(n, nn, 1.0, S.data(), X.data(), 1.6, pw.Sneg, &pw.posflag, pw.W, pw.Wwork, 1e-12,
+    OzmirelPROJ(n, nn, 1.0, S.data(), X.data(), 1.6, S.data(), &pw.posflag, pw.W, pw.Wwork, 1e-12,
                 1e15, 1e-8, pw.evecs, pw.evals, &pw.neig, pw.lwork, pw.work, pw.iwork, pw.ifail);
   }
   state.counters["neig"] = pw.neig;

@@ -39,6 +39,8 @@
 #include "kernel/ozmirel_host.h"
 #include "kernel/ozmirel_lapack.h"
 #include "kernel/ozmirel_proj.h"
+#include "matlab/blas_threads.h"
+#include "bench_host.h"
 #include "problems/theta/theta.h"
 #if __has_include("problems/biq/biq.h")
 #include "problems/biq/biq.h"
@@ -139,6 +141,7 @@ void ozmirel_error(const char* message) {
   std::abort();
 }
 bool ozmirel_interrupt_pending() { return false; }
+int ozmirel_host_blas_threads() { return ozmirel_blas_thread_count(); }
 
 // ---- interposed routines ---------------------------------------------------------------
 // Same prototypes as kernel/ozmirel_lapack.h declares; the hidden string lengths
@@ -405,20 +408,11 @@ void dsyevr_route(int n, const double* W, double* A, double* Z, double* w, BlasI
 int cmd_routes(int argc, char** argv) {
   warm_up();
   for (int a = 2; a < argc; ++a) {
-    FILE* f = std::fopen(argv[a], "rb");
-    if (!f) continue;
-    int header[2];
-    if (std::fread(header, sizeof header, 1, f) != 1) {
-      std::fclose(f);
-      continue;
-    }
-    const int n = header[0];
+    int n = 0;
+    std::vector<double> W;
+    if (!bench_read_snapshot(argv[a], &n, &W)) continue;
     const int reps = n >= 1600 ? 3 : 5;
     const size_t nn = (size_t)n * n;
-    std::vector<double> W(nn);
-    const bool ok = std::fread(W.data(), sizeof(double), nn, f) == nn;
-    std::fclose(f);
-    if (!ok) continue;
     // Only the upper triangle is meaningful: the lower one of the handed-in
     // matrix is whatever dsyevx_ of the previous iteration left there.
     for (int j = 0; j < n; ++j)

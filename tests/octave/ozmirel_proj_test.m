@@ -31,7 +31,7 @@
 %! [n, E] = kneser(10, 3);                  graphs(end+1, :) = {n, E, 36};
 %! for g = 1:rows(graphs)
 %!   [n, E, want] = graphs{g, :};
-%!   for proj = 0:3
+%!   for proj = 0:4
 %!     o = conv; o.proj = proj;
 %!     [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
 %!     assert(info.exit, 'optimal');
@@ -45,7 +45,7 @@
 %!test
 %! [n, E] = ozmirel_graphs('petersen', 10);
 %! Q = [-1 2 0; 2 -1 3; 0 3 -2]; C = blkdiag(Q, 0);
-%! for proj = 1:3
+%! for proj = 1:4
 %!   o0 = conv; o = conv; o.proj = proj;
 %!   [~, ~, ~, ~, a] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o0);
 %!   [~, ~, ~, ~, b] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
@@ -67,12 +67,12 @@
 ## The theta header names the route it was given (0 when absent).
 %!test
 %! E = [1 2; 2 3; 3 4; 4 5; 1 5];
-%! for proj = 0:3
+%! for proj = 0:4
 %!   txt = evalc('[X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, E, struct(''record'', 10, ''mxitr'', 1, ''proj'', proj));');
 %!   assert(! isempty(strfind(txt, sprintf('proj: %2d, subopt:  0', proj))));
 %! end
 %! txt = evalc('[X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, E, struct(''record'', 10, ''mxitr'', 1));');
 %! assert(! isempty(strfind(txt, 'proj:  0, subopt:  0')));
 
-%!error <option field 'proj' must be 0, 1, 2 or 3\.> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('proj', 4))
-%!error <option field 'proj' must be 0, 1, 2 or 3\.> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('proj', -1))
+%!error <option field 'proj' must be 0, 1, 2, 3 or 4\.> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('proj', 5))
+%!error <option field 'proj' must be 0, 1, 2, 3 or 4\.> [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], struct('proj', -1))

@@ -155,3 +155,15 @@
 %!   assert(numel(res.stable), floor(res.bound + 1e-9));
 %!   assert(numel(res.stable), 14);
 %! end
+
+## The rounding does not depend on the cost's scale: Q and c times 1e-12 or
+## 1e12 give the same x, and xval scaled.
+%!test
+%! rand('state', 9); k = 30; Q = round(20 * rand(k) - 10); Q = (Q + Q') / 2;
+%! c = round(10 * rand(k, 1) - 5);
+%! [~, r] = ozmirel.biq(Q, c);
+%! for s = [1e-12, 1e12]
+%!   [~, rs] = ozmirel.biq(s * Q, s * c);
+%!   assert(rs.exit, 'optimal');
+%!   assert(rs.xval / s, r.xval, 1e-9 * abs(r.xval));
+%! end

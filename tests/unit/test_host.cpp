@@ -32,6 +32,10 @@ bool ozmirel_interrupt_pending() {
   return g_interrupt_at > 0 && g_polls >= g_interrupt_at;
 }
 
+// The unit tests run as on one BLAS thread: the automatic route chooses alike
+// whatever the machine.
+int ozmirel_host_blas_threads() { return 1; }
+
 const std::string& test_host_output() { return g_output; }
 
 TestHostCounts test_host_counts() { return g_counts; }

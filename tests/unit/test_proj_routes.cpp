@@ -7,6 +7,7 @@
 
 #include "adm/adm.h"
 #include "kernel/ozmirel_proj.h"
+#include "kernel/proj_routes.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
 #include "test_util.h"
@@ -39,7 +40,7 @@ struct Routed {
   ProjWork pw;
   Mat S, X;
   Routed(int n_, int route, const Mat& X0) : n(n_), S((size_t)n_ * n_, 0.0), X(X0) {
-    projwork_alloc_route(&pw, n, route);
+    projwork_alloc_route(&pw, n, route, 1);
   }
   ~Routed() { projwork_free(&pw); }
   void project(const Mat& V, double mu, double rho) {
@@ -57,34 +58,58 @@ std::vector<double> split_spectrum(int n, int kept, double shift = 0.0) {
   return w;
 }
 
-// Full route on W = V and W = -V: the windowed result (to the abstol of dsyevx);
-// on W = V exactly OzmirelPROJFEIG's arithmetic.
-TEST(Routes, FullRouteMatchesWindowForEitherSign) {
+// Route 0 through the solvers' one call is OzmirelPROJ on the ProjWork's own
+// buffers, bit for bit, for either sign of W and across a turn-over.
+TEST(Routes, WindowRouteOfTheOneCallIsOzmirelPROJ) {
+  const int n = 30;
+  const double mu = 0.8, rho = 1.6;
+  for (int kept : {4, 20}) {
+    const Mat V = matrix_with_spectrum(n, split_spectrum(n, kept), 11);
+    Routed r(n, kProjWindow, random_matrix(n, 6));
+    Mat X = r.X;
+    for (int step = 0; step < 3; ++step) {
+      const Exact e = exact(n, V, X, r.pw.posflag, mu, rho);
+      r.project(V, mu, rho);
+      X = e.X;
+      EXPECT_EQ(r.pw.posflag, e.posflag);
+      EXPECT_EQ(r.pw.neig, e.neig);
+      EXPECT_EQ(std::memcmp(r.S.data(), e.S.data(), e.S.size() * sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(r.X.data(), e.X.data(), e.X.size() * sizeof(double)), 0);
+    }
+  }
+}
+
+// Full and partial routes on W = V and W = -V: the windowed result (to the
+// abstol of dsyevx); the full route on W = V exactly OzmirelPROJFEIG's arithmetic.
+TEST(Routes, FullSpectrumRoutesMatchWindowForEitherSign) {
   const double mu = 0.7, rho = 1.6;
-  for (int n : {7, 40}) {
-    for (int kept : {1, n / 2, n - 2}) {
-      const Mat V = matrix_with_spectrum(n, split_spectrum(n, kept), 40 + n);
-      const Mat X0 = random_matrix(n, 3);
-      for (int sign : {1, 0}) {
-        const Exact e = exact(n, V, X0, sign, mu, rho);
-        Routed r(n, kProjFull, X0);
-        r.pw.posflag = sign;
-        r.project(V, mu, rho);
-        EXPECT_EQ(r.pw.used, kProjFull);
-        EXPECT_LT(max_upper_diff(n, r.S.data(), e.S.data()), kTol) << n << " " << kept;
-        EXPECT_LT(max_upper_diff(n, r.X.data(), e.X.data()), kTol) << n << " " << kept;
-        // the smaller side of V is the one assembled
-        EXPECT_EQ(r.pw.neig, kept < n - kept ? kept : n - kept);
-        EXPECT_EQ(r.pw.posflag, kept > n - kept ? 0 : 1);
-        if (sign == 1) {
-          Mat S2((size_t)n * n, 0.0), X2 = X0, Sneg((size_t)n * n, 0.0), A = V, w(n),
-              work(2 * (size_t)n * n + 6 * n + 1);
-          std::vector<BlasInt> iwork(5 * n + 3);
-          int pf = 1, neig = 0;
-          OzmirelPROJFEIG(n, n * n, mu, S2.data(), X2.data(), rho, Sneg.data(), &pf, V.data(),
-                          A.data(), w.data(), &neig, work.data(), iwork.data());
-          EXPECT_EQ(max_upper_diff(n, r.S.data(), S2.data()), 0.0);
-          EXPECT_EQ(max_upper_diff(n, r.X.data(), X2.data()), 0.0);
+  for (int route : {kProjFull, kProjPartial}) {
+    for (int n : {1, 7, 40}) {
+      for (int kept : {1, n / 2, n - 2}) {
+        if (kept < 0 || kept > n) continue;
+        const Mat V = matrix_with_spectrum(n, split_spectrum(n, kept), 40 + n);
+        const Mat X0 = random_matrix(n, 3);
+        for (int sign : {1, 0}) {
+          const Exact e = exact(n, V, X0, sign, mu, rho);
+          Routed r(n, route, X0);
+          r.pw.posflag = sign;
+          r.project(V, mu, rho);
+          EXPECT_EQ(r.pw.used, route);
+          EXPECT_LT(max_upper_diff(n, r.S.data(), e.S.data()), kTol) << n << " " << kept;
+          EXPECT_LT(max_upper_diff(n, r.X.data(), e.X.data()), kTol) << n << " " << kept;
+          // the smaller side of V is the one assembled
+          EXPECT_EQ(r.pw.neig, kept < n - kept ? kept : n - kept);
+          EXPECT_EQ(r.pw.posflag, kept > n - kept ? 0 : 1);
+          if (sign == 1 && route == kProjFull) {
+            Mat S2((size_t)n * n, 0.0), X2 = X0, Sneg((size_t)n * n, 0.0), A = V, w(n),
+                work(2 * (size_t)n * n + 6 * n + 1);
+            std::vector<BlasInt> iwork(5 * n + 3);
+            int pf = 1, neig = 0;
+            OzmirelPROJFEIG(n, n * n, mu, S2.data(), X2.data(), rho, Sneg.data(), &pf, V.data(),
+                            A.data(), w.data(), &neig, work.data(), iwork.data());
+            EXPECT_EQ(max_upper_diff(n, r.S.data(), S2.data()), 0.0);
+            EXPECT_EQ(max_upper_diff(n, r.X.data(), X2.data()), 0.0);
+          }
         }
       }
     }
@@ -167,9 +192,44 @@ TEST(Routes, AutomaticRouteMatchesWindow) {
   }
 }
 
+// The automatic route's choice by kept share: the block where it holds the side
+// and the share is small, the windowed route up to a fifth of n on one thread
+// (less on many), the partial route above; fixed routes stay fixed, and a route
+// whose workspace could not be sized is never taken.
+TEST(Routes, AutomaticPolicyPicksByKeptShare) {
+  struct Case {
+    int route, threads, kept;
+    bool block_holds, partial_sized;
+    int want;
+  };
+  const Case cases[] = {
+      {kProjAuto, 1, 50, true, true, kProjFew},      {kProjAuto, 1, 50, false, true, kProjWindow},
+      {kProjAuto, 1, 150, true, true, kProjWindow},  {kProjAuto, 1, 200, false, true, kProjWindow},
+      {kProjAuto, 1, 201, false, true, kProjPartial}, {kProjAuto, 1, 500, false, true, kProjPartial},
+      {kProjAuto, 8, 120, false, true, kProjWindow}, {kProjAuto, 8, 180, false, true, kProjPartial},
+      {kProjAuto, 1, 500, false, false, kProjWindow}, {kProjPartial, 1, 10, true, true, kProjPartial},
+      {kProjPartial, 1, 10, true, false, kProjWindow}, {kProjFew, 1, 150, true, true, kProjFew},
+      {kProjFew, 1, 150, false, true, kProjWindow},
+  };
+  const int n = 1000;
+  for (const Case& c : cases) {
+    ProjWork pw = ProjWork();
+    pw.route = c.route;
+    pw.threads = c.threads;
+    pw.kept_next = c.kept;
+    pw.posflag = 1;
+    pw.bmax = proj_block_capacity(n);
+    pw.qsign = c.block_holds ? 1 : -1;
+    pw.nb = 8;
+    pw.lwork_dc = c.partial_sized ? 1 : 0;
+    EXPECT_EQ(proj_choose_route(n, &pw), c.want)
+        << c.route << " " << c.threads << " " << c.kept << " " << c.block_holds;
+  }
+}
+
 // Every route reaches theta of C5 (sqrt 5), allocating nothing inside the iteration.
 TEST(Routes, EveryRouteSolvesTheFiveCycleWithoutAllocatingInside) {
-  for (int route : {0, 1, 2, 3}) {
+  for (int route : {0, 1, 2, 3, 4}) {
     long counts[2];
     const int limits[2] = {1, 200};
     for (int t = 0; t < 2; ++t) {
