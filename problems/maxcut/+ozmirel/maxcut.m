@@ -136,12 +136,6 @@ function [s, info] = round_cut(W, X)
     return;
   end
   k = n - 1;
-  % weights near 1 by a power of 2 (exact): round_binary's tolerances are
-  % partly absolute, and the cut should not depend on the unit of W
-  top = max(abs(W(:)));
-  if top > 0
-    W = W * 2^-round(log2(top));
-  end
   Q = W(1:k, 1:k);
   c = W(1:k, n) - sum(Q, 2);
   T = [eye(k) / 2, ones(k, 1) / 2; zeros(1, k), 1];
