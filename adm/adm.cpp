@@ -204,56 +204,151 @@ double adm_scale_cost(long count, const double* C, double* Cs, double* norm) {
   return sigma;
 }
 
+namespace {
+
+// What the steps of one solve share: the problem, its constants and the work
+// memory taken before the first iteration.
+struct AdmRun {
+  const ProblemOps* ops;
+  void* ctx;
+  int n, nn, m;
+  AdmConstants k;
+  double *X, *S, *y, *Z;  // Z null without a nonnegativity step
+  double *ATy, *AC, *r;   // A^T(y) (n*n), A(C_s) (m), A(X) - b (m)
+  ProjWork pw;
+  AndersonWork aw;
+  bool accel;
+};
+
+struct Measures {
+  double pobj, dobj, gap, pinf, dinf;
+};
+
+// Dual step: y = A(C_s) - A(S (+ Z)) - mu r, the family's correction, A^T(y).
+void update_y(AdmRun* a, double mu) {
+  a->ops->ystep_operator(a->ctx, a->S, a->Z, a->y);
+  if (a->accel) anderson_shift_ystep(&a->aw, a->y);
+  for (int i = 0; i < a->m; ++i) a->y[i] = a->AC[i] - a->y[i] - mu * a->r[i];
+  if (a->ops->correct_y) a->ops->correct_y(a->ctx, a->y);
+  a->ops->compute_ATy(a->ctx, a->y, a->ATy);
+}
+
+// Nonnegativity step: Z = max(C_s - A^T(y) - S - mu X, 0).
+void update_Z(AdmRun* a, double mu) {
+  if (a->Z) form_nonneg_Z(a->n, a->k.cost, a->ATy, a->S, mu, a->X, a->Z);
+}
+
+// Projection step: V = C_s - A^T(y) (- Z) - mu X, extrapolated under accel,
+// then S = V+ and X from the primal step. Returns the posflag the projection used.
+int update_S_X(AdmRun* a, const SolverOpts* o, double mu, long long itr) {
+  ProjWork* pw = &a->pw;
+  form_W(a->n, a->k.cost, a->ATy, a->Z, mu, a->X, pw->W, pw->Wwork, pw->posflag);
+  if (a->accel && !a->aw.off) {
+    anderson_adm_step(&a->aw, a->ops, a->ctx, mu, pw->posflag, pw->W, pw->Wwork, a->X, a->Z);
+    if (a->aw.off && o->record > 0)
+      ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
+                     itr, a->aw.rejected, a->aw.accepted);
+  }
+  const int flag_used = pw->posflag;
+  OzmirelPROJRoute(a->n, a->nn, mu, a->S, a->X, o->rho, pw);
+  return flag_used;
+}
+
+// pobj, dobj, the relative gap, pinf (fills r = A(X) - b) and dinf.
+Measures measure(AdmRun* a) {
+  Measures e;
+  e.pobj = a->ops->primal_objective(a->ctx, a->X);
+  e.dobj = a->ops->dual_objective(a->ctx, a->y);
+  e.gap = relative_gap(e.pobj, e.dobj, a->k.gap_unit);
+  a->ops->primal_residual(a->ctx, a->X, a->r);
+  e.pinf = (a->ops->residual_norm ? a->ops->residual_norm(a->ctx, a->r)
+                                  : euclidean_norm(a->m, a->r)) / a->k.nb;
+  // the projection is done with its workspace: 8n doubles of scratch
+  e.dinf = dual_residual_norm(a->n, a->k.cost, a->ATy, a->Z, a->S, a->pw.work) / a->k.nc;
+  return e;
+}
+
+// The stagnation tests of the three levels on nstag iterations without a new best.
+bool stagnated(const SolverOpts* o, const ProblemOps* ops, int nstag, double errmax) {
+  return (nstag > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
+         (nstag > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
+         (nstag > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol);
+}
+
+// The mu rule on this iteration's residuals. An extrapolation's jump would
+// inflate dinf and hold mu down: the rule sees the dual residual without it.
+void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters,
+               PenaltyState* pstate) {
+  const double dinf_mu =
+      a->accel ? anderson_plain_dual_residual(&a->aw, a->k.cost, a->ATy, a->Z, a->S) / a->k.nc
+               : e.dinf;
+  if (o->mu_rule)
+    penalty_adapt(o, e.pinf, dinf_mu, pstate);
+  else
+    adm_adapt_mu(o, e.pinf / dinf_mu, counters);
+}
+
+}  // namespace
+
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
                double* S, double* y, double* Z, SolveInfo* info) {
-  const int nn = n * n;
-  if (!ops->has_Z) Z = nullptr;
+  AdmRun a;
+  a.ops = ops;
+  a.ctx = ctx;
+  a.n = n;
+  a.nn = n * n;
+  a.m = m;
+  a.X = X;
+  a.S = S;
+  a.y = y;
+  a.Z = ops->has_Z ? Z : nullptr;
+  Z = a.Z;
+  const int nn = a.nn;
   const char* line = ops->iteration_line ? ops->iteration_line : kAdmIterationLine;
 
   // ---- work memory, once per solve ------------------------------------------
-  double* ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
-  double* AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
-  double* r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  a.ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  a.AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  a.r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   // the bound's work memory, for the check under bound_tol
   BoundWork bw;
   const bool bound_check = o->bound_tol > 0;
   if (bound_check) bound_work_alloc(&bw, n, nullptr);
   long long next_bound_check = 0;
   long long bound_deadline = -1;  // set when errmax first reaches ftol
-  ProjWork pw;
-  projwork_alloc_route(&pw, n, o->proj, ozmirel_host_blas_threads());
-  AndersonWork aw;
-  const bool accel = o->accel == 1;
-  if (accel) anderson_alloc(&aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
+  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
+  a.accel = o->accel == 1;
+  if (a.accel) anderson_alloc(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
 
   // ---- setup ------------------------------------------------------------------
-  AdmConstants k;
+  AdmConstants& k = a.k;
   k.gap_unit = 1.0;
   ops->setup(ctx, &k);
   zeros(m, y);
   zeros(nn, S);
-  zeros(nn, ATy);
+  zeros(nn, a.ATy);
   if (Z) zeros(nn, Z);
   // a warm start: y, S (, Z) given, in posed units; r serves as scratch
   const bool warm = adm_warm_given(o);
-  if (warm) adm_warm_start(ops, ctx, n, m, &k, o, y, S, Z, ATy, r);
+  if (warm) adm_warm_start(ops, ctx, n, m, &k, o, y, S, Z, a.ATy, a.r);
 
-  double pobj = ops->primal_objective(ctx, X);
-  double dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
-  double gap = relative_gap(pobj, dobj, k.gap_unit);
-  ops->compute_AC(ctx, AC);
-  ops->primal_residual(ctx, X, r);
-  double pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
-  double dinf = warm ? dual_residual_norm(n, k.cost, ATy, Z, S, pw.work) / k.nc : 1.0;
-  pw.posflag = 1;
+  Measures e;
+  e.pobj = ops->primal_objective(ctx, X);
+  e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
+  e.gap = relative_gap(e.pobj, e.dobj, k.gap_unit);
+  ops->compute_AC(ctx, a.AC);
+  ops->primal_residual(ctx, X, a.r);
+  e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
+  e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
+  a.pw.posflag = 1;
   int nstag = 0;
   MuCounters counters = {0, 0, 0, 1.0};
   PenaltyState pstate;
   penalty_start(&pstate);
-  double best = max3(gap, pinf, dinf);
+  double best = max3(e.gap, e.pinf, e.dinf);
   if (o->record > 0)
     ozmirel_printf("%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n",
-                   ops->itr0, o->mu, pobj, dobj, gap, pinf, dinf, 0, 1);
+                   ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
 
   // ---- iteration --------------------------------------------------------------
   SolveExit exit = kExitMaxIter;
@@ -262,39 +357,16 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
-    // dual step: y = A(C_s) - A(S (+ Z)) - mu r
-    ops->ystep_operator(ctx, S, Z, y);
-    if (accel) anderson_shift_ystep(&aw, y);
-    for (int i = 0; i < m; ++i) y[i] = AC[i] - y[i] - mu * r[i];
-    if (ops->correct_y) ops->correct_y(ctx, y);
-    ops->compute_ATy(ctx, y, ATy);
-    if (Z) form_nonneg_Z(n, k.cost, ATy, S, mu, X, Z);
-
-    // projection step
-    form_W(n, k.cost, ATy, Z, mu, X, pw.W, pw.Wwork, pw.posflag);
-    if (accel && !aw.off) {
-      anderson_adm_step(&aw, ops, ctx, mu, pw.posflag, pw.W, pw.Wwork, X, Z);
-      if (aw.off && o->record > 0)
-        ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
-                       itr, aw.rejected, aw.accepted);
-    }
-    const int flag_used = pw.posflag;
-    OzmirelPROJRoute(n, nn, mu, S, X, o->rho, &pw);
-
-    // measures
-    pobj = ops->primal_objective(ctx, X);
-    dobj = ops->dual_objective(ctx, y);
-    gap = relative_gap(pobj, dobj, k.gap_unit);
-    ops->primal_residual(ctx, X, r);
-    pinf = (ops->residual_norm ? ops->residual_norm(ctx, r) : euclidean_norm(m, r)) / k.nb;
-    // the projection is done with its workspace: 8n doubles of scratch
-    dinf = dual_residual_norm(n, k.cost, ATy, Z, S, pw.work) / k.nc;
-    const double errmax = max3(gap, pinf, dinf);
+    update_y(&a, mu);
+    update_Z(&a, mu);
+    const int flag_used = update_S_X(&a, o, mu, itr);
+    e = measure(&a);
+    const double errmax = max3(e.gap, e.pinf, e.dinf);
     if (o->record > 0)
-      ozmirel_printf(line, (int)itr, mu, pobj, dobj, gap, pinf, dinf, pw.neig,
-                     flag_used, best, errmax, nstag, pinf / dinf);
+      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, a.pw.neig,
+                     flag_used, best, errmax, nstag, e.pinf / e.dinf);
 
-    if (!measures_finite(pobj, dobj, gap, pinf, dinf)) {
+    if (!measures_finite(e.pobj, e.dobj, e.gap, e.pinf, e.dinf)) {
       exit = kExitNumericalFailure;
       break;
     }
@@ -303,8 +375,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // as it took to reach ftol (at least kBoundWaitMin), then "optimal" comes
     // without it
     if (errmax <= o->ftol) {
-      if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, pobj, dobj, o->bound_tol,
-                                            itr, warm ? 1 : 10, &next_bound_check)) {
+      if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, e.pobj, e.dobj,
+                                            o->bound_tol, itr, warm ? 1 : 10,
+                                            &next_bound_check)) {
         exit = kExitOptimal;
         break;
       }
@@ -320,30 +393,21 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     } else {
       ++nstag;
     }
-    if ((nstag > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
-        (nstag > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
-        (nstag > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol)) {
+    if (stagnated(o, ops, nstag, errmax)) {
       exit = kExitStagnated;
       break;
     }
-    // an extrapolation's jump would inflate dinf and hold mu down: the mu rule
-    // sees the dual residual without it
-    const double dinf_mu = accel ? anderson_plain_dual_residual(&aw, k.cost, ATy, Z, S) / k.nc
-                                 : dinf;
-    if (o->mu_rule)
-      penalty_adapt(o, pinf, dinf_mu, &pstate);
-    else
-      adm_adapt_mu(o, pinf / dinf_mu, &counters);
-    solve_guard_progress(&guard, itr, pobj, dobj, errmax, mu);
+    update_mu(&a, o, e, &counters, &pstate);
+    solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
     if (solve_guard_stop(&guard, &exit)) break;
   }
 
   // ---- finish -----------------------------------------------------------------
-  info->pobj = pobj;
-  info->dobj = dobj;
-  info->gap = gap;
-  info->pinf = pinf;
-  info->dinf = dinf;
+  info->pobj = e.pobj;
+  info->dobj = e.dobj;
+  info->gap = e.gap;
+  info->pinf = e.pinf;
+  info->dinf = e.dinf;
   info->itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
   info->exit = exit;
   // from the scaled multipliers; ATy is free now and serves as scratch
@@ -351,22 +415,23 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->has_bound_met = bound_check;
   if (o->bound || bound_check)
     info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
-                              : adm_certified_bound(ops, ctx, n, &k, y, Z, ATy, nullptr);
+                              : adm_certified_bound(ops, ctx, n, &k, y, Z, a.ATy, nullptr);
   else
     info->bound = 0.0;
-  info->bound_met = bound_check && adm_bound_agrees(&k, info->bound, pobj, dobj, o->bound_tol);
+  info->bound_met =
+      bound_check && adm_bound_agrees(&k, info->bound, e.pobj, e.dobj, o->bound_tol);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 
-  if (accel) {
+  if (a.accel) {
     if (o->record > 0)
-      ozmirel_printf("anderson: %d accepted, %d rejected, %d restarts\n", aw.accepted,
-                     aw.rejected, aw.restarts);
-    anderson_free(&aw);
+      ozmirel_printf("anderson: %d accepted, %d rejected, %d restarts\n", a.aw.accepted,
+                     a.aw.rejected, a.aw.restarts);
+    anderson_free(&a.aw);
   }
-  projwork_free(&pw);
+  projwork_free(&a.pw);
   if (bound_check) bound_work_free(&bw);
-  ozmirel_free(r);
-  ozmirel_free(AC);
-  ozmirel_free(ATy);
+  ozmirel_free(a.r);
+  ozmirel_free(a.AC);
+  ozmirel_free(a.ATy);
 }

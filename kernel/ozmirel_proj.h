@@ -33,7 +33,7 @@ const double kProjEigTol = 1e-8;
 
 // Buffers of one solve's projection; all n-by-n unless noted.
 struct ProjWork {
-  double* W;        // V or -V as posflag says; written by the problem's ComputeW
+  double* W;        // V or -V as posflag says; written by the iteration (form_W)
   double* Wwork;    // identical copy of W, destroyed by the eigen-solver
   double* evecs;    // eigenvectors, each times sqrt(its eigenvalue)
   double* evals;    // n: eigenvalues found, ascending
