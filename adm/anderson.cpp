@@ -142,6 +142,21 @@ void anderson_free(AndersonWork* a) {
   *a = AndersonWork();
 }
 
+namespace {
+
+// A refused extrapolation: the differences go, the plain step is taken, and
+// once refusals dominate the method stays off.
+void reject(AndersonWork* a) {
+  a->cols = 0;
+  a->next = 0;
+  a->extrapolated = 0;
+  ++a->rejected;
+  ++a->restarts;
+  if (a->rejected > kOffBase + kOffRatio * a->accepted) a->off = 1;
+}
+
+}  // namespace
+
 void anderson_restart(AndersonWork* a) {
   a->cols = 0;
   a->next = 0;
@@ -181,12 +196,7 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     // the next difference pairs two true evaluations of the map.
     copy(len, a->g_prev, x);
     copy(len, a->g_prev, a->x_prev);
-    a->cols = 0;
-    a->next = 0;
-    a->extrapolated = 0;
-    ++a->rejected;
-    ++a->restarts;
-    if (a->rejected > kOffBase + kOffRatio * a->accepted) a->off = 1;
+    reject(a);
     return kAndersonRejected;
   }
   if (a->extrapolated) ++a->accepted;
@@ -254,12 +264,7 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   if (!(jump <= kMaxJump * kMaxJump * gn2)) {
     copy(len, a->g_prev, x);  // g_prev holds g itself here
     copy(len, x, a->x_prev);
-    a->cols = 0;
-    a->next = 0;
-    a->extrapolated = 0;
-    ++a->restarts;
-    ++a->rejected;
-    if (a->rejected > kOffBase + kOffRatio * a->accepted) a->off = 1;
+    reject(a);
     return kAndersonPlain;
   }
   copy(len, x, a->x_prev);
