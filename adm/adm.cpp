@@ -196,6 +196,9 @@ double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* 
 
 const char* const kAdmIterationLine =
     "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
+const char* const kAdmIterationLineRatio =
+    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d  "
+    "%3.2e\n";
 
 double adm_scale_cost(long count, const double* C, double* Cs, double* norm) {
   *norm = frobenius_norm_scaled(count, C);

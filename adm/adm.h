@@ -109,8 +109,10 @@ struct ProblemOps {
   double (*bound_value)(void* ctx, double* M, double* err, double* trace);
 };
 
-// The iteration line of the first 12 values (theta's, max-cut's).
+// The iteration line of the first 12 values (theta's, max-cut's), and of all
+// 13 with pinf/dinf last (BIQ's, FAP's).
 extern const char* const kAdmIterationLine;
+extern const char* const kAdmIterationLineRatio;
 
 // For a setup hook whose sigma is the size of the caller's cost: *norm (out) =
 // ||C||_F over count entries, Cs (count, out; may be C itself) = C / sigma,

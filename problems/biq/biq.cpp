@@ -108,9 +108,7 @@ ProblemOps biq_ops() {
   ProblemOps o = {};
   o.itr0 = 1;
   o.stag_factor3 = 1000.0;
-  o.iteration_line =
-      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d"
-      "  %3.2e\n";
+  o.iteration_line = kAdmIterationLineRatio;
   o.has_Z = 1;
   o.setup = biq_setup;
   o.compute_AC = biq_AC;

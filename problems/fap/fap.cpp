@@ -193,9 +193,7 @@ ProblemOps fap_ops() {
   ProblemOps o = {};
   o.itr0 = 0;
   o.stag_factor3 = 500.0;
-  o.iteration_line =
-      "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d  "
-      "%3.2e\n";
+  o.iteration_line = kAdmIterationLineRatio;
   o.has_Z = 0;
   o.setup = fap_setup;
   o.compute_AC = fap_AC;
