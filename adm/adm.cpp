@@ -105,10 +105,6 @@ double max3(double a, double b, double c) {
   return e;
 }
 
-double relative_gap(double pobj, double dobj, double unit) {
-  return std::fabs(pobj - dobj) / (std::fabs(pobj) + unit + std::fabs(dobj));
-}
-
 // Mirror the upper triangles into the lower ones; S and Z times sigma.
 void finish_matrices(int n, double sigma, double* X, double* S, double* Z) {
   for (int j = 0; j < n; ++j) {
@@ -194,6 +190,18 @@ double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* 
            : dual_residual_upper<false, false>(n, C, ATy, Z, S, scratch);
 }
 
+double adm_relative_gap(double pobj, double dobj, double unit) {
+  return std::fabs(pobj - dobj) / (std::fabs(pobj) + unit + std::fabs(dobj));
+}
+
+bool adm_stagnated(const SolverOpts* o, const ProblemOps* ops, int nstag, double errmax) {
+  return (nstag > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
+         (nstag > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
+         (nstag > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol);
+}
+
+const char* const kAdmStartLine =
+    "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n";
 const char* const kAdmIterationLine =
     "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d\n";
 const char* const kAdmIterationLineRatio =
@@ -262,20 +270,13 @@ Measures measure(AdmRun* a) {
   Measures e;
   e.pobj = a->ops->primal_objective(a->ctx, a->X);
   e.dobj = a->ops->dual_objective(a->ctx, a->y);
-  e.gap = relative_gap(e.pobj, e.dobj, a->k.gap_unit);
+  e.gap = adm_relative_gap(e.pobj, e.dobj, a->k.gap_unit);
   a->ops->primal_residual(a->ctx, a->X, a->r);
   e.pinf = (a->ops->residual_norm ? a->ops->residual_norm(a->ctx, a->r)
                                   : euclidean_norm(a->m, a->r)) / a->k.nb;
   // the projection is done with its workspace: 8n doubles of scratch
   e.dinf = dual_residual_norm(a->n, a->k.cost, a->ATy, a->Z, a->S, a->pw.work) / a->k.nc;
   return e;
-}
-
-// The stagnation tests of the three levels on nstag iterations without a new best.
-bool stagnated(const SolverOpts* o, const ProblemOps* ops, int nstag, double errmax) {
-  return (nstag > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
-         (nstag > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
-         (nstag > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol);
 }
 
 // The mu rule on this iteration's residuals. An extrapolation's jump would
@@ -338,7 +339,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   Measures e;
   e.pobj = ops->primal_objective(ctx, X);
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
-  e.gap = relative_gap(e.pobj, e.dobj, k.gap_unit);
+  e.gap = adm_relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
@@ -350,8 +351,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   penalty_start(&pstate);
   double best = max3(e.gap, e.pinf, e.dinf);
   if (o->record > 0)
-    ozmirel_printf("%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n",
-                   ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
+    ozmirel_printf(kAdmStartLine, ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
 
   // ---- iteration --------------------------------------------------------------
   SolveExit exit = kExitMaxIter;
@@ -396,7 +396,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     } else {
       ++nstag;
     }
-    if (stagnated(o, ops, nstag, errmax)) {
+    if (adm_stagnated(o, ops, nstag, errmax)) {
       exit = kExitStagnated;
       break;
     }

@@ -22,6 +22,14 @@ struct MuCounters {
 // a fixed mu, where it converges).
 void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
 
+// The relative gap |pobj - dobj| / (unit + |pobj| + |dobj|).
+double adm_relative_gap(double pobj, double dobj, double unit);
+// The stagnation tests of the three levels on nstag iterations without a new
+// best errmax.
+bool adm_stagnated(const SolverOpts* opts, const ProblemOps* ops, int nstag, double errmax);
+// The print line of the start point: itr0, mu, pobj, dobj, gap, pinf, dinf, 0, 1.
+extern const char* const kAdmStartLine;
+
 // W = Wwork = V = C_s - ATy (- Z) - mu X when posflag is 1, -V when it is 0,
 // upper triangle (Z may be null).
 void form_W(int n, ScaledCost C, const double* ATy, const double* Z, double mu, const double* X,

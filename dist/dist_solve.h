@@ -12,6 +12,14 @@ bool dist_available();
 // every rank passes the same p and opts). Fills out->info and out->y on every
 // rank, and out->X (n*n) on rank 0 when want_X. The same options, print lines
 // (rank 0 prints) and results as the one-process solve, to rounding.
+// X starts at the front door's standard matrix (I/n for theta, I for BIQ).
+// Families: theta and biq; options: the plain iteration (accel 0, no bound,
+// no warm start; proj is not read: the windowed route's projection by
+// pdsyevr). Anything else ends the call through ozmirel_error on every rank.
 void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* out);
+
+// dist_solve with every matrix in nb x nb blocks (dist_solve: 64; clamped to 1..n).
+void dist_solve_blocks(const Problem& p, SolverOpts* opts, int nb, bool want_X,
+                       SolveResult* out);
 
 #endif

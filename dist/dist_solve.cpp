@@ -1,0 +1,370 @@
+// The ADM iteration of adm/adm.cpp across the ranks of MPI_COMM_WORLD. Every
+// n*n matrix (X, S, Z, A^T(y), V) lives in the block-cyclic layout; the
+// m-vectors (y, A(C_s), A(X) - b) and every scalar sit whole on every rank.
+// Per iteration: two gathers of the entries A reads (an Allreduce of q or 2q
+// doubles, q = m + n for theta), the eigenpairs of V's kept side by pdsyevr on
+// the window the one-process windowed route uses, their product by pdsyrk, and
+// one reduction of three sums. The scalars that steer the iteration (measures,
+// mu, the stops) are reduced on rank 0 and broadcast, so every rank takes the
+// same branch. Plain iteration only: no Anderson step, bound or warm start.
+#include <mpi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "../adm/adm_core.h"
+#include "../adm/penalty.h"
+#include "../adm/solve_guard.h"
+#include "../kernel/ozmirel_host.h"
+#include "../kernel/ozmirel_proj.h"
+#include "dist_family.h"
+#include "dist_layout.h"
+#include "dist_solve.h"
+
+namespace {
+
+const int kDistBlockDefault = 64;
+
+// What the steps of one solve share.
+struct DistRun {
+  DistLayout L;
+  DistFamily f;
+  AdmConstants k;
+  int n, m;
+  long nl;                      // lld * nloc: entries of one local matrix
+  std::vector<double> Cs;       // local C_s (matrix cost), else empty
+  std::vector<double> X, S, Z;  // local; Z empty without a nonnegativity step
+  std::vector<double> ATy, W, Wwork, evecs, Sneg;
+  std::vector<double> y, AC, r;  // m, whole
+  std::vector<long> at;          // q: local offset of each entry A reads, -1 elsewhere
+  std::vector<double> g;         // 2q: gathered values
+  std::vector<double> vals;      // q: A^T(y) at the entries
+  std::vector<double> evals;     // n
+  std::vector<double> work;
+  std::vector<BlasInt> iwork;
+  int posflag, neig;
+};
+
+struct Measures {
+  double pobj, dobj, gap, pinf, dinf;
+};
+
+double max3(double a, double b, double c) {
+  double e = a;
+  if (b > e) e = b;
+  if (c > e) e = c;
+  return e;
+}
+
+inline double cost_at(const DistRun* a, long k) {
+  return a->Cs.empty() ? a->k.cost.c : a->Cs[k];
+}
+
+// g (q, and q more for B when B is given) := the entries of A and B that the
+// operators read, summed over the ranks (each entry held by one rank: exact).
+void gather_entries(DistRun* a, const double* A, const double* B) {
+  const long q = (long)a->at.size();
+  for (long p = 0; p < q; ++p) {
+    const long o = a->at[p];
+    a->g[p] = o >= 0 ? A[o] : 0.0;
+    if (B) a->g[q + p] = o >= 0 ? B[o] : 0.0;
+  }
+  MPI_Allreduce(MPI_IN_PLACE, a->g.data(), (int)(B ? 2 * q : q), MPI_DOUBLE, MPI_SUM,
+                MPI_COMM_WORLD);
+}
+
+// Dual step: y = A(C_s) - A(S (+ Z)) - mu r, and A^T(y) on the local entries.
+void update_y(DistRun* a, double mu) {
+  const bool z = !a->Z.empty();
+  gather_entries(a, a->S.data(), z ? a->Z.data() : nullptr);
+  a->f.ystep(&a->f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, a->y.data());
+  for (int i = 0; i < a->m; ++i) a->y[i] = a->AC[i] - a->y[i] - mu * a->r[i];
+  a->f.aty(&a->f, a->y.data(), a->vals.data());
+  for (size_t p = 0; p < a->at.size(); ++p)
+    if (a->at[p] >= 0) a->ATy[a->at[p]] = a->vals[p];
+}
+
+// Nonnegativity step: Z = max(C_s - A^T(y) - S - mu X, 0), local upper entries.
+void update_Z(DistRun* a, double mu) {
+  if (a->Z.empty()) return;
+  const DistLayout& L = a->L;
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      const double v = cost_at(a, k) - a->ATy[k] - a->S[k] - mu * a->X[k];
+      a->Z[k] = v > 0 ? v : 0.0;  // NaN gives 0
+    }
+}
+
+// Projection step: W = Wwork = V = C_s - A^T(y) (- Z) - mu X, or -V under
+// posflag 0 (the one-process form_W's arithmetic); the eigenpairs of W in the
+// windowed route's window, S = V+ by pdsyrk and the primal step on the local
+// upper entries. Returns the posflag used.
+int update_S_X(DistRun* a, const SolverOpts* o, double mu) {
+  const DistLayout& L = a->L;
+  const bool negated = a->posflag == 0;
+  const bool has_z = !a->Z.empty();
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      const double z = has_z ? a->Z[k] : 0.0;
+      const double v = negated ? a->ATy[k] + z + mu * a->X[k] - cost_at(a, k)
+                               : cost_at(a, k) - a->ATy[k] - z - mu * a->X[k];
+      a->W[k] = v;
+      a->Wwork[k] = v;
+    }
+
+  const BlasInt N = a->n, one = 1, iu = a->n, LW = (BlasInt)a->work.size(),
+                LIW = (BlasInt)a->iwork.size();
+  const double vl = kProjWindowLow, vu = kProjWindowHigh;
+  BlasInt found = 0, nz = 0, info = 0;
+  scalapack::pdsyevr("V", "V", "U", &N, a->Wwork.data(), &one, &one, L.desc, &vl, &vu, &one, &iu,
+                     &found, &nz, a->evals.data(), a->evecs.data(), &one, &one, L.desc,
+                     a->work.data(), &LW, a->iwork.data(), &LIW, &info);
+  if (info < 0) ozmirel_error("distributed solve: pdsyevr refused an argument");
+  const int neig = (int)found;
+  // eigenvector k times sqrt(its eigenvalue), then the kept side by one pdsyrk
+  for (int jl = 0; jl < L.nloc; ++jl) {
+    const int j = L.col_g[jl];
+    if (j >= neig) continue;
+    const double s = std::sqrt(a->evals[j]);
+    double* c = a->evecs.data() + (long)L.lld * jl;
+    for (int il = 0; il < L.mloc; ++il) c[il] *= s;
+  }
+  double* T = negated ? a->Sneg.data() : a->S.data();
+  if (neig > 0) {
+    const BlasInt K = neig;
+    const double alpha = 1.0, beta = 0.0;
+    scalapack::pdsyrk("U", "N", &N, &K, &alpha, a->evecs.data(), &one, &one, L.desc, &beta, T,
+                      &one, &one, L.desc);
+  } else {
+    for (long k = 0; k < a->nl; ++k) T[k] = 0.0;
+  }
+
+  // the one-process primal step: W = s V, s = +/-1, so Sneg + V = Sneg - s W exactly
+  const double s = negated ? -1.0 : 1.0, rho = o->rho;
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      if (negated) {
+        const double p = a->Sneg[k];
+        a->S[k] = p + s * a->W[k];
+        a->X[k] = (1 - rho) * a->X[k] + (rho * p) / mu;
+      } else {
+        a->X[k] = (1 - rho) * a->X[k] + ((a->S[k] - s * a->W[k]) * rho) / mu;
+      }
+    }
+  a->neig = neig;
+  if (neig > 0.5 * a->n) a->posflag = negated ? 1 : 0;
+  return negated ? 0 : 1;
+}
+
+// pobj, dobj, the gap, pinf (fills r = A(X) - b) and dinf. dual: whether
+// dinf is formed (false at the start point, where it is 1).
+Measures measure(DistRun* a, bool dual) {
+  const DistLayout& L = a->L;
+  const bool has_z = !a->Z.empty(), matrix_cost = !a->Cs.empty();
+  double sums[2] = {0.0, 0.0};  // sum(X) or <C_s, X>; ||A^T y (+ Z) + S - C_s||^2
+  for (int jl = 0; jl < L.nloc; ++jl) {
+    const int j = L.col_g[jl];
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      const bool diag = L.row_g[il] == j;
+      const double x = matrix_cost ? a->X[k] * a->Cs[k] : a->X[k];
+      sums[0] += diag ? x : 2.0 * x;
+      if (dual) {
+        const double z = has_z ? a->Z[k] : 0.0;
+        const double R = a->ATy[k] + z + a->S[k] - cost_at(a, k);
+        sums[1] += diag ? R * R : 2 * (R * R);
+      }
+    }
+  }
+  dist_sum(sums, 2);
+  Measures e;
+  e.pobj = a->f.pobj(&a->f, sums[0]);
+  e.dobj = a->f.ops->dual_objective(a->f.ctx, a->y.data());
+  e.gap = adm_relative_gap(e.pobj, e.dobj, a->k.gap_unit);
+  gather_entries(a, a->X.data(), nullptr);
+  a->f.residual(&a->f, a->g.data(), a->r.data());
+  const BlasInt M = a->m, inc = 1;
+  e.pinf = blas::dnrm2(&M, a->r.data(), &inc) / a->k.nb;
+  e.dinf = dual ? std::sqrt(sums[1]) / a->k.nc : 1.0;
+  return e;
+}
+
+// The mu rule on this iteration's residuals.
+void update_mu(SolverOpts* o, const Measures& e, MuCounters* counters, PenaltyState* pstate) {
+  if (o->mu_rule)
+    penalty_adapt(o, e.pinf, e.dinf, pstate);
+  else
+    adm_adapt_mu(o, e.pinf / e.dinf, counters);
+}
+
+// Null when the distributed iteration runs these options as a one-process solve
+// would; else what it lacks.
+const char* unsupported_option(const SolverOpts* o) {
+  if (o->accel != 0)
+    return "the distributed mode runs the plain iteration only: set accel to 0 (Anderson "
+           "acceleration is one-process)";
+  if (o->bound != 0 || o->bound_tol > 0)
+    return "the distributed mode has no certified bound: set bound and bound_tol to 0";
+  if (o->y0 || o->S0 || o->Z0) return "the distributed mode has no warm start (y0, S0, Z0)";
+  return nullptr;
+}
+
+// Allocates the local matrices and the eigen-solver's workspace (by query).
+void dist_run_alloc(DistRun* a) {
+  const DistLayout& L = a->L;
+  a->nl = (long)L.lld * (L.nloc > 0 ? L.nloc : 1);
+  for (std::vector<double>* v : {&a->X, &a->S, &a->ATy, &a->W, &a->Wwork, &a->evecs, &a->Sneg})
+    v->assign(a->nl, 0.0);
+  if (a->f.ops->has_Z) a->Z.assign(a->nl, 0.0);
+  a->y.assign(a->m, 0.0);
+  a->AC.assign(a->m, 0.0);
+  a->r.assign(a->m, 0.0);
+  a->evals.assign(a->n, 0.0);
+  const size_t q = a->f.row.size();
+  a->at.resize(q);
+  for (size_t p = 0; p < q; ++p) a->at[p] = dist_local_offset(&L, a->f.row[p], a->f.col[p]);
+  a->g.assign(2 * q, 0.0);
+  a->vals.assign(q, 0.0);
+
+  // workspace: the larger of the queries for the window and the whole spectrum
+  const BlasInt N = a->n, one = 1, query = -1;
+  const double vl = kProjWindowLow, vu = kProjWindowHigh;
+  BlasInt lwork = 1, liwork = 1;
+  for (const char* range : {"V", "A"}) {
+    double w = 0.0;
+    BlasInt iw = 0, found = 0, nz = 0, info = 0;
+    scalapack::pdsyevr("V", range, "U", &N, a->Wwork.data(), &one, &one, L.desc, &vl, &vu, &one,
+                       &N, &found, &nz, a->evals.data(), a->evecs.data(), &one, &one, L.desc, &w,
+                       &query, &iw, &query, &info);
+    if (info != 0) ozmirel_error("distributed solve: the pdsyevr workspace query failed");
+    if ((BlasInt)w > lwork) lwork = (BlasInt)w;
+    if (iw > liwork) liwork = iw;
+  }
+  a->work.assign((size_t)lwork, 0.0);
+  a->iwork.assign((size_t)liwork, 0);
+}
+
+// X := the front door's standard start, I/n for theta, I for the others.
+void start_matrix(DistRun* a) {
+  const double d = a->f.ops == &kThetaOps ? 1.0 / a->n : 1.0;
+  for (int i = 0; i < a->n; ++i) {
+    const long o = dist_local_offset(&a->L, i, i);
+    if (o >= 0) a->X[o] = d;
+  }
+}
+
+// Rank 0's interrupt and clock, the same answer on every rank.
+bool guard_stop(const SolveGuard* guard, int rank, SolveExit* exit) {
+  int code = -1;
+  SolveExit e = kExitMaxIter;
+  if (rank == 0 && solve_guard_stop(guard, &e)) code = (int)e;
+  MPI_Bcast(&code, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (code < 0) return false;
+  *exit = (SolveExit)code;
+  return true;
+}
+
+}  // namespace
+
+bool dist_available() { return true; }
+
+void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* out) {
+  dist_solve_blocks(p, opts, kDistBlockDefault, want_X, out);
+}
+
+void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, SolveResult* out) {
+  const char* refusal = unsupported_option(o);
+  if (refusal) ozmirel_error(refusal);
+  DistRun a;
+  refusal = dist_family_init(&a.f, p);
+  if (refusal) ozmirel_error(refusal);
+  a.n = a.f.n;
+  a.m = a.f.m;
+  const ProblemOps* ops = a.f.ops;
+  const char* line = ops->iteration_line ? ops->iteration_line : kAdmIterationLine;
+  dist_layout_init(&a.L, a.n, nb);
+  const int rank = a.L.rank;
+  const bool print = o->record > 0 && rank == 0;
+
+  // ---- work memory and setup ----------------------------------------------------
+  dist_run_alloc(&a);
+  AdmConstants& k = a.k;
+  k.gap_unit = 1.0;
+  dist_family_setup(&a.f, &a.L, &k, a.AC.data(), &a.Cs);
+  start_matrix(&a);
+
+  Measures e = measure(&a, false);
+  a.posflag = 1;
+  a.neig = 0;
+  int nstag = 0;
+  MuCounters counters = {0, 0, 0, 1.0};
+  PenaltyState pstate;
+  penalty_start(&pstate);
+  double best = max3(e.gap, e.pinf, e.dinf);
+  if (print)
+    ozmirel_printf(kAdmStartLine, ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
+
+  // ---- iteration ------------------------------------------------------------------
+  SolveExit exit = kExitMaxIter;
+  SolveGuard guard;
+  solve_guard_start(&guard, o);
+  long long itr = ops->itr0 + 1;
+  for (; itr <= o->mxitr; ++itr) {
+    const double mu = o->mu;
+    update_y(&a, mu);
+    update_Z(&a, mu);
+    const int flag_used = update_S_X(&a, o, mu);
+    e = measure(&a, true);
+    const double errmax = max3(e.gap, e.pinf, e.dinf);
+    if (print)
+      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, a.neig,
+                     flag_used, best, errmax, nstag, e.pinf / e.dinf);
+    if (!measures_finite(e.pobj, e.dobj, e.gap, e.pinf, e.dinf)) {
+      exit = kExitNumericalFailure;
+      break;
+    }
+    if (errmax <= o->ftol) {
+      exit = kExitOptimal;
+      break;
+    }
+    if (errmax < best) {
+      best = errmax;
+      nstag = 0;
+    } else {
+      ++nstag;
+    }
+    if (adm_stagnated(o, ops, nstag, errmax)) {
+      exit = kExitStagnated;
+      break;
+    }
+    update_mu(o, e, &counters, &pstate);
+    if (rank == 0) solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
+    if (guard_stop(&guard, rank, &exit)) break;
+  }
+
+  // ---- finish -----------------------------------------------------------------------
+  SolveInfo& info = out->info;
+  info.pobj = e.pobj;
+  info.dobj = e.dobj;
+  info.gap = e.gap;
+  info.pinf = e.pinf;
+  info.dinf = e.dinf;
+  info.itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
+  info.exit = exit;
+  info.has_bound = 0;
+  info.bound = 0.0;
+  info.has_bound_met = 0;
+  info.bound_met = 0;
+  ops->unscale_y(a.f.ctx, a.y.data());
+  out->y = a.y;
+  out->X.clear();
+  if (want_X) {
+    if (rank == 0) out->X.assign((size_t)a.n * a.n, 0.0);
+    dist_gather_symmetric(&a.L, a.X.data(), rank == 0 ? out->X.data() : nullptr);
+  }
+  dist_layout_free(&a.L);
+}

@@ -1,0 +1,240 @@
+// The distributed solve against the one-process core on the same data and
+// options: the same pobj, dobj, X and y to 1e-8 relative and the same exit,
+// the iteration counts printed where they differ; and, from outside the
+// code, the closed forms theta(C5) = sqrt5, theta(Petersen) = 4 and a brute
+// force BIQ optimum the relaxation must not exceed.
+//
+//   mpirun -np P dist_compare [--block nb] [--record] [--case name]
+//   mpirun -np P dist_compare --refuse   (an Anderson option ends the call)
+//
+// Exit status 0 when every case agrees (rank 0 compares).
+#include <mpi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adm/solver_opts.h"
+#include "dist/dist_solve.h"
+#include "problems/biq/biq.h"
+#include "problems/theta/theta.h"
+#include "solve/problem.h"
+
+namespace {
+
+// Fixed-seed generator: the same instances on every rank and run.
+struct Lcg {
+  unsigned long long s;
+  double uniform() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (double)(s >> 11) * (1.0 / 9007199254740992.0);
+  }
+};
+
+Problem graph(int n, const std::vector<std::pair<int, int>>& edges) {
+  Problem p;
+  p.family = "theta";
+  p.n = n;
+  p.nedges = (long)edges.size();
+  p.E.resize(2 * edges.size());
+  for (size_t k = 0; k < edges.size(); ++k) {
+    p.E[k] = edges[k].first;
+    p.E[edges.size() + k] = edges[k].second;
+  }
+  return p;
+}
+
+Problem cycle(int n) {
+  std::vector<std::pair<int, int>> e;
+  for (int i = 1; i <= n; ++i) e.push_back({i, i % n + 1});
+  return graph(n, e);
+}
+
+Problem petersen() {
+  std::vector<std::pair<int, int>> e;
+  for (int i = 0; i < 5; ++i) {
+    e.push_back({i + 1, (i + 1) % 5 + 1});            // outer cycle
+    e.push_back({i + 6, (i + 2) % 5 + 6});            // inner pentagram
+    e.push_back({i + 1, i + 6});                      // spokes
+  }
+  return graph(10, e);
+}
+
+Problem random_graph(int n, double density, unsigned long long seed) {
+  Lcg g{seed};
+  std::vector<std::pair<int, int>> e;
+  for (int v = 2; v <= n; ++v)
+    for (int u = 1; u < v; ++u)
+      if (g.uniform() < density) e.push_back({u, v});
+  return graph(n, e);
+}
+
+// A BIQ of order n (n - 1 binary variables): integer costs in -10..10, symmetric.
+Problem random_biq(int n, unsigned long long seed) {
+  Lcg g{seed};
+  Problem p;
+  p.family = "biq";
+  p.n = n;
+  p.C.assign((size_t)n * n, 0.0);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
+      const double c = std::floor(21 * g.uniform()) - 10;
+      p.C[i + (size_t)n * j] = c;
+      p.C[j + (size_t)n * i] = c;
+    }
+  return p;
+}
+
+// min over x in {0,1}^(n-1) of <C, [x x', x; x', 1]>.
+double biq_brute_force(const Problem& p) {
+  const int n = p.n, v = n - 1;
+  const double* C = p.C.data();
+  double best = HUGE_VAL;
+  for (long bits = 0; bits < (1L << v); ++bits) {
+    double s = C[(n - 1) + (size_t)n * (n - 1)];
+    for (int i = 0; i < v; ++i) {
+      if (!(bits >> i & 1)) continue;
+      s += 2 * C[i + (size_t)n * (n - 1)] + C[i + (size_t)n * i];
+      for (int j = i + 1; j < v; ++j)
+        if (bits >> j & 1) s += 2 * C[i + (size_t)n * j];
+    }
+    if (s < best) best = s;
+  }
+  return best;
+}
+
+// The recommended option set of the family with the plain iteration
+// (accel 0) and no bound test.
+SolverOpts options(const Problem& p, int record) {
+  SolverOpts o;
+  solver_opts_defaults(&o);
+  o.record = record;
+  o.mxitr = 50000;
+  o.max_mu_itr = p.family == "biq" ? 200 : 50;
+  o.rmu = p.family == "biq" ? 0.3 : 0.5;
+  o.mu = 1;
+  o.mu_min = 1e-4;
+  o.mu_max = 1e4;
+  o.ftol = 1e-6;
+  o.rho = 1;
+  o.max_itr_stag_lev1 = o.max_itr_stag_lev2 = o.max_itr_stag_lev3 = 5000;
+  o.mu_settle = 4;
+  return o;
+}
+
+struct Case {
+  const char* name;
+  Problem p;
+  double closed_form;  // theta value, or NaN
+  bool brute_force;    // BIQ: the relaxation bounds the brute-force optimum
+};
+
+// One-process solve from the front door's standard start.
+SolveResult serial_solve(const Problem& p, SolverOpts* o) {
+  const int n = p.n;
+  SolveResult r;
+  std::vector<double> X((size_t)n * n, 0.0), S((size_t)n * n, 0.0);
+  if (p.family == "theta") {
+    const int m = (int)p.nedges + 1;
+    for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;
+    r.y.assign(m, 0.0);
+    theta_solve(n, m, p.E.data(), o, X.data(), S.data(), r.y.data(), &r.info);
+  } else {
+    std::vector<double> Z((size_t)n * n, 0.0);
+    for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0;
+    r.y.assign(n, 0.0);
+    biq_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
+  }
+  r.X = X;
+  return r;
+}
+
+double max_rel_diff(const std::vector<double>& a, const std::vector<double>& b) {
+  double d = 0, s = 1;
+  for (size_t i = 0; i < b.size(); ++i) {
+    d = std::fmax(d, std::fabs(a[i] - b[i]));
+    s = std::fmax(s, std::fabs(b[i]));
+  }
+  return d / s;
+}
+
+double rel_diff(double a, double b) { return std::fabs(a - b) / std::fmax(1.0, std::fabs(b)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MPI_Init(&argc, &argv);
+  int rank = 0, size = 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &size);
+  int block = 64, record = 0;
+  bool refuse = false;
+  const char* only = nullptr;
+  for (int a = 1; a < argc; ++a) {
+    if (!std::strcmp(argv[a], "--block") && a + 1 < argc) block = std::atoi(argv[++a]);
+    else if (!std::strcmp(argv[a], "--record")) record = 1;
+    else if (!std::strcmp(argv[a], "--case") && a + 1 < argc) only = argv[++a];
+    else if (!std::strcmp(argv[a], "--refuse")) refuse = true;
+  }
+
+  if (refuse) {
+    Problem p = cycle(5);
+    SolverOpts o = options(p, 0);
+    o.accel = 1;
+    SolveResult r;
+    dist_solve_blocks(p, &o, block, false, &r);  // does not return
+    MPI_Finalize();
+    return 0;
+  }
+
+  std::vector<Case> cases;
+  cases.push_back({"C5", cycle(5), std::sqrt(5.0), false});
+  cases.push_back({"Petersen", petersen(), 4.0, false});
+  cases.push_back({"G(40,0.3)", random_graph(40, 0.3, 40), NAN, false});
+  cases.push_back({"BIQ(22)", random_biq(22, 22), NAN, true});
+  cases.push_back({"BIQ(30)", random_biq(30, 30), NAN, false});
+
+  // The one-process solve twice: by the full route (proj 1, dsyevd), whose
+  // projection is exact to rounding as pdsyevr's is, so the iterates agree
+  // to rounding; and by the windowed route (proj 0), whose dsyevx stops
+  // refining eigenvalues at the absolute tolerance 1e-8, so the values agree
+  // to about that.
+  int failed = 0;
+  if (rank == 0)
+    std::printf("%d ranks, block %d; differences from the one-process full route (d) and windowed "
+                "route (w)\n%-10s %4s %5s  %11s %11s  %-9s %8s %8s %8s %8s %8s\n",
+                size, block, "case", "n", "itr", "pobj", "dobj", "exit", "d pobj", "d dobj",
+                "d X", "d y", "w value");
+  for (Case& c : cases) {
+    if (only && std::strcmp(only, c.name)) continue;
+    SolverOpts od = options(c.p, record), full = options(c.p, 0), window = options(c.p, 0);
+    SolveResult d;
+    dist_solve_blocks(c.p, &od, block, true, &d);
+    if (rank != 0) continue;
+    full.proj = 1;
+    window.proj = 0;
+    const SolveResult s = serial_solve(c.p, &full), w = serial_solve(c.p, &window);
+    const double dp = rel_diff(d.info.pobj, s.info.pobj), dd = rel_diff(d.info.dobj, s.info.dobj);
+    const double dx = max_rel_diff(d.X, s.X), dy = max_rel_diff(d.y, s.y);
+    const double dw = std::fmax(rel_diff(d.info.pobj, w.info.pobj), rel_diff(d.info.dobj, w.info.dobj));
+    bool ok = d.info.exit == kExitOptimal && d.info.exit == s.info.exit &&
+              d.info.exit == w.info.exit && dp <= 1e-8 && dd <= 1e-8 && dx <= 1e-8 && dy <= 1e-8 &&
+              dw <= 1e-7;
+    if (!std::isnan(c.closed_form))
+      ok = ok && std::fabs(-d.info.pobj - c.closed_form) <= 1e-5 * c.closed_form;
+    if (c.brute_force) ok = ok && d.info.dobj <= biq_brute_force(c.p) + 1e-6;
+    std::printf("%-10s %4d %5d  %+.4e %+.4e  %-9s %8.1e %8.1e %8.1e %8.1e %8.1e  %s", c.name,
+                c.p.n, d.info.itr, d.info.pobj, d.info.dobj, solve_exit_text(d.info.exit), dp, dd,
+                dx, dy, dw, ok ? "ok" : "FAILED");
+    if (d.info.itr != s.info.itr) std::printf("  (full route: %d iterations)", s.info.itr);
+    if (d.info.itr != w.info.itr) std::printf("  (windowed route: %d iterations)", w.info.itr);
+    std::printf("\n");
+    if (!ok) ++failed;
+  }
+  MPI_Bcast(&failed, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  MPI_Finalize();
+  return failed ? 1 : 0;
+}
