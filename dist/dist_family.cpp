@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "../problems/maxcut/maxcut.h"
+#include "../problems/thetaplus/thetaplus.h"
+
 namespace {
 
 // ---- theta: the edges (m - 1), then the diagonal (n) ----------------------------------
@@ -32,6 +35,30 @@ void theta_aty(const DistFamily* f, const double* y, double* vals) {
 }
 
 double theta_pobj(const DistFamily*, double s) { return -s; }
+
+// theta-plus: theta's entries, A(S + Z) as thetaplus::ComputeASZ sums it
+void thetaplus_ystep(const DistFamily* f, const double* gS, const double* gZ, double* v) {
+  const int n = f->n, m = f->m;
+  for (int k = 0; k < m - 1; ++k) v[k] = (gS[k] + gZ[k]) * theta::kSqrt2;
+  double tr = 0.0;
+  for (int i = 0; i < n; ++i) tr += gS[m - 1 + i] + gZ[m - 1 + i];
+  v[m - 1] = tr / std::sqrt((double)n);
+}
+
+// ---- max-cut: the diagonal (n) ------------------------------------------------------
+void maxcut_residual(const DistFamily* f, const double* gX, double* r) {
+  for (int i = 0; i < f->n; ++i) r[i] = gX[i] - 1.0;
+}
+
+void maxcut_ystep(const DistFamily* f, const double* gS, const double*, double* v) {
+  for (int i = 0; i < f->n; ++i) v[i] = gS[i];
+}
+
+void maxcut_aty(const DistFamily* f, const double* y, double* vals) {
+  for (int i = 0; i < f->n; ++i) vals[i] = y[i];
+}
+
+double maxcut_pobj(const DistFamily* f, double s) { return f->maxcut.sigma * s; }
 
 // ---- BIQ: the diagonal (n), then column n-1 above it (n - 1) -----------------------
 void biq_residual(const DistFamily* f, const double* gX, double* r) {
@@ -64,10 +91,11 @@ double biq_pobj(const DistFamily* f, double s) { return f->biq.sigma * s; }
 const char* dist_family_init(DistFamily* f, const Problem& p) {
   const int n = p.n;
   f->n = n;
-  if (p.family == "theta") {
+  if (p.family == "theta" || p.family == "thetaplus") {
+    const bool plus = p.family == "thetaplus";
     const int nedges = (int)p.nedges;
     f->m = nedges + 1;
-    f->ops = &kThetaOps;
+    f->ops = plus ? &kThetaPlusOps : &kThetaOps;
     f->edge_index.assign(nedges > 0 ? nedges : 1, 0);
     build_edge_index(n, nedges, p.E.data(), f->edge_index.data());
     theta_ctx_init(&f->theta, n, f->m, f->edge_index.data());
@@ -81,7 +109,7 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
       f->col.push_back(i);
     }
     f->residual = theta_residual;
-    f->ystep = theta_ystep;
+    f->ystep = plus ? thetaplus_ystep : theta_ystep;
     f->aty = theta_aty;
     f->pobj = theta_pobj;
     return nullptr;
@@ -108,23 +136,46 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
     f->pobj = biq_pobj;
     return nullptr;
   }
-  return "the distributed mode solves the families theta and biq";
+  if (p.family == "maxcut") {
+    f->m = n;
+    f->ops = &kMaxcutOps;
+    f->maxcut.n = n;
+    f->maxcut.Cs = nullptr;
+    f->maxcut.sigma = 1.0;
+    f->maxcut.cost_err = 0.0;
+    f->weights = p.C.data();
+    f->ctx = &f->maxcut;
+    for (int i = 0; i < n; ++i) {
+      f->row.push_back(i);
+      f->col.push_back(i);
+    }
+    f->residual = maxcut_residual;
+    f->ystep = maxcut_ystep;
+    f->aty = maxcut_aty;
+    f->pobj = maxcut_pobj;
+    return nullptr;
+  }
+  return "the distributed mode solves the families theta, thetaplus, biq and maxcut";
 }
 
 void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, double* AC,
                        std::vector<double>* Cs) {
   Cs->clear();
-  if (f->ops == &kBiqOps) {
-    std::vector<double> whole((size_t)f->n * f->n);
-    f->biq.Cs = whole.data();
+  const bool biq = f->ops == &kBiqOps, maxcut = f->ops == &kMaxcutOps;
+  if (!biq && !maxcut) {
     f->ops->setup(f->ctx, k);
     f->ops->compute_AC(f->ctx, AC);
-    Cs->assign((size_t)L->lld * (L->nloc > 0 ? L->nloc : 1), 0.0);
-    dist_scatter_whole(L, whole.data(), Cs->data());
-    f->biq.Cs = nullptr;  // only b'y and the unscaling follow, which read sigma
-    k->cost = ScaledCost{0.0, Cs->data()};
     return;
   }
+  // a matrix cost: the setup scales it whole, as in one process
+  std::vector<double> whole((size_t)f->n * f->n);
+  double** slot = biq ? &f->biq.Cs : &f->maxcut.Cs;
+  *slot = whole.data();
+  if (maxcut) maxcut::FormCost(f->n, f->weights, whole.data());
   f->ops->setup(f->ctx, k);
   f->ops->compute_AC(f->ctx, AC);
+  Cs->assign((size_t)L->lld * (L->nloc > 0 ? L->nloc : 1), 0.0);
+  dist_scatter_whole(L, whole.data(), Cs->data());
+  *slot = nullptr;  // only b'y and the unscaling follow, which read sigma
+  k->cost = ScaledCost{0.0, Cs->data()};
 }

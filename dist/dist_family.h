@@ -14,6 +14,7 @@
 
 #include "../adm/adm.h"
 #include "../problems/biq/biq.h"
+#include "../problems/maxcut/maxcut.h"
 #include "../problems/theta/theta.h"
 #include "../solve/problem.h"
 #include "dist_layout.h"
@@ -37,6 +38,8 @@ struct DistFamily {
   // the contexts and what they point to
   ThetaCtx theta;
   BiqCtx biq;
+  MaxcutCtx maxcut;
+  const double* weights;  // max-cut: W, n*n, the problem's
   std::vector<int> edge_index;
 };
 

@@ -18,6 +18,7 @@
 #include "../adm/solve_guard.h"
 #include "../kernel/ozmirel_host.h"
 #include "../kernel/ozmirel_proj.h"
+#include "../problems/thetaplus/thetaplus.h"
 #include "dist_family.h"
 #include "dist_layout.h"
 #include "dist_solve.h"
@@ -248,9 +249,10 @@ void dist_run_alloc(DistRun* a) {
   a->iwork.assign((size_t)liwork, 0);
 }
 
-// X := the front door's standard start, I/n for theta, I for the others.
+// X := the front door's standard start, I/n for theta and theta-plus, I for the others.
 void start_matrix(DistRun* a) {
-  const double d = a->f.ops == &kThetaOps ? 1.0 / a->n : 1.0;
+  const bool graph = a->f.ops == &kThetaOps || a->f.ops == &kThetaPlusOps;
+  const double d = graph ? 1.0 / a->n : 1.0;
   for (int i = 0; i < a->n; ++i) {
     const long o = dist_local_offset(&a->L, i, i);
     if (o >= 0) a->X[o] = d;

@@ -20,7 +20,9 @@
 #include "adm/solver_opts.h"
 #include "dist/dist_solve.h"
 #include "problems/biq/biq.h"
+#include "problems/maxcut/maxcut.h"
 #include "problems/theta/theta.h"
+#include "problems/thetaplus/thetaplus.h"
 #include "solve/problem.h"
 
 namespace {
@@ -72,6 +74,29 @@ Problem random_graph(int n, double density, unsigned long long seed) {
   return graph(n, e);
 }
 
+// The same graph for another family.
+Problem as_family(Problem p, const char* family) {
+  p.family = family;
+  return p;
+}
+
+// Max-cut weights (n*n, symmetric, zero diagonal) of a graph: 1 on its edges,
+// or random integers in 1..9 when weighted.
+Problem cut_weights(const Problem& g, bool weighted, unsigned long long seed) {
+  Lcg r{seed};
+  Problem p;
+  p.family = "maxcut";
+  p.n = g.n;
+  p.C.assign((size_t)g.n * g.n, 0.0);
+  for (long k = 0; k < g.nedges; ++k) {
+    const int u = (int)g.E[k] - 1, v = (int)g.E[g.nedges + k] - 1;
+    const double w = weighted ? 1 + std::floor(9 * r.uniform()) : 1.0;
+    p.C[u + (size_t)g.n * v] = w;
+    p.C[v + (size_t)g.n * u] = w;
+  }
+  return p;
+}
+
 // A BIQ of order n (n - 1 binary variables): integer costs in -10..10, symmetric.
 Problem random_biq(int n, unsigned long long seed) {
   Lcg g{seed};
@@ -113,8 +138,15 @@ SolverOpts options(const Problem& p, int record) {
   solver_opts_defaults(&o);
   o.record = record;
   o.mxitr = 50000;
-  o.max_mu_itr = p.family == "biq" ? 200 : 50;
-  o.rmu = p.family == "biq" ? 0.3 : 0.5;
+  // family.txt's max_mu_itr and rmu
+  o.max_mu_itr = 10;
+  o.rmu = 0.5;
+  if (p.family == "theta") o.max_mu_itr = 50;
+  if (p.family == "thetaplus") o.rmu = 0.7;
+  if (p.family == "biq") {
+    o.max_mu_itr = 200;
+    o.rmu = 0.3;
+  }
   o.mu = 1;
   o.mu_min = 1e-4;
   o.mu_max = 1e4;
@@ -128,7 +160,7 @@ SolverOpts options(const Problem& p, int record) {
 struct Case {
   const char* name;
   Problem p;
-  double closed_form;  // theta value, or NaN
+  double closed_form;  // -pobj in closed form (theta, theta-plus, max-cut), or NaN
   bool brute_force;    // BIQ: the relaxation bounds the brute-force optimum
 };
 
@@ -137,17 +169,19 @@ SolveResult serial_solve(const Problem& p, SolverOpts* o) {
   const int n = p.n;
   SolveResult r;
   std::vector<double> X((size_t)n * n, 0.0), S((size_t)n * n, 0.0);
-  if (p.family == "theta") {
-    const int m = (int)p.nedges + 1;
-    for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;
-    r.y.assign(m, 0.0);
+  std::vector<double> Z((size_t)n * n, 0.0);
+  const bool graph = p.family == "theta" || p.family == "thetaplus";
+  for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = graph ? 1.0 / n : 1.0;
+  const int m = graph ? (int)p.nedges + 1 : n;
+  r.y.assign(m, 0.0);
+  if (p.family == "theta")
     theta_solve(n, m, p.E.data(), o, X.data(), S.data(), r.y.data(), &r.info);
-  } else {
-    std::vector<double> Z((size_t)n * n, 0.0);
-    for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0;
-    r.y.assign(n, 0.0);
+  else if (p.family == "thetaplus")
+    thetaplus_solve(n, m, p.E.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
+  else if (p.family == "biq")
     biq_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
-  }
+  else
+    maxcut_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), &r.info);
   r.X = X;
   return r;
 }
@@ -196,6 +230,12 @@ int main(int argc, char** argv) {
   cases.push_back({"G(40,0.3)", random_graph(40, 0.3, 40), NAN, false});
   cases.push_back({"BIQ(22)", random_biq(22, 22), NAN, true});
   cases.push_back({"BIQ(30)", random_biq(30, 30), NAN, false});
+  cases.push_back({"plus C5", as_family(cycle(5), "thetaplus"), std::sqrt(5.0), false});
+  cases.push_back({"plus Pet.", as_family(petersen(), "thetaplus"), 4.0, false});
+  cases.push_back({"plus G40", as_family(random_graph(40, 0.3, 41), "thetaplus"), NAN, false});
+  // max-cut of C5: (25 + 5 sqrt5) / 8 (Goemans-Williamson's odd-cycle value)
+  cases.push_back({"cut C5", cut_weights(cycle(5), false, 0), (25 + 5 * std::sqrt(5.0)) / 8, false});
+  cases.push_back({"cut G33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false});
 
   // The one-process solve twice: by the full route (proj 1, dsyevd), whose
   // projection is exact to rounding as pdsyevr's is, so the iterates agree
