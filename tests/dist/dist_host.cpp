@@ -1,5 +1,7 @@
-// The host of the distributed test program: calloc, stdout, and an error that
-// ends every rank (MPI_Abort), as a program under mpirun must.
+// The host of the distributed test and benchmark programs: calloc, stdout, an
+// error that ends every rank (MPI_Abort), as a program under mpirun must, and
+// the BLAS threads OPENBLAS_NUM_THREADS asks for (the one-process route policy
+// reads them).
 #include <mpi.h>
 
 #include <cstdarg>
@@ -32,4 +34,7 @@ void ozmirel_error(const char* message) {
 
 bool ozmirel_interrupt_pending() { return false; }
 
-int ozmirel_host_blas_threads() { return 1; }
+int ozmirel_host_blas_threads() {
+  const char* t = std::getenv("OPENBLAS_NUM_THREADS");
+  return t && std::atoi(t) > 0 ? std::atoi(t) : 1;
+}
