@@ -194,10 +194,18 @@ double adm_relative_gap(double pobj, double dobj, double unit) {
   return std::fabs(pobj - dobj) / (std::fabs(pobj) + unit + std::fabs(dobj));
 }
 
-bool adm_stagnated(const SolverOpts* o, const ProblemOps* ops, int nstag, double errmax) {
-  return (nstag > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
-         (nstag > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
-         (nstag > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol);
+bool adm_stagnation_step(const SolverOpts* o, const ProblemOps* ops, double errmax,
+                         double* best, int* nstag) {
+  if (errmax < *best) {
+    *best = errmax;
+    *nstag = 0;
+  } else {
+    ++*nstag;
+  }
+  const int k = *nstag;
+  return (k > o->max_itr_stag_lev1 && errmax <= 10 * o->ftol) ||
+         (k > o->max_itr_stag_lev2 && errmax <= 100 * o->ftol) ||
+         (k > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol);
 }
 
 const char* const kAdmStartLine =
@@ -390,13 +398,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
         break;
       }
     }
-    if (errmax < best) {
-      best = errmax;
-      nstag = 0;
-    } else {
-      ++nstag;
-    }
-    if (adm_stagnated(o, ops, nstag, errmax)) {
+    if (adm_stagnation_step(o, ops, errmax, &best, &nstag)) {
       exit = kExitStagnated;
       break;
     }

@@ -24,9 +24,11 @@ void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
 
 // The relative gap |pobj - dobj| / (unit + |pobj| + |dobj|).
 double adm_relative_gap(double pobj, double dobj, double unit);
-// The stagnation tests of the three levels on nstag iterations without a new
-// best errmax.
-bool adm_stagnated(const SolverOpts* opts, const ProblemOps* ops, int nstag, double errmax);
+// After an iteration that did not stop at ftol: *best (in/out) the best errmax
+// so far, *nstag (in/out) the iterations since it was last improved; true when
+// the stagnation tests of the three levels then end the solve.
+bool adm_stagnation_step(const SolverOpts* opts, const ProblemOps* ops, double errmax,
+                         double* best, int* nstag);
 // The print line of the start point: itr0, mu, pobj, dobj, gap, pinf, dinf, 0, 1.
 extern const char* const kAdmStartLine;
 

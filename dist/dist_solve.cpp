@@ -333,13 +333,7 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
       exit = kExitOptimal;
       break;
     }
-    if (errmax < best) {
-      best = errmax;
-      nstag = 0;
-    } else {
-      ++nstag;
-    }
-    if (adm_stagnated(o, ops, nstag, errmax)) {
+    if (adm_stagnation_step(o, ops, errmax, &best, &nstag)) {
       exit = kExitStagnated;
       break;
     }

@@ -17,6 +17,7 @@
 #include "dist/dist_solve.h"
 #include "problems/theta/theta.h"
 #include "solve/problem.h"
+#include "tests/dist/dist_graphs.h"
 
 namespace {
 
@@ -51,23 +52,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[a], "--proj")) proj = std::atoi(argv[++a]);
   }
 
-  // G(n, p) from a fixed-seed generator, the same on every rank
-  Problem p;
-  p.family = "theta";
-  p.n = n;
-  unsigned long long s = 4000;
-  std::vector<double> u, v;
-  for (int j = 2; j <= n; ++j)
-    for (int i = 1; i < j; ++i) {
-      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-      if ((double)(s >> 11) * (1.0 / 9007199254740992.0) < density) {
-        u.push_back(i);
-        v.push_back(j);
-      }
-    }
-  p.nedges = (long)u.size();
-  p.E = u;
-  p.E.insert(p.E.end(), v.begin(), v.end());
+  const Problem p = random_graph(n, density, 4000);
   const int m = (int)p.nedges + 1;
 
   SolverOpts o;

@@ -24,30 +24,9 @@
 #include "problems/theta/theta.h"
 #include "problems/thetaplus/thetaplus.h"
 #include "solve/problem.h"
+#include "tests/dist/dist_graphs.h"
 
 namespace {
-
-// Fixed-seed generator: the same instances on every rank and run.
-struct Lcg {
-  unsigned long long s;
-  double uniform() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (double)(s >> 11) * (1.0 / 9007199254740992.0);
-  }
-};
-
-Problem graph(int n, const std::vector<std::pair<int, int>>& edges) {
-  Problem p;
-  p.family = "theta";
-  p.n = n;
-  p.nedges = (long)edges.size();
-  p.E.resize(2 * edges.size());
-  for (size_t k = 0; k < edges.size(); ++k) {
-    p.E[k] = edges[k].first;
-    p.E[edges.size() + k] = edges[k].second;
-  }
-  return p;
-}
 
 Problem cycle(int n) {
   std::vector<std::pair<int, int>> e;
@@ -63,15 +42,6 @@ Problem petersen() {
     e.push_back({i + 1, i + 6});                      // spokes
   }
   return graph(10, e);
-}
-
-Problem random_graph(int n, double density, unsigned long long seed) {
-  Lcg g{seed};
-  std::vector<std::pair<int, int>> e;
-  for (int v = 2; v <= n; ++v)
-    for (int u = 1; u < v; ++u)
-      if (g.uniform() < density) e.push_back({u, v});
-  return graph(n, e);
 }
 
 // The same graph for another family.
