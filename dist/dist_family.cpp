@@ -7,42 +7,41 @@
 
 namespace {
 
-// ---- theta: the edges (m - 1), then the diagonal (n) ----------------------------------
-// out (m) = A(M) from gM, as theta::ComputeAX sums it
-void theta_apply(const DistFamily* f, const double* gM, double* out) {
-  const int n = f->n, m = f->m;
-  for (int k = 0; k < m - 1; ++k) out[k] = theta::kSqrt2 * gM[k];
-  const double* d = gM + (m - 1);
+// ---- theta: the edges as edge rows; the trace row on the diagonal (n) --------------
+double theta_edge_A(double x) { return theta::kSqrt2 * x; }
+double theta_edge_ASZ(double s, double) { return theta::kSqrt2 * s; }
+double theta_edge_AT(double y) { return y / theta::kSqrt2; }
+
+// the trace row of A(M) from M's diagonal d, as theta::ComputeAX sums it
+double theta_trace_row(const DistFamily* f, const double* d) {
   double tr = d[0];
-  for (int i = 1; i < n; ++i) tr += d[i];
-  out[m - 1] = tr / std::sqrt((double)n);
+  for (int i = 1; i < f->n; ++i) tr += d[i];
+  return tr / std::sqrt((double)f->n);
 }
 
 void theta_residual(const DistFamily* f, const double* gX, double* r) {
-  theta_apply(f, gX, r);
-  r[f->m - 1] -= f->theta.inv_sqrt_n;
+  r[0] = theta_trace_row(f, gX);
+  r[0] -= f->theta.inv_sqrt_n;
 }
 
 void theta_ystep(const DistFamily* f, const double* gS, const double*, double* v) {
-  theta_apply(f, gS, v);
+  v[0] = theta_trace_row(f, gS);
 }
 
-void theta_aty(const DistFamily* f, const double* y, double* vals) {
-  const int n = f->n, m = f->m;
-  for (int k = 0; k < m - 1; ++k) vals[k] = y[k] / theta::kSqrt2;
-  const double d = y[m - 1] / std::sqrt((double)n);
-  for (int i = 0; i < n; ++i) vals[m - 1 + i] = d;
+void theta_aty(const DistFamily* f, const double* yg, double* vals) {
+  const double d = yg[0] / std::sqrt((double)f->n);
+  for (int i = 0; i < f->n; ++i) vals[i] = d;
 }
 
 double theta_pobj(const DistFamily*, double s) { return -s; }
 
-// theta-plus: theta's entries, A(S + Z) as thetaplus::ComputeASZ sums it
+// theta-plus: theta's rows, A(S + Z) as thetaplus::ComputeASZ sums it
+double thetaplus_edge_ASZ(double s, double z) { return (s + z) * theta::kSqrt2; }
+
 void thetaplus_ystep(const DistFamily* f, const double* gS, const double* gZ, double* v) {
-  const int n = f->n, m = f->m;
-  for (int k = 0; k < m - 1; ++k) v[k] = (gS[k] + gZ[k]) * theta::kSqrt2;
   double tr = 0.0;
-  for (int i = 0; i < n; ++i) tr += gS[m - 1 + i] + gZ[m - 1 + i];
-  v[m - 1] = tr / std::sqrt((double)n);
+  for (int i = 0; i < f->n; ++i) tr += gS[i] + gZ[i];
+  v[0] = tr / std::sqrt((double)f->n);
 }
 
 // ---- max-cut: the diagonal (n) ------------------------------------------------------
@@ -91,23 +90,28 @@ double biq_pobj(const DistFamily* f, double s) { return f->biq.sigma * s; }
 const char* dist_family_init(DistFamily* f, const Problem& p) {
   const int n = p.n;
   f->n = n;
+  f->edge_rows = 0;
   if (p.family == "theta" || p.family == "thetaplus") {
     const bool plus = p.family == "thetaplus";
     const int nedges = (int)p.nedges;
     f->m = nedges + 1;
     f->ops = plus ? &kThetaPlusOps : &kThetaOps;
-    f->edge_index.assign(nedges > 0 ? nedges : 1, 0);
-    build_edge_index(n, nedges, p.E.data(), f->edge_index.data());
-    theta_ctx_init(&f->theta, n, f->m, f->edge_index.data());
+    theta_ctx_init(&f->theta, n, f->m, nullptr);  // the hooks used here read no index
     f->ctx = &f->theta;
+    // each edge at (u, v), u < v, 0-based (no n*n index: n may pass 46340)
+    f->edge_rows = nedges;
     for (int k = 0; k < nedges; ++k) {
-      f->row.push_back(f->edge_index[k] % n);
-      f->col.push_back(f->edge_index[k] / n);
+      const int a = (int)p.E[k] - 1, b = (int)p.E[(long)nedges + k] - 1;
+      f->row.push_back(a < b ? a : b);
+      f->col.push_back(a < b ? b : a);
     }
     for (int i = 0; i < n; ++i) {
       f->row.push_back(i);
       f->col.push_back(i);
     }
+    f->edge_A = theta_edge_A;
+    f->edge_ASZ = plus ? thetaplus_edge_ASZ : theta_edge_ASZ;
+    f->edge_AT = theta_edge_AT;
     f->residual = theta_residual;
     f->ystep = plus ? thetaplus_ystep : theta_ystep;
     f->aty = theta_aty;

@@ -1,11 +1,13 @@
 // A family as the distributed iteration sees it. The family's own hook table
-// (ProblemOps) still serves everything that is not an n*n pass: the constants,
-// A(C_s), b'y, the multipliers' unscaling, the print line and itr0. What its
-// operators A and A^T read or write of a matrix is a short list of entries
-// (edges, the diagonal, a column): every rank gathers their values (each held
-// by one rank, so the sum over ranks is exact) and applies A to that list with
-// the same arithmetic as the one-process hooks, so A(X) - b and A(S + Z) have
-// the same bits on every rank as in a one-process solve with the same X, S, Z.
+// (ProblemOps) still serves everything that is not an n*n pass or a pass over
+// the edges: the constants, A(C_s), b'y, the multipliers' unscaling, the print
+// line and itr0. The rows of A come in two kinds. An edge row reads one entry
+// of the matrix and A^T writes only there (theta's edges): the rank holding
+// that entry computes the row and its multiplier alone. The other rows (the
+// trace, the diagonal, BIQ's last column) read a short list of entries: every
+// rank gathers their values (each held by one rank, so the sum over ranks is
+// exact) and applies the rows to that list with the one-process hooks'
+// arithmetic, so they have the same bits on every rank as in one process.
 #ifndef OZMIREL_DIST_FAMILY_H
 #define OZMIREL_DIST_FAMILY_H
 
@@ -23,14 +25,21 @@ struct DistFamily {
   const ProblemOps* ops;  // the one-process table; its ctx below
   void* ctx;
   int n, m;
-  // Global upper-triangle entries (row[p] <= col[p]) A reads and A^T writes, q = row.size().
+  // Rows 0..edge_rows-1: row k reads the entry (row[k], col[k]), upper triangle.
+  int edge_rows;
+  double (*edge_A)(double x);              // row k of A(X), x = X's entry
+  double (*edge_ASZ)(double s, double z);  // row k of A(S + Z); z = 0 without Z
+  double (*edge_AT)(double y);             // A^T(y)'s entry for y_k
+  // The other rows, m - edge_rows of them, read the entries (row[p], col[p]),
+  // p >= edge_rows, q = row.size() - edge_rows of them, where A^T also writes.
   std::vector<int> row, col;
-  // r (m, out) = A(X) - b from gX (q): X's values at the entries.
+  // r (m - edge_rows, out) = those rows of A(X) - b from gX (q): X at the entries.
   void (*residual)(const DistFamily* f, const double* gX, double* r);
-  // v (m, out) = A(S + Z) from gS, gZ (q each; gZ null without Z).
+  // v (m - edge_rows, out) = those rows of A(S + Z) from gS, gZ (q each; gZ
+  // null without Z).
   void (*ystep)(const DistFamily* f, const double* gS, const double* gZ, double* v);
-  // vals (q, out): A^T(y) at the entries.
-  void (*aty)(const DistFamily* f, const double* y, double* vals);
+  // vals (q, out): A^T(y) at the entries from those rows' yg (m - edge_rows).
+  void (*aty)(const DistFamily* f, const double* yg, double* vals);
   // Posed primal objective from s = sum of all entries of X (a constant cost)
   // or <C_s, X> (a matrix cost).
   double (*pobj)(const DistFamily* f, double s);
@@ -40,7 +49,6 @@ struct DistFamily {
   BiqCtx biq;
   MaxcutCtx maxcut;
   const double* weights;  // max-cut: W, n*n, the problem's
-  std::vector<int> edge_index;
 };
 
 // Fills *f for p (checked data). Null when the family is known; otherwise a

@@ -1,12 +1,14 @@
 // The ADM iteration of adm/adm.cpp across the ranks of MPI_COMM_WORLD. Every
 // n*n matrix (X, S, Z, A^T(y), V) lives in the block-cyclic layout; the
-// m-vectors (y, A(C_s), A(X) - b) and every scalar sit whole on every rank.
-// Per iteration: two gathers of the entries A reads (an Allreduce of q or 2q
-// doubles, q = m + n for theta), the eigenpairs of V's kept side by pdsyevr on
-// the window the one-process windowed route uses, their product by pdsyrk, and
-// one reduction of three sums. The scalars that steer the iteration (measures,
-// mu, the stops) are reduced on rank 0 and broadcast, so every rank takes the
-// same branch. Plain iteration only: no Anderson step, bound or warm start.
+// scalars, y (each edge row's entry current on the rank holding its matrix
+// entry, whole at the end) and the other rows' A(C_s) and A(X) - b sit on
+// every rank. Per iteration: two gathers of the entries the non-edge rows
+// read (an Allreduce of n doubles for theta, 2n or 4n for BIQ), the
+// eigenpairs of V's kept side by pdsyevr on the window the one-process
+// windowed route uses, their product by pdsyrk, and one reduction of three
+// sums. The scalars that steer the iteration (measures, mu, the stops) are
+// reduced on rank 0 and broadcast, so every rank takes the same branch.
+// Plain iteration only: no Anderson step, bound or warm start.
 #include <mpi.h>
 
 #include <cmath>
@@ -37,8 +39,15 @@ struct DistRun {
   std::vector<double> Cs;       // local C_s (matrix cost), else empty
   std::vector<double> X, S, Z;  // local; Z empty without a nonnegativity step
   std::vector<double> ATy, W, Wwork, evecs, Sneg;
-  std::vector<double> y, AC, r;  // m, whole
-  std::vector<long> at;          // q: local offset of each entry A reads, -1 elsewhere
+  std::vector<double> y;         // m: the other rows' and this rank's edge rows' current
+  // edge rows of this rank: row index, local offset, A(C_s) and A(X) - b there
+  std::vector<int> edge;
+  std::vector<long> edge_at;
+  std::vector<double> edge_AC, edge_r;
+  // the other rows (mg = m - edge_rows): A(C_s), A(X) - b
+  int mg;
+  std::vector<double> AC, r;
+  std::vector<long> at;          // q: local offset of each entry they read, -1 elsewhere
   std::vector<double> g;         // 2q: gathered values
   std::vector<double> vals;      // q: A^T(y) at the entries
   std::vector<double> evals;     // n
@@ -75,13 +84,23 @@ void gather_entries(DistRun* a, const double* A, const double* B) {
                 MPI_COMM_WORLD);
 }
 
-// Dual step: y = A(C_s) - A(S (+ Z)) - mu r, and A^T(y) on the local entries.
+// Dual step: y = A(C_s) - A(S (+ Z)) - mu r, and A^T(y) on the local entries:
+// the edge rows where their entries are, the other rows on every rank.
 void update_y(DistRun* a, double mu) {
+  const DistFamily& f = a->f;
   const bool z = !a->Z.empty();
+  for (size_t e = 0; e < a->edge.size(); ++e) {
+    const long o = a->edge_at[e];
+    const double v = f.edge_ASZ(a->S[o], z ? a->Z[o] : 0.0);
+    const double y = a->edge_AC[e] - v - mu * a->edge_r[e];
+    a->y[a->edge[e]] = y;
+    a->ATy[o] = f.edge_AT(y);
+  }
+  double* yg = a->y.data() + f.edge_rows;
   gather_entries(a, a->S.data(), z ? a->Z.data() : nullptr);
-  a->f.ystep(&a->f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, a->y.data());
-  for (int i = 0; i < a->m; ++i) a->y[i] = a->AC[i] - a->y[i] - mu * a->r[i];
-  a->f.aty(&a->f, a->y.data(), a->vals.data());
+  f.ystep(&f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, yg);
+  for (int i = 0; i < a->mg; ++i) yg[i] = a->AC[i] - yg[i] - mu * a->r[i];
+  f.aty(&f, yg, a->vals.data());
   for (size_t p = 0; p < a->at.size(); ++p)
     if (a->at[p] >= 0) a->ATy[a->at[p]] = a->vals[p];
 }
@@ -166,7 +185,13 @@ int update_S_X(DistRun* a, const SolverOpts* o, double mu) {
 Measures measure(DistRun* a, bool dual) {
   const DistLayout& L = a->L;
   const bool has_z = !a->Z.empty(), matrix_cost = !a->Cs.empty();
-  double sums[2] = {0.0, 0.0};  // sum(X) or <C_s, X>; ||A^T y (+ Z) + S - C_s||^2
+  // sum(X) or <C_s, X>; ||A^T y (+ Z) + S - C_s||^2; the edge rows' ||A(X) - b||^2
+  double sums[3] = {0.0, 0.0, 0.0};
+  for (size_t e = 0; e < a->edge.size(); ++e) {
+    const double r = a->f.edge_A(a->X[a->edge_at[e]]);
+    a->edge_r[e] = r;
+    sums[2] += r * r;
+  }
   for (int jl = 0; jl < L.nloc; ++jl) {
     const int j = L.col_g[jl];
     for (int il = 0; il < L.upper[jl]; ++il) {
@@ -181,15 +206,16 @@ Measures measure(DistRun* a, bool dual) {
       }
     }
   }
-  dist_sum(sums, 2);
+  dist_sum(sums, 3);
   Measures e;
   e.pobj = a->f.pobj(&a->f, sums[0]);
   e.dobj = a->f.ops->dual_objective(a->f.ctx, a->y.data());
   e.gap = adm_relative_gap(e.pobj, e.dobj, a->k.gap_unit);
   gather_entries(a, a->X.data(), nullptr);
   a->f.residual(&a->f, a->g.data(), a->r.data());
-  const BlasInt M = a->m, inc = 1;
-  e.pinf = blas::dnrm2(&M, a->r.data(), &inc) / a->k.nb;
+  double rr = sums[2];
+  for (int i = 0; i < a->mg; ++i) rr += a->r[i] * a->r[i];
+  e.pinf = std::sqrt(rr) / a->k.nb;
   e.dinf = dual ? std::sqrt(sums[1]) / a->k.nc : 1.0;
   return e;
 }
@@ -222,12 +248,29 @@ void dist_run_alloc(DistRun* a) {
     v->assign(a->nl, 0.0);
   if (a->f.ops->has_Z) a->Z.assign(a->nl, 0.0);
   a->y.assign(a->m, 0.0);
-  a->AC.assign(a->m, 0.0);
-  a->r.assign(a->m, 0.0);
   a->evals.assign(a->n, 0.0);
-  const size_t q = a->f.row.size();
+  // this rank's edge rows; then the entries the other rows read
+  DistFamily& f = a->f;
+  for (int k = 0; k < f.edge_rows; ++k) {
+    const long o = dist_local_offset(&L, f.row[k], f.col[k]);
+    if (o < 0) continue;
+    a->edge.push_back(k);
+    a->edge_at.push_back(o);
+  }
+  a->edge_AC.assign(a->edge.size(), 0.0);
+  a->edge_r.assign(a->edge.size(), 0.0);
+  a->mg = a->m - f.edge_rows;
+  a->AC.assign(a->mg, 0.0);
+  a->r.assign(a->mg, 0.0);
+  const size_t q = f.row.size() - f.edge_rows;
   a->at.resize(q);
-  for (size_t p = 0; p < q; ++p) a->at[p] = dist_local_offset(&L, a->f.row[p], a->f.col[p]);
+  for (size_t p = 0; p < q; ++p)
+    a->at[p] = dist_local_offset(&L, f.row[f.edge_rows + p], f.col[f.edge_rows + p]);
+  // the edge rows' entries are known by offset from here on
+  f.row.erase(f.row.begin(), f.row.begin() + f.edge_rows);
+  f.col.erase(f.col.begin(), f.col.begin() + f.edge_rows);
+  f.row.shrink_to_fit();
+  f.col.shrink_to_fit();
   a->g.assign(2 * q, 0.0);
   a->vals.assign(q, 0.0);
 
@@ -296,7 +339,12 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   dist_run_alloc(&a);
   AdmConstants& k = a.k;
   k.gap_unit = 1.0;
-  dist_family_setup(&a.f, &a.L, &k, a.AC.data(), &a.Cs);
+  {
+    std::vector<double> AC(a.m);  // all rows for the moment: the hook fills m
+    dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs);
+    for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
+    for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
+  }
   start_matrix(&a);
 
   Measures e = measure(&a, false);
@@ -355,6 +403,9 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   info.bound = 0.0;
   info.has_bound_met = 0;
   info.bound_met = 0;
+  // each edge row's multiplier from the rank that holds its entry (the others hold 0)
+  if (a.f.edge_rows > 0)
+    MPI_Allreduce(MPI_IN_PLACE, a.y.data(), a.f.edge_rows, MPI_DOUBLE, MPI_SUM, MPI_COMM_WORLD);
   ops->unscale_y(a.f.ctx, a.y.data());
   out->y = a.y;
   out->X.clear();
