@@ -132,6 +132,10 @@ struct Case {
   Problem p;
   double closed_form;  // -pobj in closed form (theta, theta-plus, max-cut), or NaN
   bool brute_force;    // BIQ: the relaxation bounds the brute-force optimum
+  // the exit both solves must reach, under these limits
+  SolveExit exit = kExitOptimal;
+  int mxitr = 50000;
+  double max_time = HUGE_VAL;
 };
 
 // One-process solve from the front door's standard start.
@@ -206,6 +210,10 @@ int main(int argc, char** argv) {
   // max-cut of C5: (25 + 5 sqrt5) / 8 (Goemans-Williamson's odd-cycle value)
   cases.push_back({"cut C5", cut_weights(cycle(5), false, 0), (25 + 5 * std::sqrt(5.0)) / 8, false});
   cases.push_back({"cut G33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false});
+  // the other stops: the iteration limit mid-way (BIQ counts from 1), the clock
+  cases.push_back({"BIQ limit", random_biq(30, 30), NAN, false, kExitMaxIter, 40});
+  cases.push_back(
+      {"G40 clock", random_graph(40, 0.3, 40), NAN, false, kExitTimeLimit, 50000, 0.0});
 
   // The one-process solve twice: by the full route (proj 1, dsyevd), whose
   // projection is exact to rounding as pdsyevr's is, so the iterates agree
@@ -221,6 +229,10 @@ int main(int argc, char** argv) {
   for (Case& c : cases) {
     if (only && std::strcmp(only, c.name)) continue;
     SolverOpts od = options(c.p, record), full = options(c.p, 0), window = options(c.p, 0);
+    for (SolverOpts* o : {&od, &full, &window}) {
+      o->mxitr = c.mxitr;
+      o->max_time = c.max_time;
+    }
     SolveResult d;
     dist_solve_blocks(c.p, &od, block, true, &d);
     if (rank != 0) continue;
@@ -230,9 +242,10 @@ int main(int argc, char** argv) {
     const double dp = rel_diff(d.info.pobj, s.info.pobj), dd = rel_diff(d.info.dobj, s.info.dobj);
     const double dx = max_rel_diff(d.X, s.X), dy = max_rel_diff(d.y, s.y);
     const double dw = std::fmax(rel_diff(d.info.pobj, w.info.pobj), rel_diff(d.info.dobj, w.info.dobj));
-    bool ok = d.info.exit == kExitOptimal && d.info.exit == s.info.exit &&
+    bool ok = d.info.exit == c.exit && d.info.exit == s.info.exit &&
               d.info.exit == w.info.exit && dp <= 1e-8 && dd <= 1e-8 && dx <= 1e-8 && dy <= 1e-8 &&
               dw <= 1e-7;
+    if (c.mxitr != 50000 || c.max_time == 0) ok = ok && d.info.itr == s.info.itr;
     if (!std::isnan(c.closed_form))
       ok = ok && std::fabs(-d.info.pobj - c.closed_form) <= 1e-5 * c.closed_form;
     if (c.brute_force) ok = ok && d.info.dobj <= biq_brute_force(c.p) + 1e-6;
