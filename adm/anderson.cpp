@@ -180,6 +180,12 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     fn2 += f * f;
     gn2 += x[i] * x[i];
   }
+  if (a->reduce) {
+    double v[2] = {fn2, gn2};
+    a->reduce(v, 2);
+    fn2 = v[0];
+    gn2 = v[1];
+  }
   const double fn = std::sqrt(fn2);
   if (a->stage == 1) {
     for (long i = 0; i < len; ++i) a->f_prev[i] = x[i] - a->x_prev[i];
@@ -217,6 +223,7 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   a->next = (slot + 1) % a->mem;
   const int m = a->cols;
   columns_dot(len, m, a->dF, dF, a->gamma);
+  if (a->reduce) a->reduce(a->gamma, m);
   for (int c = 0; c < m; ++c) {
     a->gram[c + a->mem * slot] = a->gamma[c];
     a->gram[slot + a->mem * c] = a->gamma[c];
@@ -231,6 +238,7 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     a->sys[c + m * c] += lambda;
   }
   columns_dot(len, m, a->dF, a->f_prev, a->gamma);
+  if (a->reduce) a->reduce(a->gamma, m);
   double* rhs = a->sys + m * m;  // dF^T f, kept for the fit test
   for (int c = 0; c < m; ++c) rhs[c] = a->gamma[c];
   const BlasInt M = m, one = 1;
@@ -260,7 +268,8 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   }
 
   // ---- x = g - dG gamma, unless the jump leaves the neighbourhood of g -----------
-  const double jump = subtract_combination(len, m, a->dG, a->gamma, x);
+  double jump = subtract_combination(len, m, a->dG, a->gamma, x);
+  if (a->reduce) a->reduce(&jump, 1);
   if (!(jump <= kMaxJump * kMaxJump * gn2)) {
     copy(len, a->g_prev, x);  // g_prev holds g itself here
     copy(len, x, a->x_prev);

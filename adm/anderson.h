@@ -64,6 +64,9 @@ struct AndersonWork {
   // counts, for the log
   int accepted, rejected, restarts;
   int off;          // set once rejections dominate: plain steps from then on
+  // A state split over processes: sums count doubles (in/out) over all of
+  // them, the same bits everywhere; null (anderson_alloc's): one process.
+  void (*reduce)(double* v, int count);
 };
 
 // Outcome of anderson_update.

@@ -8,7 +8,8 @@
 // windowed route uses, their product by pdsyrk, and one reduction of three
 // sums. The scalars that steer the iteration (measures, mu, the stops) are
 // reduced on rank 0 and broadcast, so every rank takes the same branch.
-// Plain iteration only: no Anderson step, bound or warm start.
+// Anderson acceleration for the families without Z at rho = 1; no bound or
+// warm start.
 #include <mpi.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "../adm/adm_core.h"
+#include "../adm/anderson.h"
 #include "../adm/penalty.h"
 #include "../adm/solve_guard.h"
 #include "../kernel/ozmirel_host.h"
@@ -54,7 +56,13 @@ struct DistRun {
   std::vector<double> work;
   std::vector<BlasInt> iwork;
   int posflag, neig;
+  // Anderson acceleration: its state is this rank's upper entries of V, packed
+  bool accel;
+  AndersonWork aw;
+  std::vector<double> state;
 };
+
+const double kSqrt2 = 1.4142135623730951;
 
 struct Measures {
   double pobj, dobj, gap, pinf, dinf;
@@ -117,11 +125,61 @@ void update_Z(DistRun* a, double mu) {
     }
 }
 
+// The accelerated iteration's next V (anderson_adm_step's work on this rank's
+// entries): V packed with off-diagonals times sqrt2, so that the sums over all
+// ranks are Frobenius products; W and Wwork replaced unless the step is plain.
+void anderson_step(DistRun* a, double mu) {
+  AndersonWork& w = a->aw;
+  if (w.off) return;
+  if (!(mu == w.mu)) {  // a new map
+    anderson_restart(&w);
+    w.mu = mu;
+  }
+  const DistLayout& L = a->L;
+  const double scale = a->posflag ? 1.0 : -1.0, off = scale * kSqrt2;
+  long q = 0;
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      a->state[q++] = (L.row_g[il] == L.col_g[jl] ? scale : off) * a->W[k];
+    }
+  if (anderson_update(&w, a->state.data()) == kAndersonPlain) return;
+  const double inv = 1.0 / scale, inv_off = inv / kSqrt2;
+  q = 0;
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      const double v = (L.row_g[il] == L.col_g[jl] ? inv : inv_off) * a->state[q++];
+      a->W[k] = v;
+      a->Wwork[k] = v;
+    }
+}
+
+// The dual residual less the last extrapolation's jump in V, for the mu rule
+// (anderson_plain_dual_residual on this rank's entries, summed).
+double anderson_plain_dinf(DistRun* a) {
+  const DistLayout& L = a->L;
+  const AndersonWork& w = a->aw;
+  const bool jump = w.extrapolated != 0;
+  double s = 0.0;
+  long q = 0;
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il, ++q) {
+      const long k = il + (long)L.lld * jl;
+      double R = a->ATy[k] + a->S[k] - cost_at(a, k);
+      R *= L.row_g[il] == L.col_g[jl] ? 1.0 : kSqrt2;
+      if (jump) R -= w.x_prev[q] - w.g_prev[q];
+      s += R * R;
+    }
+  dist_sum(&s, 1);
+  return std::sqrt(s) / a->k.nc;
+}
+
 // Projection step: W = Wwork = V = C_s - A^T(y) (- Z) - mu X, or -V under
 // posflag 0 (the one-process form_W's arithmetic); the eigenpairs of W in the
 // windowed route's window, S = V+ by pdsyrk and the primal step on the local
 // upper entries. Returns the posflag used.
-int update_S_X(DistRun* a, const SolverOpts* o, double mu) {
+int update_S_X(DistRun* a, const SolverOpts* o, double mu, long long itr) {
   const DistLayout& L = a->L;
   const bool negated = a->posflag == 0;
   const bool has_z = !a->Z.empty();
@@ -134,6 +192,12 @@ int update_S_X(DistRun* a, const SolverOpts* o, double mu) {
       a->W[k] = v;
       a->Wwork[k] = v;
     }
+  if (a->accel && !a->aw.off) {
+    anderson_step(a, mu);
+    if (a->aw.off && o->record > 0 && L.rank == 0)
+      ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
+                     itr, a->aw.rejected, a->aw.accepted);
+  }
 
   const BlasInt N = a->n, one = 1, iu = a->n, LW = (BlasInt)a->work.size(),
                 LIW = (BlasInt)a->iwork.size();
@@ -220,20 +284,25 @@ Measures measure(DistRun* a, bool dual) {
   return e;
 }
 
-// The mu rule on this iteration's residuals.
-void update_mu(SolverOpts* o, const Measures& e, MuCounters* counters, PenaltyState* pstate) {
+// The mu rule on this iteration's residuals; under accel on the dual residual
+// without the extrapolation's jump.
+void update_mu(DistRun* a, SolverOpts* o, const Measures& e, MuCounters* counters,
+               PenaltyState* pstate) {
+  const double dinf_mu = a->accel ? anderson_plain_dinf(a) : e.dinf;
   if (o->mu_rule)
-    penalty_adapt(o, e.pinf, e.dinf, pstate);
+    penalty_adapt(o, e.pinf, dinf_mu, pstate);
   else
-    adm_adapt_mu(o, e.pinf / e.dinf, counters);
+    adm_adapt_mu(o, e.pinf / dinf_mu, counters);
 }
 
 // Null when the distributed iteration runs these options as a one-process solve
 // would; else what it lacks.
-const char* unsupported_option(const SolverOpts* o) {
-  if (o->accel != 0)
-    return "the distributed mode runs the plain iteration only: set accel to 0 (Anderson "
-           "acceleration is one-process)";
+const char* unsupported_option(const SolverOpts* o, const ProblemOps* ops) {
+  if (o->accel == 1 && ops->has_Z)
+    return "the distributed mode accelerates theta and maxcut only: set accel to 0 for a "
+           "family with X >= 0";
+  if (o->accel == 1 && o->rho != 1.0)
+    return "the distributed mode accelerates with rho = 1 only: set rho to 1 or accel to 0";
   if (o->bound != 0 || o->bound_tol > 0)
     return "the distributed mode has no certified bound: set bound and bound_tol to 0";
   if (o->y0 || o->S0 || o->Z0) return "the distributed mode has no warm start (y0, S0, Z0)";
@@ -322,10 +391,10 @@ void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* ou
 }
 
 void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, SolveResult* out) {
-  const char* refusal = unsupported_option(o);
-  if (refusal) ozmirel_error(refusal);
   DistRun a;
-  refusal = dist_family_init(&a.f, p);
+  const char* refusal = dist_family_init(&a.f, p);
+  if (refusal) ozmirel_error(refusal);
+  refusal = unsupported_option(o, a.f.ops);
   if (refusal) ozmirel_error(refusal);
   a.n = a.f.n;
   a.m = a.f.m;
@@ -337,6 +406,15 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
 
   // ---- work memory and setup ----------------------------------------------------
   dist_run_alloc(&a);
+  a.accel = o->accel == 1;
+  if (a.accel) {
+    long len = 0;
+    for (int jl = 0; jl < a.L.nloc; ++jl) len += a.L.upper[jl];
+    anderson_alloc_vector(&a.aw, len, o->accel_mem);
+    a.aw.mu = NAN;
+    a.aw.reduce = dist_sum;
+    a.state.assign(len > 0 ? len : 1, 0.0);
+  }
   AdmConstants& k = a.k;
   k.gap_unit = 1.0;
   {
@@ -367,7 +445,7 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
     const double mu = o->mu;
     update_y(&a, mu);
     update_Z(&a, mu);
-    const int flag_used = update_S_X(&a, o, mu);
+    const int flag_used = update_S_X(&a, o, mu, itr);
     e = measure(&a, true);
     const double errmax = max3(e.gap, e.pinf, e.dinf);
     if (print)
@@ -385,7 +463,7 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
       exit = kExitStagnated;
       break;
     }
-    update_mu(o, e, &counters, &pstate);
+    update_mu(&a, o, e, &counters, &pstate);
     if (rank == 0) solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
     if (guard_stop(&guard, rank, &exit)) break;
   }
@@ -412,6 +490,12 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   if (want_X) {
     if (rank == 0) out->X.assign((size_t)a.n * a.n, 0.0);
     dist_gather_symmetric(&a.L, a.X.data(), rank == 0 ? out->X.data() : nullptr);
+  }
+  if (a.accel) {
+    if (print)
+      ozmirel_printf("anderson: %d accepted, %d rejected, %d restarts\n", a.aw.accepted,
+                     a.aw.rejected, a.aw.restarts);
+    anderson_free(&a.aw);
   }
   dist_layout_free(&a.L);
 }

@@ -12,10 +12,13 @@ bool dist_available();
 // every rank passes the same p and opts). Fills out->info and out->y on every
 // rank, and out->X (n*n) on rank 0 when want_X. The same options, print lines
 // (rank 0 prints) and results as the one-process solve, to rounding.
-// X starts at the front door's standard matrix (I/n for theta, I for BIQ).
-// Families: theta and biq; options: the plain iteration (accel 0, no bound,
-// no warm start; proj is not read: the windowed route's projection by
-// pdsyevr). Anything else ends the call through ozmirel_error on every rank.
+// X starts at the front door's standard matrix (I/n for theta and theta-plus,
+// I for BIQ and max-cut). Families: theta, thetaplus, biq, maxcut (not fap).
+// Options: all but the certified bound (bound, bound_tol) and the warm start;
+// Anderson acceleration (accel 1) for theta and maxcut at rho = 1. proj is not
+// read: every projection is pdsyevr's on the windowed route's window, exact to
+// rounding like the one-process full route (proj 1). Anything else ends the
+// call through ozmirel_error on every rank.
 void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* out);
 
 // dist_solve with every matrix in nb x nb blocks (dist_solve: 64; clamped to 1..n).

@@ -5,7 +5,7 @@
 // force BIQ optimum the relaxation must not exceed.
 //
 //   mpirun -np P dist_compare [--block nb] [--record] [--case name]
-//   mpirun -np P dist_compare --refuse   (an Anderson option ends the call)
+//   mpirun -np P dist_compare --refuse   (Anderson on BIQ ends the call)
 //
 // Exit status 0 when every case agrees (rank 0 compares).
 #include <mpi.h>
@@ -136,6 +136,7 @@ struct Case {
   SolveExit exit = kExitOptimal;
   int mxitr = 50000;
   double max_time = HUGE_VAL;
+  int accel = 0;  // 1: Anderson acceleration, as the recommended sets have it
 };
 
 // One-process solve from the front door's standard start.
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
   }
 
   if (refuse) {
-    Problem p = cycle(5);
+    Problem p = random_biq(22, 22);
     SolverOpts o = options(p, 0);
     o.accel = 1;
     SolveResult r;
@@ -214,12 +215,19 @@ int main(int argc, char** argv) {
   cases.push_back({"BIQ limit", random_biq(30, 30), NAN, false, kExitMaxIter, 40});
   cases.push_back(
       {"G40 clock", random_graph(40, 0.3, 40), NAN, false, kExitTimeLimit, 50000, 0.0});
+  // Anderson acceleration (theta and max-cut, rho 1)
+  const double inf = HUGE_VAL;
+  cases.push_back({"acc Pet.", petersen(), 4.0, false, kExitOptimal, 50000, inf, 1});
+  cases.push_back({"acc G40", random_graph(40, 0.3, 40), NAN, false, kExitOptimal, 50000, inf, 1});
+  cases.push_back({"acc cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
+                   kExitOptimal, 50000, inf, 1});
 
   // The one-process solve twice: by the full route (proj 1, dsyevd), whose
   // projection is exact to rounding as pdsyevr's is, so the iterates agree
   // to rounding; and by the windowed route (proj 0), whose dsyevx stops
   // refining eigenvalues at the absolute tolerance 1e-8, so the values agree
-  // to about that.
+  // to about that (under acceleration, whose choices those differences move,
+  // to about ftol, in other iteration counts).
   int failed = 0;
   if (rank == 0)
     std::printf("%d ranks, block %d; differences from the one-process full route (d) and windowed "
@@ -232,6 +240,7 @@ int main(int argc, char** argv) {
     for (SolverOpts* o : {&od, &full, &window}) {
       o->mxitr = c.mxitr;
       o->max_time = c.max_time;
+      o->accel = c.accel;
     }
     SolveResult d;
     dist_solve_blocks(c.p, &od, block, true, &d);
@@ -244,7 +253,7 @@ int main(int argc, char** argv) {
     const double dw = std::fmax(rel_diff(d.info.pobj, w.info.pobj), rel_diff(d.info.dobj, w.info.dobj));
     bool ok = d.info.exit == c.exit && d.info.exit == s.info.exit &&
               d.info.exit == w.info.exit && dp <= 1e-8 && dd <= 1e-8 && dx <= 1e-8 && dy <= 1e-8 &&
-              dw <= 1e-7;
+              dw <= (c.accel ? 1e-5 : 1e-7);
     if (c.mxitr != 50000 || c.max_time == 0) ok = ok && d.info.itr == s.info.itr;
     if (!std::isnan(c.closed_form))
       ok = ok && std::fabs(-d.info.pobj - c.closed_form) <= 1e-5 * c.closed_form;
