@@ -203,6 +203,9 @@ int main(int argc, char** argv) {
   cases.push_back({"C5", cycle(5), std::sqrt(5.0), false});
   cases.push_back({"Petersen", petersen(), 4.0, false});
   cases.push_back({"G(40,0.3)", random_graph(40, 0.3, 40), NAN, false});
+  // no edge row at all, and edge rows only besides the trace
+  cases.push_back({"empty 7", graph(7, {}), 7.0, false});
+  cases.push_back({"K6", random_graph(6, 1.0, 6), 1.0, false});
   cases.push_back({"BIQ(22)", random_biq(22, 22), NAN, true});
   cases.push_back({"BIQ(30)", random_biq(30, 30), NAN, false});
   cases.push_back({"plus C5", as_family(cycle(5), "thetaplus"), std::sqrt(5.0), false});
