@@ -208,6 +208,11 @@ bool adm_stagnation_step(const SolverOpts* o, const ProblemOps* ops, double errm
          (k > o->max_itr_stag_lev3 && errmax <= ops->stag_factor3 * o->ftol);
 }
 
+bool adm_bound_wait_over(long long itr, long long* deadline) {
+  if (*deadline < 0) *deadline = itr + (itr > kBoundWaitMin ? itr : kBoundWaitMin);
+  return itr >= *deadline;
+}
+
 const char* const kAdmStartLine =
     "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d)\n";
 const char* const kAdmIterationLine =
@@ -392,8 +397,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
         exit = kExitOptimal;
         break;
       }
-      if (bound_deadline < 0) bound_deadline = itr + (itr > kBoundWaitMin ? itr : kBoundWaitMin);
-      if (itr >= bound_deadline) {
+      if (adm_bound_wait_over(itr, &bound_deadline)) {
         exit = kExitOptimal;
         break;
       }

@@ -29,6 +29,11 @@ double adm_relative_gap(double pobj, double dobj, double unit);
 // the stagnation tests of the three levels then end the solve.
 bool adm_stagnation_step(const SolverOpts* opts, const ProblemOps* ops, double errmax,
                          double* best, int* nstag);
+// Under bound_tol, at an iteration whose errmax reached ftol without the bound
+// agreeing: true once the bound's wait is over, as many iterations again as
+// errmax took to reach ftol, at least 200. *deadline (in/out): -1 before the
+// first such iteration.
+bool adm_bound_wait_over(long long itr, long long* deadline);
 // The print line of the start point: itr0, mu, pobj, dobj, gap, pinf, dinf, 0, 1.
 extern const char* const kAdmStartLine;
 

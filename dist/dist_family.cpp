@@ -163,7 +163,7 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
 }
 
 void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, double* AC,
-                       std::vector<double>* Cs) {
+                       std::vector<double>* Cs, std::vector<double>* keep) {
   Cs->clear();
   const bool biq = f->ops == &kBiqOps, maxcut = f->ops == &kMaxcutOps;
   if (!biq && !maxcut) {
@@ -180,6 +180,7 @@ void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, doub
   f->ops->compute_AC(f->ctx, AC);
   Cs->assign((size_t)L->lld * (L->nloc > 0 ? L->nloc : 1), 0.0);
   dist_scatter_whole(L, whole.data(), Cs->data());
-  *slot = nullptr;  // only b'y and the unscaling follow, which read sigma
+  *slot = nullptr;  // only b'y, the unscaling and the bound follow, which read no C_s
   k->cost = ScaledCost{0.0, Cs->data()};
+  if (keep) keep->swap(whole);
 }

@@ -59,7 +59,8 @@ const char* dist_family_init(DistFamily* f, const Problem& p);
 // with the whole scaled cost for the moment it takes; Cs (out) receives its
 // local entries for a matrix cost (k->cost.C then points there) and stays
 // empty for a constant one.
+// whole (out, may be null) keeps the whole scaled cost of a matrix cost.
 void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, double* AC,
-                       std::vector<double>* Cs);
+                       std::vector<double>* Cs, std::vector<double>* whole);
 
 #endif

@@ -8,16 +8,18 @@
 // windowed route uses, their product by pdsyrk, and one reduction of three
 // sums. The scalars that steer the iteration (measures, mu, the stops) are
 // reduced on rank 0 and broadcast, so every rank takes the same branch.
-// Anderson acceleration for the families without Z at rho = 1; no bound or
-// warm start.
+// Anderson acceleration for the families without Z at rho = 1; the certified
+// bound on rank 0; no warm start.
 #include <mpi.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "../adm/adm_core.h"
 #include "../adm/anderson.h"
+#include "../adm/bound.h"
 #include "../adm/penalty.h"
 #include "../adm/solve_guard.h"
 #include "../kernel/ozmirel_host.h"
@@ -63,6 +65,19 @@ struct DistRun {
 };
 
 const double kSqrt2 = 1.4142135623730951;
+
+// The certified bound (options bound, bound_tol): rank 0 runs the one-process
+// code on the multipliers gathered there, so it holds n*n doubles more for
+// Z, the whole C_s and the bound's M, G and R.
+struct DistBound {
+  bool on;
+  AdmConstants k0;                // rank 0: the constants with the whole C_s
+  std::vector<double> Cs_whole;   // rank 0, a matrix cost
+  std::vector<double> Z_whole;    // rank 0, a family with Z
+  std::vector<double> y_whole;    // m
+  std::vector<int> edge_index;    // rank 0, theta: compute_ATy's index
+  BoundWork bw;                   // rank 0
+};
 
 struct Measures {
   double pobj, dobj, gap, pinf, dinf;
@@ -303,8 +318,6 @@ const char* unsupported_option(const SolverOpts* o, const ProblemOps* ops) {
            "family with X >= 0";
   if (o->accel == 1 && o->rho != 1.0)
     return "the distributed mode accelerates with rho = 1 only: set rho to 1 or accel to 0";
-  if (o->bound != 0 || o->bound_tol > 0)
-    return "the distributed mode has no certified bound: set bound and bound_tol to 0";
   if (o->y0 || o->S0 || o->Z0) return "the distributed mode has no warm start (y0, S0, Z0)";
   return nullptr;
 }
@@ -382,6 +395,48 @@ bool guard_stop(const SolveGuard* guard, int rank, SolveExit* exit) {
   return true;
 }
 
+// The certified bound of the current multipliers, on every rank. Collective.
+double dist_bound(DistRun* a, DistBound* d) {
+  const bool root = a->L.rank == 0;
+  d->y_whole = a->y;  // the edge rows from the ranks holding them (0 elsewhere)
+  if (a->f.edge_rows > 0)
+    MPI_Allreduce(MPI_IN_PLACE, d->y_whole.data(), a->f.edge_rows, MPI_DOUBLE, MPI_SUM,
+                  MPI_COMM_WORLD);
+  if (!a->Z.empty()) dist_gather_symmetric(&a->L, a->Z.data(), root ? d->Z_whole.data() : nullptr);
+  double b = 0.0;
+  if (root)
+    b = adm_certified_bound_work(a->f.ops, a->f.ctx, &d->k0, d->y_whole.data(),
+                                 a->Z.empty() ? nullptr : d->Z_whole.data(), &d->bw, nullptr);
+  MPI_Bcast(&b, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  return b;
+}
+
+// adm_bound_gap_met on the distributed multipliers: checks spaced out as there.
+bool dist_bound_gap_met(DistRun* a, DistBound* d, double pobj, double dobj, double tol,
+                        long long itr, long long* next_check) {
+  if (itr < *next_check) return false;
+  if (adm_bound_agrees(&a->k, dist_bound(a, d), pobj, dobj, tol)) return true;
+  const long long wait = itr / 20 > 10 ? itr / 20 : 10;
+  *next_check = itr + wait;
+  return false;
+}
+
+// Before the first iteration: the bound's memory on rank 0 and what the
+// family's hooks read there (theta's edge index, the whole C_s).
+void dist_bound_start(DistRun* a, DistBound* d, const Problem& p) {
+  const bool root = a->L.rank == 0;
+  d->k0 = a->k;
+  if (!root) return;
+  if (!d->Cs_whole.empty()) d->k0.cost = ScaledCost{0.0, d->Cs_whole.data()};
+  if (!a->Z.empty()) d->Z_whole.assign((size_t)a->n * a->n, 0.0);
+  if (a->f.edge_rows > 0) {
+    d->edge_index.assign(a->f.edge_rows, 0);
+    build_edge_index(a->n, a->f.edge_rows, p.E.data(), d->edge_index.data());
+    a->f.theta.idx = d->edge_index.data();
+  }
+  bound_work_alloc(&d->bw, a->n, nullptr);
+}
+
 }  // namespace
 
 bool dist_available() { return true; }
@@ -396,6 +451,11 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   if (refusal) ozmirel_error(refusal);
   refusal = unsupported_option(o, a.f.ops);
   if (refusal) ozmirel_error(refusal);
+  DistBound bound;
+  bound.on = o->bound != 0 || o->bound_tol > 0;
+  if (bound.on && (long long)a.f.n * a.f.n > INT_MAX)
+    ozmirel_error("the certified bound needs n*n within int (it runs on rank 0 as in one process): "
+                  "set bound and bound_tol to 0");
   a.n = a.f.n;
   a.m = a.f.m;
   const ProblemOps* ops = a.f.ops;
@@ -419,11 +479,15 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   k.gap_unit = 1.0;
   {
     std::vector<double> AC(a.m);  // all rows for the moment: the hook fills m
-    dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs);
+    dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs,
+                      bound.on && rank == 0 ? &bound.Cs_whole : nullptr);
     for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
     for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
   }
   start_matrix(&a);
+  if (bound.on) dist_bound_start(&a, &bound, p);
+  const bool bound_check = o->bound_tol > 0;
+  long long next_bound_check = 0, bound_deadline = -1;
 
   Measures e = measure(&a, false);
   a.posflag = 1;
@@ -455,9 +519,17 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
       exit = kExitNumericalFailure;
       break;
     }
+    // the bound gets as many iterations again as errmax took to reach ftol
     if (errmax <= o->ftol) {
-      exit = kExitOptimal;
-      break;
+      if (!bound_check || dist_bound_gap_met(&a, &bound, e.pobj, e.dobj, o->bound_tol, itr,
+                                             &next_bound_check)) {
+        exit = kExitOptimal;
+        break;
+      }
+      if (adm_bound_wait_over(itr, &bound_deadline)) {
+        exit = kExitOptimal;
+        break;
+      }
     }
     if (adm_stagnation_step(o, ops, errmax, &best, &nstag)) {
       exit = kExitStagnated;
@@ -477,10 +549,12 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   info.dinf = e.dinf;
   info.itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
   info.exit = exit;
-  info.has_bound = 0;
-  info.bound = 0.0;
-  info.has_bound_met = 0;
-  info.bound_met = 0;
+  info.has_bound = o->bound != 0;
+  info.has_bound_met = bound_check;
+  info.bound = bound.on ? dist_bound(&a, &bound) : 0.0;
+  info.bound_met =
+      bound_check && adm_bound_agrees(&k, info.bound, e.pobj, e.dobj, o->bound_tol);
+  if (bound.on && rank == 0) bound_work_free(&bound.bw);
   // each edge row's multiplier from the rank that holds its entry (the others hold 0)
   if (a.f.edge_rows > 0)
     MPI_Allreduce(MPI_IN_PLACE, a.y.data(), a.f.edge_rows, MPI_DOUBLE, MPI_SUM, MPI_COMM_WORLD);

@@ -137,6 +137,7 @@ struct Case {
   int mxitr = 50000;
   double max_time = HUGE_VAL;
   int accel = 0;  // 1: Anderson acceleration, as the recommended sets have it
+  double bound_tol = 0;  // > 0: with the certified bound (option bound 1 too)
 };
 
 // One-process solve from the front door's standard start.
@@ -224,6 +225,14 @@ int main(int argc, char** argv) {
   cases.push_back({"acc G40", random_graph(40, 0.3, 40), NAN, false, kExitOptimal, 50000, inf, 1});
   cases.push_back({"acc cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
                    kExitOptimal, 50000, inf, 1});
+  // the certified bound and bound_tol of the recommended sets (ftol, 5 ftol)
+  cases.push_back({"bnd G40", random_graph(40, 0.3, 40), NAN, false, kExitOptimal, 50000, inf, 1,
+                   1e-6});
+  cases.push_back({"bnd +G40", as_family(random_graph(40, 0.3, 41), "thetaplus"), NAN, false,
+                   kExitOptimal, 50000, inf, 0, 1e-6});
+  cases.push_back({"bnd BIQ22", random_biq(22, 22), NAN, true, kExitOptimal, 50000, inf, 0, 5e-6});
+  cases.push_back({"bnd cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
+                   kExitOptimal, 50000, inf, 1, 5e-6});
 
   // The one-process solve twice: by the full route (proj 1, dsyevd), whose
   // projection is exact to rounding as pdsyevr's is, so the iterates agree
@@ -244,6 +253,8 @@ int main(int argc, char** argv) {
       o->mxitr = c.mxitr;
       o->max_time = c.max_time;
       o->accel = c.accel;
+      o->bound = c.bound_tol > 0;
+      o->bound_tol = c.bound_tol;
     }
     SolveResult d;
     dist_solve_blocks(c.p, &od, block, true, &d);
@@ -258,6 +269,9 @@ int main(int argc, char** argv) {
               d.info.exit == w.info.exit && dp <= 1e-8 && dd <= 1e-8 && dx <= 1e-8 && dy <= 1e-8 &&
               dw <= (c.accel ? 1e-5 : 1e-7);
     if (c.mxitr != 50000 || c.max_time == 0) ok = ok && d.info.itr == s.info.itr;
+    if (c.bound_tol > 0)
+      ok = ok && d.info.has_bound && d.info.has_bound_met && d.info.bound_met == s.info.bound_met &&
+           rel_diff(d.info.bound, s.info.bound) <= 1e-8 && d.info.bound <= d.info.dobj + 1e-12;
     if (!std::isnan(c.closed_form))
       ok = ok && std::fabs(-d.info.pobj - c.closed_form) <= 1e-5 * c.closed_form;
     if (c.brute_force) ok = ok && d.info.dobj <= biq_brute_force(c.p) + 1e-6;
