@@ -1,5 +1,6 @@
 #include "dist_family.h"
 
+#include <climits>
 #include <cmath>
 
 #include "../problems/maxcut/maxcut.h"
@@ -58,6 +59,28 @@ void maxcut_aty(const DistFamily* f, const double* y, double* vals) {
 }
 
 double maxcut_pobj(const DistFamily* f, double s) { return f->maxcut.sigma * s; }
+
+// ---- FAP: the diagonal (n), then the listed positions (mE + mI) ------------------------
+void fap_residual(const DistFamily* f, const double* gX, double* r) {
+  const int n = f->n, nE = f->m - n;
+  const double bound = 1.0 / (double)(f->fap.k - 1);
+  for (int i = 0; i < n; ++i) r[i] = gX[i] - 1.0;
+  for (int t = 0; t < nE; ++t) r[n + t] = (bound + gX[n + t]) * fap::kSqrt2;
+}
+
+void fap_ystep(const DistFamily* f, const double* gS, const double*, double* v) {
+  const int n = f->n, nE = f->m - n;
+  for (int i = 0; i < n; ++i) v[i] = gS[i];
+  for (int t = 0; t < nE; ++t) v[n + t] = fap::kSqrt2 * gS[n + t];
+}
+
+void fap_aty(const DistFamily* f, const double* y, double* vals) {
+  const int n = f->n, nE = f->m - n;
+  for (int i = 0; i < n; ++i) vals[i] = y[i];
+  for (int t = 0; t < nE; ++t) vals[n + t] = y[n + t] / fap::kSqrt2;
+}
+
+double fap_pobj(const DistFamily* f, double s) { return f->fap.sigma * s; }
 
 // ---- BIQ: the diagonal (n), then column n-1 above it (n - 1) -----------------------
 void biq_residual(const DistFamily* f, const double* gX, double* r) {
@@ -159,21 +182,44 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
     f->pobj = maxcut_pobj;
     return nullptr;
   }
-  return "the distributed mode solves the families theta, thetaplus, biq and maxcut";
+  if (p.family == "fap") {
+    if ((long long)n * n > INT_MAX) return "fap lists its positions as n*n indices: n*n must fit an int";
+    const int nE = p.mE + p.mI;
+    f->m = n + nE;
+    f->ops = &kFapOps;
+    f->fap_index.assign(nE > 0 ? nE : 1, 0);
+    build_fap_index(nE, p.E.data(), f->fap_index.data());
+    f->fap = FapCtx{n, p.mE, p.mI, p.k, p.C.data(), nullptr, 1.0, f->fap_index.data()};
+    f->ctx = &f->fap;
+    for (int i = 0; i < n; ++i) {
+      f->row.push_back(i);
+      f->col.push_back(i);
+    }
+    for (int t = 0; t < nE; ++t) {
+      f->row.push_back(f->fap_index[t] % n);
+      f->col.push_back(f->fap_index[t] / n);
+    }
+    f->residual = fap_residual;
+    f->ystep = fap_ystep;
+    f->aty = fap_aty;
+    f->pobj = fap_pobj;
+    return nullptr;
+  }
+  return "the distributed mode solves the families theta, thetaplus, biq, fap and maxcut";
 }
 
 void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, double* AC,
                        std::vector<double>* Cs, std::vector<double>* keep) {
   Cs->clear();
-  const bool biq = f->ops == &kBiqOps, maxcut = f->ops == &kMaxcutOps;
-  if (!biq && !maxcut) {
+  const bool biq = f->ops == &kBiqOps, maxcut = f->ops == &kMaxcutOps, fap = f->ops == &kFapOps;
+  if (!biq && !maxcut && !fap) {
     f->ops->setup(f->ctx, k);
     f->ops->compute_AC(f->ctx, AC);
     return;
   }
   // a matrix cost: the setup scales it whole, as in one process
   std::vector<double> whole((size_t)f->n * f->n);
-  double** slot = biq ? &f->biq.Cs : &f->maxcut.Cs;
+  double** slot = biq ? &f->biq.Cs : maxcut ? &f->maxcut.Cs : &f->fap.Cs;
   *slot = whole.data();
   if (maxcut) maxcut::FormCost(f->n, f->weights, whole.data());
   f->ops->setup(f->ctx, k);

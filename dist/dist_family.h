@@ -16,6 +16,7 @@
 
 #include "../adm/adm.h"
 #include "../problems/biq/biq.h"
+#include "../problems/fap/fap.h"
 #include "../problems/maxcut/maxcut.h"
 #include "../problems/theta/theta.h"
 #include "../solve/problem.h"
@@ -48,6 +49,8 @@ struct DistFamily {
   ThetaCtx theta;
   BiqCtx biq;
   MaxcutCtx maxcut;
+  FapCtx fap;
+  std::vector<int> fap_index;  // the listed positions (n*n within int, as in one process)
   const double* weights;  // max-cut: W, n*n, the problem's
 };
 

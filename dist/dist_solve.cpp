@@ -123,6 +123,7 @@ void update_y(DistRun* a, double mu) {
   gather_entries(a, a->S.data(), z ? a->Z.data() : nullptr);
   f.ystep(&f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, yg);
   for (int i = 0; i < a->mg; ++i) yg[i] = a->AC[i] - yg[i] - mu * a->r[i];
+  if (f.ops->correct_y) f.ops->correct_y(f.ctx, a->y.data());  // no edge rows then: y whole
   f.aty(&f, yg, a->vals.data());
   for (size_t p = 0; p < a->at.size(); ++p)
     if (a->at[p] >= 0) a->ATy[a->at[p]] = a->vals[p];
@@ -294,7 +295,9 @@ Measures measure(DistRun* a, bool dual) {
   a->f.residual(&a->f, a->g.data(), a->r.data());
   double rr = sums[2];
   for (int i = 0; i < a->mg; ++i) rr += a->r[i] * a->r[i];
-  e.pinf = std::sqrt(rr) / a->k.nb;
+  // a norm of the family's own (FAP's) reads r whole: such a family has no edge rows
+  e.pinf = (a->f.ops->residual_norm ? a->f.ops->residual_norm(a->f.ctx, a->r.data())
+                                    : std::sqrt(rr)) / a->k.nb;
   e.dinf = dual ? std::sqrt(sums[1]) / a->k.nc : 1.0;
   return e;
 }
@@ -314,7 +317,7 @@ void update_mu(DistRun* a, SolverOpts* o, const Measures& e, MuCounters* counter
 // would; else what it lacks.
 const char* unsupported_option(const SolverOpts* o, const ProblemOps* ops) {
   if (o->accel == 1 && ops->has_Z)
-    return "the distributed mode accelerates theta and maxcut only: set accel to 0 for a "
+    return "the distributed mode accelerates theta, fap and maxcut only: set accel to 0 for a "
            "family with X >= 0";
   if (o->accel == 1 && o->rho != 1.0)
     return "the distributed mode accelerates with rho = 1 only: set rho to 1 or accel to 0";

@@ -20,6 +20,7 @@
 #include "adm/solver_opts.h"
 #include "dist/dist_solve.h"
 #include "problems/biq/biq.h"
+#include "problems/fap/fap.h"
 #include "problems/maxcut/maxcut.h"
 #include "problems/theta/theta.h"
 #include "problems/thetaplus/thetaplus.h"
@@ -64,6 +65,35 @@ Problem cut_weights(const Problem& g, bool weighted, unsigned long long seed) {
     p.C[u + (size_t)g.n * v] = w;
     p.C[v + (size_t)g.n * u] = w;
   }
+  return p;
+}
+
+// A feasible FAP on n vertices (n even) with k colours: equalities on the
+// pairs (2t, 2t + 1), which a colouring meets by giving each pair two colours,
+// inequalities on the positions (i, j), i < j, of a fixed-seed G(n, 0.4)
+// besides; integer costs in 0..9 on all of them, 0 elsewhere.
+Problem random_fap(int n, int k, unsigned long long seed) {
+  Lcg g{seed};
+  Problem p;
+  p.family = "fap";
+  p.n = n;
+  p.k = k;
+  p.C.assign((size_t)n * n, 0.0);
+  std::vector<double> listed;
+  auto list = [&](int i, int j) {
+    listed.push_back(1.0 + i + (double)n * j);  // 1-based linear index
+    const double c = std::floor(10 * g.uniform());
+    p.C[i + (size_t)n * j] = c;
+    p.C[j + (size_t)n * i] = c;
+  };
+  for (int t = 0; 2 * t + 1 < n; ++t) list(2 * t, 2 * t + 1);
+  p.mE = (int)listed.size();
+  for (int j = 1; j < n; ++j)
+    for (int i = 0; i < j; ++i)
+      if (!(i % 2 == 0 && j == i + 1) && g.uniform() < 0.4) list(i, j);
+  p.mI = (int)listed.size() - p.mE;
+  p.E = listed;
+  p.nedges = (long)listed.size();
   return p;
 }
 
@@ -148,7 +178,7 @@ SolveResult serial_solve(const Problem& p, SolverOpts* o) {
   std::vector<double> Z((size_t)n * n, 0.0);
   const bool graph = p.family == "theta" || p.family == "thetaplus";
   for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = graph ? 1.0 / n : 1.0;
-  const int m = graph ? (int)p.nedges + 1 : n;
+  const int m = graph ? (int)p.nedges + 1 : p.family == "fap" ? n + p.mE + p.mI : n;
   r.y.assign(m, 0.0);
   if (p.family == "theta")
     theta_solve(n, m, p.E.data(), o, X.data(), S.data(), r.y.data(), &r.info);
@@ -156,6 +186,9 @@ SolveResult serial_solve(const Problem& p, SolverOpts* o) {
     thetaplus_solve(n, m, p.E.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
   else if (p.family == "biq")
     biq_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
+  else if (p.family == "fap")
+    fap_solve(n, p.mE, p.mI, p.k, p.C.data(), p.E.data(), o, X.data(), S.data(), r.y.data(),
+              &r.info);
   else
     maxcut_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), &r.info);
   r.X = X;
@@ -215,6 +248,7 @@ int main(int argc, char** argv) {
   // max-cut of C5: (25 + 5 sqrt5) / 8 (Goemans-Williamson's odd-cycle value)
   cases.push_back({"cut C5", cut_weights(cycle(5), false, 0), (25 + 5 * std::sqrt(5.0)) / 8, false});
   cases.push_back({"cut G33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false});
+  cases.push_back({"FAP(24,4)", random_fap(24, 4, 24), NAN, false});
   // the other stops: the iteration limit mid-way (BIQ counts from 1), the clock
   cases.push_back({"BIQ limit", random_biq(30, 30), NAN, false, kExitMaxIter, 40});
   cases.push_back(
@@ -231,6 +265,8 @@ int main(int argc, char** argv) {
   cases.push_back({"bnd +G40", as_family(random_graph(40, 0.3, 41), "thetaplus"), NAN, false,
                    kExitOptimal, 50000, inf, 0, 1e-6});
   cases.push_back({"bnd BIQ22", random_biq(22, 22), NAN, true, kExitOptimal, 50000, inf, 0, 5e-6});
+  cases.push_back({"bnd FAP", random_fap(24, 4, 24), NAN, false, kExitOptimal, 50000, inf, 1,
+                   5e-6});
   cases.push_back({"bnd cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
                    kExitOptimal, 50000, inf, 1, 5e-6});
 
