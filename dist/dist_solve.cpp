@@ -8,8 +8,8 @@
 // windowed route uses, their product by pdsyrk, and one reduction of three
 // sums. The scalars that steer the iteration (measures, mu, the stops) are
 // reduced on rank 0 and broadcast, so every rank takes the same branch.
-// Anderson acceleration for the families without Z at rho = 1; the certified
-// bound on rank 0; no warm start.
+// Anderson acceleration at rho = 1; the certified bound on rank 0; no warm
+// start.
 #include <mpi.h>
 
 #include <climits>
@@ -58,10 +58,14 @@ struct DistRun {
   std::vector<double> work;
   std::vector<BlasInt> iwork;
   int posflag, neig;
-  // Anderson acceleration: its state is this rank's upper entries of V, packed
+  // Anderson acceleration: its state is this rank's upper entries of V,
+  // packed, then under Z a = A(Z) on this rank's edge rows (and on rank 0 the
+  // other rows); the shift the next dual step adds to A(S + Z), edge rows
+  // and other rows
   bool accel;
   AndersonWork aw;
-  std::vector<double> state;
+  long nV;  // entries of V in the state
+  std::vector<double> state, edge_shift, shift;
 };
 
 const double kSqrt2 = 1.4142135623730951;
@@ -114,7 +118,8 @@ void update_y(DistRun* a, double mu) {
   const bool z = !a->Z.empty();
   for (size_t e = 0; e < a->edge.size(); ++e) {
     const long o = a->edge_at[e];
-    const double v = f.edge_ASZ(a->S[o], z ? a->Z[o] : 0.0);
+    double v = f.edge_ASZ(a->S[o], z ? a->Z[o] : 0.0);
+    if (a->accel && a->aw.shifted) v += a->edge_shift[e];
     const double y = a->edge_AC[e] - v - mu * a->edge_r[e];
     a->y[a->edge[e]] = y;
     a->ATy[o] = f.edge_AT(y);
@@ -122,6 +127,8 @@ void update_y(DistRun* a, double mu) {
   double* yg = a->y.data() + f.edge_rows;
   gather_entries(a, a->S.data(), z ? a->Z.data() : nullptr);
   f.ystep(&f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, yg);
+  if (a->accel && a->aw.shifted)
+    for (int i = 0; i < a->mg; ++i) yg[i] += a->shift[i];
   for (int i = 0; i < a->mg; ++i) yg[i] = a->AC[i] - yg[i] - mu * a->r[i];
   if (f.ops->correct_y) f.ops->correct_y(f.ctx, a->y.data());  // no edge rows then: y whole
   f.aty(&f, yg, a->vals.data());
@@ -143,15 +150,19 @@ void update_Z(DistRun* a, double mu) {
 
 // The accelerated iteration's next V (anderson_adm_step's work on this rank's
 // entries): V packed with off-diagonals times sqrt2, so that the sums over all
-// ranks are Frobenius products; W and Wwork replaced unless the step is plain.
+// ranks are Frobenius products, then a = A(Z + Z) / 2 as in one process; W and
+// Wwork replaced and the dual step's shift set unless the step is plain.
+// Collective (the gather of Z).
 void anderson_step(DistRun* a, double mu) {
   AndersonWork& w = a->aw;
+  w.shifted = 0;
   if (w.off) return;
   if (!(mu == w.mu)) {  // a new map
     anderson_restart(&w);
     w.mu = mu;
   }
   const DistLayout& L = a->L;
+  const DistFamily& f = a->f;
   const double scale = a->posflag ? 1.0 : -1.0, off = scale * kSqrt2;
   long q = 0;
   for (int jl = 0; jl < L.nloc; ++jl)
@@ -159,6 +170,23 @@ void anderson_step(DistRun* a, double mu) {
       const long k = il + (long)L.lld * jl;
       a->state[q++] = (L.row_g[il] == L.col_g[jl] ? scale : off) * a->W[k];
     }
+  const bool z = !a->Z.empty(), root = L.rank == 0;
+  double* pa = a->state.data() + a->nV;
+  if (z) {
+    for (size_t e = 0; e < a->edge.size(); ++e) {
+      const double z_e = a->Z[a->edge_at[e]];
+      pa[e] = f.edge_ASZ(z_e, z_e) * 0.5;
+      a->edge_shift[e] = -pa[e];
+    }
+    gather_entries(a, a->Z.data(), nullptr);
+    f.ystep(&f, a->g.data(), a->g.data(), a->shift.data());
+    double* pg = pa + a->edge.size();
+    for (int i = 0; i < a->mg; ++i) {
+      const double v = a->shift[i] * 0.5;
+      if (root) pg[i] = v;
+      a->shift[i] = -v;
+    }
+  }
   if (anderson_update(&w, a->state.data()) == kAndersonPlain) return;
   const double inv = 1.0 / scale, inv_off = inv / kSqrt2;
   q = 0;
@@ -169,6 +197,14 @@ void anderson_step(DistRun* a, double mu) {
       a->W[k] = v;
       a->Wwork[k] = v;
     }
+  if (z) {
+    for (size_t e = 0; e < a->edge.size(); ++e) a->edge_shift[e] += pa[e];
+    const double* pg = pa + a->edge.size();
+    if (root)
+      for (int i = 0; i < a->mg; ++i) a->shift[i] += pg[i];
+    MPI_Bcast(a->shift.data(), a->mg, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    w.shifted = 1;
+  }
 }
 
 // The dual residual less the last extrapolation's jump in V, for the mu rule
@@ -183,6 +219,7 @@ double anderson_plain_dinf(DistRun* a) {
     for (int il = 0; il < L.upper[jl]; ++il, ++q) {
       const long k = il + (long)L.lld * jl;
       double R = a->ATy[k] + a->S[k] - cost_at(a, k);
+      if (!a->Z.empty()) R += a->Z[k];
       R *= L.row_g[il] == L.col_g[jl] ? 1.0 : kSqrt2;
       if (jump) R -= w.x_prev[q] - w.g_prev[q];
       s += R * R;
@@ -315,10 +352,7 @@ void update_mu(DistRun* a, SolverOpts* o, const Measures& e, MuCounters* counter
 
 // Null when the distributed iteration runs these options as a one-process solve
 // would; else what it lacks.
-const char* unsupported_option(const SolverOpts* o, const ProblemOps* ops) {
-  if (o->accel == 1 && ops->has_Z)
-    return "the distributed mode accelerates theta, fap and maxcut only: set accel to 0 for a "
-           "family with X >= 0";
+const char* unsupported_option(const SolverOpts* o) {
   if (o->accel == 1 && o->rho != 1.0)
     return "the distributed mode accelerates with rho = 1 only: set rho to 1 or accel to 0";
   if (o->y0 || o->S0 || o->Z0) return "the distributed mode has no warm start (y0, S0, Z0)";
@@ -452,7 +486,7 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   DistRun a;
   const char* refusal = dist_family_init(&a.f, p);
   if (refusal) ozmirel_error(refusal);
-  refusal = unsupported_option(o, a.f.ops);
+  refusal = unsupported_option(o);
   if (refusal) ozmirel_error(refusal);
   DistBound bound;
   bound.on = o->bound != 0 || o->bound_tol > 0;
@@ -471,12 +505,16 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   dist_run_alloc(&a);
   a.accel = o->accel == 1;
   if (a.accel) {
-    long len = 0;
-    for (int jl = 0; jl < a.L.nloc; ++jl) len += a.L.upper[jl];
+    a.nV = 0;
+    for (int jl = 0; jl < a.L.nloc; ++jl) a.nV += a.L.upper[jl];
+    long len = a.nV;
+    if (ops->has_Z) len += (long)a.edge.size() + (rank == 0 ? a.mg : 0);
     anderson_alloc_vector(&a.aw, len, o->accel_mem);
     a.aw.mu = NAN;
     a.aw.reduce = dist_sum;
     a.state.assign(len > 0 ? len : 1, 0.0);
+    a.edge_shift.assign(a.edge.size(), 0.0);
+    a.shift.assign(a.mg > 0 ? a.mg : 1, 0.0);
   }
   AdmConstants& k = a.k;
   k.gap_unit = 1.0;

@@ -14,8 +14,7 @@ bool dist_available();
 // (rank 0 prints) and results as the one-process solve, to rounding.
 // X starts at the front door's standard matrix (I/n for theta and theta-plus,
 // I for BIQ, FAP and max-cut). Families: all five.
-// Options: all but the warm start; Anderson acceleration (accel 1) for the
-// families without Z (theta, fap, maxcut) at rho = 1; the certified bound (bound, bound_tol) computed on
+// Options: all but the warm start; Anderson acceleration (accel 1) at rho = 1; the certified bound (bound, bound_tol) computed on
 // rank 0 by the one-process code (n*n doubles there, n*n within int). proj is not
 // read: every projection is pdsyevr's on the windowed route's window, exact to
 // rounding like the one-process full route (proj 1). Anything else ends the

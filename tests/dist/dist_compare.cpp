@@ -5,7 +5,7 @@
 // force BIQ optimum the relaxation must not exceed.
 //
 //   mpirun -np P dist_compare [--block nb] [--record] [--case name]
-//   mpirun -np P dist_compare --refuse   (Anderson on BIQ ends the call)
+//   mpirun -np P dist_compare --refuse   (Anderson at rho 1.6 ends the call)
 //
 // Exit status 0 when every case agrees (rank 0 compares).
 #include <mpi.h>
@@ -168,6 +168,11 @@ struct Case {
   double max_time = HUGE_VAL;
   int accel = 0;  // 1: Anderson acceleration, as the recommended sets have it
   double bound_tol = 0;  // > 0: with the certified bound (option bound 1 too)
+  // Accelerated families with Z: Anderson's choices turn on rounding there, so
+  // that even the one-process full and partial routes (both exact to rounding)
+  // differ (theta-plus on G(40,0.3): 893 and 822 iterations); the values then
+  // agree to about ftol, X to 1e-3, and y (not unique) is not compared.
+  bool loose = false;
 };
 
 // One-process solve from the front door's standard start.
@@ -224,9 +229,10 @@ int main(int argc, char** argv) {
   }
 
   if (refuse) {
-    Problem p = random_biq(22, 22);
+    Problem p = cycle(5);
     SolverOpts o = options(p, 0);
     o.accel = 1;
+    o.rho = 1.6;
     SolveResult r;
     dist_solve_blocks(p, &o, block, false, &r);  // does not return
     MPI_Finalize();
@@ -253,10 +259,14 @@ int main(int argc, char** argv) {
   cases.push_back({"BIQ limit", random_biq(30, 30), NAN, false, kExitMaxIter, 40});
   cases.push_back(
       {"G40 clock", random_graph(40, 0.3, 40), NAN, false, kExitTimeLimit, 50000, 0.0});
-  // Anderson acceleration (theta and max-cut, rho 1)
+  // Anderson acceleration (rho 1), with Z's a = A(Z) in the state for theta-plus and BIQ
   const double inf = HUGE_VAL;
   cases.push_back({"acc Pet.", petersen(), 4.0, false, kExitOptimal, 50000, inf, 1});
   cases.push_back({"acc G40", random_graph(40, 0.3, 40), NAN, false, kExitOptimal, 50000, inf, 1});
+  cases.push_back({"acc +G40", as_family(random_graph(40, 0.3, 41), "thetaplus"), NAN, false,
+                   kExitOptimal, 50000, inf, 1, 0, true});
+  cases.push_back(
+      {"acc BIQ30", random_biq(30, 30), NAN, false, kExitOptimal, 50000, inf, 1, 0, true});
   cases.push_back({"acc cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
                    kExitOptimal, 50000, inf, 1});
   // the certified bound and bound_tol of the recommended sets (ftol, 5 ftol)
@@ -300,9 +310,11 @@ int main(int argc, char** argv) {
     const SolveResult s = serial_solve(c.p, &full), w = serial_solve(c.p, &window);
     const double dp = rel_diff(d.info.pobj, s.info.pobj), dd = rel_diff(d.info.dobj, s.info.dobj);
     const double dx = max_rel_diff(d.X, s.X), dy = max_rel_diff(d.y, s.y);
+    const double tol = c.loose ? 1e-5 : 1e-8;
     const double dw = std::fmax(rel_diff(d.info.pobj, w.info.pobj), rel_diff(d.info.dobj, w.info.dobj));
     bool ok = d.info.exit == c.exit && d.info.exit == s.info.exit &&
-              d.info.exit == w.info.exit && dp <= 1e-8 && dd <= 1e-8 && dx <= 1e-8 && dy <= 1e-8 &&
+              d.info.exit == w.info.exit && dp <= tol && dd <= tol && dx <= (c.loose ? 1e-3 : tol) &&
+              (c.loose || dy <= tol) &&
               dw <= (c.accel ? 1e-5 : 1e-7);
     if (c.mxitr != 50000 || c.max_time == 0) ok = ok && d.info.itr == s.info.itr;
     if (c.bound_tol > 0)
