@@ -104,6 +104,10 @@ function [outs, text] = run_program(caller, plugin, args, nout, front)
       why = strtrim(fread(fid, Inf, '*char')');
       fclose(fid);
     end
+    own = regexp(why, '^ozmirel_solve: .*$', 'match', 'once', 'lineanchors');
+    if ~isempty(own)
+      why = strtrim(own);   % the program's message, not the launcher's notes
+    end
     if ~isempty(regexp(why, '^ozmirel_solve: option fields? ', 'once'))
       error('ozmirel:program', '%s', why);   % call_plugin names the caller and the option
     end
