@@ -39,7 +39,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %   plug   struct for the plug-in (every field of the family's set)
 %   front  struct with the front-door fields (verbose, threads, history, mpi,
 %          hostfile and for graphs n, complement)
-%   used   plug and front together: the options the call ran with
+%   used   plug and front together: the options the call ran with (mpi and
+%          hostfile only when given)
 %
 %   Example:
 %     [plug, front] = ozmirel.merge_options('theta', 'ozmirel.theta', {'ftol', 1e-8, 'verbose', 1});
@@ -89,6 +90,9 @@ function [plug, front, used] = merge_options(family, caller, args)
   used = plug;
   for f = fieldnames(front)'
     used.(f{1}) = front.(f{1});
+  end
+  if front.mpi == 0 && isempty(front.hostfile)
+    used = rmfield(used, {'mpi', 'hostfile'});   % a plug-in solve: as before these fields
   end
 end
 

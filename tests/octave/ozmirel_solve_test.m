@@ -130,7 +130,7 @@
 %!   assert(r2.X, r1.X, 1e-8);
 %!   assert(r2.y, r1.y, 1e-8);
 %!   assert(r2.mu, r1.mu, 1e-12);
-%!   assert(r2.opts.mpi, 1); assert(r1.opts.mpi, 0);
+%!   assert(r2.opts.mpi, 1); assert(~isfield(r1.opts, 'mpi'));
 %! end
 %! [~, r0] = ozmirel.theta(C5, 'ftol', 1e-3);
 %! [v1, r1] = ozmirel.theta(C5, 'start', r0);
