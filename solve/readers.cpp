@@ -79,24 +79,44 @@ bool parse_number(const std::string& w, double* v) {
 
 bool order_fits(long long n) { return n >= 1 && n * n <= INT_MAX; }
 
+// The line kinds of a DIMACS-style file (a blank line is a comment, 'c'):
+// every line of one of the kinds listed (e.g. "cpe"), exactly one 'p' line.
+// *kinds gets each line's kind, *pline the problem line's index. head names
+// the problem line in a message ('p edge n m').
+bool find_problem_line(const std::vector<std::string>& lines, const char* allowed,
+                       const char* head, const std::string& name, std::string* kinds,
+                       size_t* pline, std::string* error) {
+  kinds->clear();
+  for (const std::string& line : lines) kinds->push_back(line.empty() ? 'c' : line[0]);
+  const std::string ok(allowed);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (ok.find((*kinds)[i]) == std::string::npos) {
+      std::string list;
+      for (size_t c = 0; c < ok.size(); ++c)
+        list += std::string(c == 0 ? "" : (c + 1 == ok.size() ? " or " : ", ")) + ok[c];
+      return fail(error, name, i + 1, quoted(lines[i]) + ": a line starts with " + list + ".");
+    }
+  *pline = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if ((*kinds)[i] != 'p') continue;
+    if (*pline < lines.size()) return fail(error, name, i + 1, "a second problem line.");
+    *pline = i;
+  }
+  if (*pline == lines.size())
+    return fail(error, name, lines.size(), std::string("no problem line '") + head + "' in the file.");
+  return true;
+}
+
 // ---- DIMACS ------------------------------------------------------------------
 // Repeated edges (in either order) are merged; m counts each distinct edge
 // once or twice, or counts the edge lines (as ozmirel.read_dimacs).
 bool parse_dimacs(const std::string& text, const std::string& name, Problem* p,
                   std::string* error) {
   const std::vector<std::string> lines = split_lines(text);
-  auto kind = [&](size_t i) { return lines[i].empty() ? 'c' : lines[i][0]; };
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (kind(i) != 'c' && kind(i) != 'p' && kind(i) != 'e')
-      return fail(error, name, i + 1, quoted(lines[i]) + ": a line starts with c, p or e.");
-  size_t pline = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (kind(i) != 'p') continue;
-    if (pline < lines.size()) return fail(error, name, i + 1, "a second problem line.");
-    pline = i;
-  }
-  if (pline == lines.size())
-    return fail(error, name, lines.size(), "no problem line 'p edge n m' in the file.");
+  std::string kinds;
+  size_t pline = 0;
+  if (!find_problem_line(lines, "cpe", "p edge n m", name, &kinds, &pline, error)) return false;
+  auto kind = [&](size_t i) { return kinds[i]; };
   const std::vector<std::string> head = split_words(lines[pline]);
   long long n = 0, m = 0;
   if (head.size() != 4 || head[0] != "p" || (head[1] != "edge" && head[1] != "col") ||
@@ -147,6 +167,40 @@ bool parse_dimacs(const std::string& text, const std::string& name, Problem* p,
   return true;
 }
 
+// One entry 'i j w' of a symmetric matrix: words w[at], w[at+1], w[at+2] of
+// line (1-based lineno) are i, j, w. Sets M(i,j) = M(j,i) = w (n*n) after
+// checking the form (else the message bad_form), the indices, the value and
+// that the position is new (seen: position -> its first line; the message
+// then calls it `position`). *diagonal: i = j.
+struct EntryReader {
+  const std::string& name;
+  long long n;
+  std::unordered_map<long long, long long> seen;
+  bool read(const std::vector<std::string>& w, size_t at, const std::string& line, size_t lineno,
+            const char* bad_form, const char* position, std::vector<double>* M, bool* diagonal,
+            std::string* error) {
+    double a = 0, b = 0, v = 0;
+    if (w.size() != at + 3 || !parse_number(w[at], &a) || !parse_number(w[at + 1], &b) ||
+        !parse_number(w[at + 2], &v))
+      return fail(error, name, lineno, quoted(line) + bad_form);
+    if (!(a >= 1 && a <= n && b >= 1 && b <= n) || a != std::trunc(a) || b != std::trunc(b))
+      return fail(error, name, lineno,
+                  quoted(line) + " names an index outside 1.." + std::to_string(n) + ".");
+    if (!std::isfinite(v)) return fail(error, name, lineno, quoted(line) + ": the value is not finite.");
+    const long long lo = (long long)std::min(a, b) - 1, hi = (long long)std::max(a, b) - 1;
+    long long& first = seen[lo + n * hi];
+    if (first)
+      return fail(error, name, lineno,
+                  std::string(position) + " (" + w[at] + "," + w[at + 1] +
+                      ") is given again (first on line " + std::to_string(first) + ").");
+    first = (long long)lineno;
+    (*M)[(size_t)(lo + n * hi)] = v;
+    (*M)[(size_t)(hi + n * lo)] = v;
+    *diagonal = lo == hi;
+    return true;
+  }
+};
+
 // ---- BiqMac / rudy -------------------------------------------------------------
 // 'n m', then m lines 'i j w' (1-based, one triangle): Q(i,j) = Q(j,i) = w.
 // A position given twice, an index outside 1..n or a malformed line is an
@@ -178,29 +232,15 @@ bool parse_biqmac(const std::string& text, const std::string& name, bool no_loop
     return fail(error, name, first + 1,
                 "n = " + std::to_string(n) + " is too large for the solver (n*n must fit 32 bits).");
   Q->assign((size_t)(n * n), 0.0);
-  std::unordered_map<long long, long long> seen_line;  // position -> its first line
+  EntryReader entries{name, n, {}};
   for (size_t r = 1; r < full.size(); ++r) {
     const size_t i = full[r];
-    const std::vector<std::string> w = split_words(lines[i]);
-    double a = 0, b = 0, v = 0;
-    if (w.size() != 3 || !parse_number(w[0], &a) || !parse_number(w[1], &b) ||
-        !parse_number(w[2], &v))
-      return fail(error, name, i + 1, quoted(lines[i]) + ": an entry line reads 'i j w'.");
-    if (!(a >= 1 && a <= n && b >= 1 && b <= n) || a != std::trunc(a) || b != std::trunc(b))
-      return fail(error, name, i + 1,
-                  quoted(lines[i]) + " names an index outside 1.." + std::to_string(n) + ".");
-    if (!std::isfinite(v)) return fail(error, name, i + 1, quoted(lines[i]) + ": the value is not finite.");
-    const long long lo = (long long)std::min(a, b) - 1, hi = (long long)std::max(a, b) - 1;
-    long long& seen = seen_line[lo + n * hi];
-    if (seen)
-      return fail(error, name, i + 1,
-                  "position (" + w[0] + "," + w[1] + ") is given again (first on line " +
-                      std::to_string(seen) + ").");
-    seen = (long long)i + 1;
-    if (no_loops && lo == hi)
+    bool diagonal = false;
+    if (!entries.read(split_words(lines[i]), 0, lines[i], i + 1, ": an entry line reads 'i j w'.",
+                      "position", Q, &diagonal, error))
+      return false;
+    if (no_loops && diagonal)
       return fail(error, name, i + 1, quoted(lines[i]) + " is a loop; a cut has no loops.");
-    (*Q)[(size_t)(lo + n * hi)] = v;
-    (*Q)[(size_t)(hi + n * lo)] = v;
   }
   *order = (int)n;
   return true;
@@ -209,18 +249,10 @@ bool parse_biqmac(const std::string& text, const std::string& name, bool no_loop
 // ---- FAP -----------------------------------------------------------------------
 bool parse_fap(const std::string& text, const std::string& name, Problem* p, std::string* error) {
   const std::vector<std::string> lines = split_lines(text);
-  auto kind = [&](size_t i) { return lines[i].empty() ? 'c' : lines[i][0]; };
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (std::string("cpeiw").find(kind(i)) == std::string::npos)
-      return fail(error, name, i + 1, quoted(lines[i]) + ": a line starts with c, p, e, i or w.");
-  size_t pline = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (kind(i) != 'p') continue;
-    if (pline < lines.size()) return fail(error, name, i + 1, "a second problem line.");
-    pline = i;
-  }
-  if (pline == lines.size())
-    return fail(error, name, lines.size(), "no problem line 'p fap n k' in the file.");
+  std::string kinds;
+  size_t pline = 0;
+  if (!find_problem_line(lines, "cpeiw", "p fap n k", name, &kinds, &pline, error)) return false;
+  auto kind = [&](size_t i) { return kinds[i]; };
   const std::vector<std::string> head = split_words(lines[pline]);
   long long n = 0, k = 0;
   if (head.size() != 4 || head[0] != "p" || head[1] != "fap" || !parse_digits(head[2], &n) ||
@@ -235,7 +267,8 @@ bool parse_fap(const std::string& text, const std::string& name, Problem* p, std
   for (size_t i = 0; i < pline; ++i)
     if (kind(i) != 'c') return fail(error, name, i + 1, "a data line before the problem line.");
   std::vector<double> eq, in;  // pairs as u, v
-  std::unordered_map<long long, long long> pair_line, cost_line;  // position -> its first line
+  std::unordered_map<long long, long long> pair_line;  // position -> its first line
+  EntryReader costs{name, n, {}};
   p->C.assign((size_t)(n * n), 0.0);
   for (size_t i = pline + 1; i < lines.size(); ++i) {
     const char c = kind(i);
@@ -262,23 +295,11 @@ bool parse_fap(const std::string& text, const std::string& name, Problem* p, std
       list.push_back((double)lo);
       list.push_back((double)hi);
     } else {
-      double a = 0, b = 0, v = 0;
-      if (w.size() != 4 || w[0] != "w" || !parse_number(w[1], &a) || !parse_number(w[2], &b) ||
-          !parse_number(w[3], &v))
-        return fail(error, name, i + 1, quoted(lines[i]) + ": a cost line reads 'w i j c'.");
-      if (!(a >= 1 && a <= n && b >= 1 && b <= n) || a != std::trunc(a) || b != std::trunc(b))
-        return fail(error, name, i + 1,
-                    quoted(lines[i]) + " names an index outside 1.." + std::to_string(n) + ".");
-      if (!std::isfinite(v)) return fail(error, name, i + 1, quoted(lines[i]) + ": the value is not finite.");
-      const long long lo = (long long)std::min(a, b) - 1, hi = (long long)std::max(a, b) - 1;
-      long long& seen = cost_line[lo + n * hi];
-      if (seen)
-        return fail(error, name, i + 1,
-                    "cost position (" + w[1] + "," + w[2] + ") is given again (first on line " +
-                        std::to_string(seen) + ").");
-      seen = (long long)i + 1;
-      p->C[(size_t)(lo + n * hi)] = v;
-      p->C[(size_t)(hi + n * lo)] = v;
+      bool diagonal = false;
+      if (w[0] != "w") return fail(error, name, i + 1, quoted(lines[i]) + ": a cost line reads 'w i j c'.");
+      if (!costs.read(w, 1, lines[i], i + 1, ": a cost line reads 'w i j c'.", "cost position",
+                      &p->C, &diagonal, error))
+        return false;
     }
   }
   const long long pairs = (long long)(eq.size() + in.size()) / 2;
