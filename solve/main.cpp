@@ -2,7 +2,8 @@
 // the same solve as the plug-ins, without Octave or MATLAB (--help says how).
 // Built with MPI, it runs under mpirun: every rank reads the files, a world
 // of one process takes the one-process path, a larger one the distributed
-// solve (dist/dist_solve.h); rank 0 prints and writes the result.
+// solve (dist/dist_solve.h); rank 0 prints and writes the result. Without a
+// launcher it does not start MPI at all.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,18 +21,19 @@
 
 namespace {
 
-#if defined(OZMIREL_WITH_MPI)
-void abort_world(int status) { MPI_Abort(MPI_COMM_WORLD, status); }
-#else
-// Processes started by a launcher in a build without MPI would each solve
-// alone and write the same file: refuse a world of more than one.
+// The world size an MPI launcher (mpirun, mpiexec, srun) announces to the
+// processes it starts, 0 when none started this one.
 long launcher_world_size() {
   for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE", "PMIX_SIZE", "MPI_LOCALNRANKS"}) {
     const char* v = std::getenv(name);
     if (v && *v) return std::strtol(v, nullptr, 10);
   }
-  return 1;
+  const char* rank = std::getenv("PMIX_RANK");
+  return rank && *rank ? 1 : 0;
 }
+
+#if defined(OZMIREL_WITH_MPI)
+void abort_world(int status) { MPI_Abort(MPI_COMM_WORLD, status); }
 #endif
 
 void fail_with(const std::string& message) { program_fail(message.c_str()); }
@@ -40,17 +42,21 @@ void fail_with(const std::string& message) { program_fail(message.c_str()); }
 
 int main(int argc, char** argv) {
   int rank = 0, size = 1;
+  // Started without a launcher, the program is a world of one and skips
+  // MPI's start (a singleton MPI_Init costs about half a second).
+  const bool launched = launcher_world_size() > 0;
 #if defined(OZMIREL_WITH_MPI)
-  MPI_Init(&argc, &argv);
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  MPI_Comm_size(MPI_COMM_WORLD, &size);
-  program_host_set_rank(rank == 0, size > 1 ? abort_world : nullptr);
-#else
-  size = (int)launcher_world_size();
-  if (size > 1) {
-    program_host_set_rank(true, nullptr);
-    program_fail("this build has no MPI: run it as one process (without mpirun -np > 1).");
+  if (launched) {
+    MPI_Init(&argc, &argv);
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+    program_host_set_rank(rank == 0, size > 1 ? abort_world : nullptr);
   }
+#else
+  // Processes a launcher started in a build without MPI would each solve
+  // alone and write the same file: refuse a world of more than one.
+  if (launched && launcher_world_size() > 1)
+    program_fail("this build has no MPI: run it as one process (without mpirun -np > 1).");
 #endif
 
   ProgramArgs a;
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
   if (a.help) {
     if (rank == 0) std::fputs(program_usage(), stdout);
 #if defined(OZMIREL_WITH_MPI)
-    MPI_Finalize();
+    if (launched) MPI_Finalize();
 #endif
     return 0;
   }
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
                          a.opts.report_mu != 0, &error))
     fail_with(error);
 #if defined(OZMIREL_WITH_MPI)
-  MPI_Finalize();
+  if (launched) MPI_Finalize();
 #endif
   return 0;
 }
