@@ -121,11 +121,19 @@ function [outs, text] = run_program(caller, plugin, args, nout, front)
       info.(f{1}) = r.(f{1});
     end
   end
-  outs = {r.X, r.S, r.y};
+  % a distributed solve may leave S or Z out: they come back empty then
+  outs = {block(r, 'X'), block(r, 'S'), r.y};
   if nout == 5
-    outs{end + 1} = r.Z;
+    outs{end + 1} = block(r, 'Z');
   end
   outs{end + 1} = info;
+end
+
+function A = block(r, name)
+  A = [];
+  if isfield(r, name)
+    A = r.(name);
+  end
 end
 
 % The problem file of the family (README, "The solver program") from the
