@@ -3,6 +3,7 @@
 // its defaults from, and the result file read back as a start.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,8 @@ struct BadFile {
   const char* text;
   const char* message;  // after "g.txt, line ": the whole message
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.why; }
 
 class BadProblemFile : public ::testing::TestWithParam<BadFile> {};
 
@@ -97,7 +100,14 @@ const BadFile kBadFiles[] = {
      "g.txt, line 2: 'x': a line starts with c, p, e, i or w."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Readers, BadProblemFile, ::testing::ValuesIn(kBadFiles));
+// Each case named after its why, letters and digits kept.
+std::string case_name(const ::testing::TestParamInfo<BadFile>& info) {
+  std::string s;
+  for (const char* c = info.param.why; *c; ++c) s += std::isalnum((unsigned char)*c) ? *c : '_';
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, BadProblemFile, ::testing::ValuesIn(kBadFiles), case_name);
 
 Problem parsed(const char* family, const char* text, bool lifted = false) {
   Problem p;
