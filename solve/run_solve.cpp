@@ -132,18 +132,22 @@ void run_solve(const Problem& p, SolverOpts* opts, SolveResult* out) {
   double* y = out->y.data();
   const double* E = p.nedges > 0 ? p.E.data() : nullptr;
   if (p.family == "theta") {
+    theta_print_settings(opts);
     theta_solve(n, m, E, opts, X, S, y, &out->info);
   } else if (p.family == "thetaplus") {
     out->Z.assign(nn, 0.0);
+    thetaplus_print_settings(opts);
     thetaplus_solve(n, m, E, opts, X, S, y, out->Z.data(), &out->info);
   } else if (p.family == "biq") {
     out->Z.assign(nn, 0.0);
+    biq_print_settings(opts);
     biq_solve(n, p.C.data(), opts, X, S, y, out->Z.data(), &out->info);
   } else if (p.family == "maxcut") {
     maxcut_solve(n, p.C.data(), opts, X, S, y, &out->info);
   } else {
     std::vector<double> pairs = fap_linear_pairs(p);
     if (pairs.empty()) pairs.push_back(0.0);  // read for none of the nE = 0 pairs
+    fap_print_settings(opts);
     fap_solve(n, p.mE, p.mI, p.k, p.C.data(), pairs.data(), opts, X, S, y, &out->info);
   }
   out->mu = opts->mu;
