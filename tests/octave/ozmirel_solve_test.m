@@ -74,6 +74,18 @@
 %!   assert(r.m, m);
 %! end
 
+## The same lines on stdout as the plug-in prints: the settings (record > 9)
+## and the iteration lines.
+%!test
+%! f = dimacs(5, [1 2; 2 3; 3 4; 4 5; 1 5]); out = tempname();
+%! [status, text] = system(sprintf('%s theta %s %s --record 10', quote(program()), quote(f), quote(out)));
+%! delete(f); delete(out);
+%! assert(status, 0);
+%! o = ozmirel.options('theta'); o.record = 10;
+%! expected = evalc('[X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 1 5; 2 3; 3 4; 4 5], o);');
+%! assert(text, expected);
+%! assert(numel(strsplit(strtrim(text), "\n")) > info.itr);
+
 ## A small BIQ from a BiqMac file (lifted as ozmirel.biq lifts it), a max-cut
 ## from a G-set file and a FAP from its file: the plug-ins' results.
 %!test
