@@ -25,17 +25,18 @@ function r = read_solve_result(file)
   if fid < 0
     error('ozmirel:program', 'ozmirel.read_solve_result: cannot open ''%s''.', file);
   end
-  closer = onCleanup(@() fclose(fid));
-  head = fgetl(fid);
-  if ~ischar(head) || ~strcmp(strtrim(head), 'ozmirel_solve_result 1')
+  text = fread(fid, Inf, '*char')';
+  fclose(fid);
+  % the whole text at once: sscanf on it reads a block several times faster than fscanf
+  breaks = [find(text == 10), numel(text) + 1];   % line ends
+  [head, pos] = next_line(text, breaks, 1);
+  if ~strcmp(head, 'ozmirel_solve_result 1')
     error('ozmirel:program', 'ozmirel.read_solve_result: %s is not a result file of ozmirel_solve.', file);
   end
   r = struct();
   done = false;
-  while true
-    line = fgetl(fid);
-    if ~ischar(line), break; end
-    line = strtrim(line);
+  while pos <= numel(text)
+    [line, pos] = next_line(text, breaks, pos);
     if isempty(line), continue; end
     [key, rest] = strtok(line);
     rest = strtrim(rest);
@@ -50,10 +51,11 @@ function r = read_solve_result(file)
         if numel(shape) ~= 2
           error('ozmirel:program', 'ozmirel.read_solve_result: %s: the block line ''%s'' reads ''name rows cols''.', file, line);
         end
-        [a, count] = fscanf(fid, '%f', [shape(2), shape(1)]);
+        [a, count, ~, next] = sscanf(text(pos:end), '%f', prod(shape));
         if count ~= prod(shape)
           error('ozmirel:program', 'ozmirel.read_solve_result: %s: block %s ends early.', file, key);
         end
+        pos = pos + next - 1;
         r.(key) = reshape(a, shape(2), shape(1))';
       case 'bound_met'
         r.bound_met = str2double(rest) ~= 0;
@@ -64,4 +66,12 @@ function r = read_solve_result(file)
   if ~done
     error('ozmirel:program', 'ozmirel.read_solve_result: %s is cut short (no line ''end'').', file);
   end
+end
+
+% The line of text starting at pos, trimmed, and the position after its end
+% (breaks: the positions of the line ends, numel(text) + 1 last).
+function [line, pos] = next_line(text, breaks, pos)
+  stop = breaks(find(breaks >= pos, 1));
+  line = strtrim(text(pos:stop - 1));
+  pos = stop + 1;
 end
