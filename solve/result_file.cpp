@@ -48,8 +48,13 @@ bool write_result_file(const std::string& path, const Problem& p, const SolveRes
     return false;
   }
   const SolveInfo& info = r.info;
+  // theta, theta-plus and max-cut maximise: their value is -pobj and the
+  // certified bound on it -bound (from above); BIQ and FAP minimise
+  const double sign = (p.family == "biq" || p.family == "fap") ? 1.0 : -1.0;
   std::fprintf(f, "ozmirel_solve_result 1\nfamily %s\nn %d\nm %ld\nexit %s\n", p.family.c_str(),
                p.n, (long)r.y.size(), solve_exit_text(info.exit));
+  put_key(f, "value", sign * info.pobj);
+  if (info.has_bound) put_key(f, "value_bound", sign * info.bound);
   put_key(f, "pobj", info.pobj);
   put_key(f, "dobj", info.dobj);
   put_key(f, "gap", info.gap);

@@ -5,6 +5,10 @@
 //   n 5
 //   m 6
 //   exit optimal
+//   value 2.2360679...        (the family's value: -pobj for theta, thetaplus
+//                              and maxcut, pobj for biq and fap)
+//   value_bound 2.2360679...  (with --bound 1: the certified bound on value,
+//                              -bound or bound alike)
 //   pobj -2.2360679...        (and dobj, gap, pinf, dinf: %.17g)
 //   itr 57
 //   bound -2.2360679...       (when --bound 1)

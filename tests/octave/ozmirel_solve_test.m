@@ -63,6 +63,8 @@
 %!   delete(f);
 %!   assert(status, 0, err);
 %!   assert(-r.pobj, value, 1e-5);
+%!   assert([r.value, r.value_bound], -[r.pobj, r.bound]);   % theta maximises
+%!   assert(r.value_bound >= value - 1e-9);
 %!   o = ozmirel.options(family); o.bound = 1;
 %!   m = rows(E) + 1;
 %!   if strcmp(family, 'theta')
@@ -101,6 +103,7 @@
 %! xs = dec2bin(0:7, 3) - '0';                 % every binary x, one a row
 %! best = min(sum((xs * Q) .* xs, 2));
 %! assert(r.bound <= best + 1e-9);
+%! assert([r.value, r.value_bound], [r.pobj, r.bound]);       % BIQ minimises
 %!
 %! W = zeros(5); E = [1 2; 2 3; 3 4; 4 5; 1 5]; w = [1 2 1 3 1];
 %! W(sub2ind([5 5], E(:, 1), E(:, 2))) = w; W = W + W';
