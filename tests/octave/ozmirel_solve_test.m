@@ -154,7 +154,8 @@
 %! assert(v2, v1, 1e-8);
 
 ## mpirun -np 1 with a hostfile whose name holds quotes, spaces, a semicolon
-## and a command substitution: the solve runs, nothing is executed.
+## and a command substitution: the solve runs, nothing is executed; with
+## -np 2 the distributed solve runs or the build says it has none.
 %!test
 %! if isempty(file_in_path(getenv('PATH'), 'mpirun')) || ~isempty(getenv('OZMIREL_SANITIZED'))
 %!   return;   % no MPI launcher (or under the sanitizers, where MPI is not built)
@@ -171,6 +172,13 @@
 %!   assert({r2.exit, r2.itr}, {r1.exit, r1.itr});
 %!   assert(isempty(dir(fullfile(d, 'pwned*'))));
 %!   assert(isempty(dir('pwned*')));
+%!   % two processes: the distributed solve where the build has one, else its refusal
+%!   try
+%!     [v3, r3] = ozmirel.theta(petersen(), 'mpi', 2, 'hostfile', h);
+%!     assert(abs(v3 - v1) < 1e-6 * v1 && strcmp(r3.exit, 'optimal'));
+%!   catch err
+%!     assert(~isempty(strfind(err.message, 'no distributed mode')), err.message);
+%!   end
 %! unwind_protect_cleanup
 %!   cd(here);
 %!   confirm_recursive_rmdir(false, 'local');
