@@ -87,13 +87,13 @@ function o = options(family, ftol)
 %   See also OZMIREL.FAMILIES, OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP,
 %   OZMIREL_MAXCUT.
 
-  fam = ozmirel.families();
+  [fam, common] = ozmirel.families();
   names = {fam.name};
   if nargin < 1
     error('ozmirel:options', 'ozmirel.options: give a family: %s.', quoted(names));
   end
   if nargin < 2 || isempty(ftol)
-    ftol = 1e-6;
+    ftol = common.ftol;
   end
   if ~(isnumeric(ftol) && isreal(ftol) && isscalar(ftol) && isfinite(ftol) && ftol > 0)
     error('ozmirel:options', 'ozmirel.options: ftol must be a positive finite scalar.');
@@ -103,14 +103,9 @@ function o = options(family, ftol)
           num2str(family), strjoin(names, ', '));
   end
 
-  stag = 5000;
-  o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', 10, 'mu', 1, 'rmu', 0.5, ...
-             'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1, ...
-             'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
-             'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, 'mu_settle', 4, ...
-             'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', 1, ...
-             'accel', 1, 'accel_mem', 5);
+  % the common set (problems/options.txt), then the family's own values
+  o = common;
+  o.ftol = double(ftol);
   own = fam(strcmp(names, family)).set;
   for f = fieldnames(own)'
     if ~isfield(o, f{1})
