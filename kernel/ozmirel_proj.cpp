@@ -122,6 +122,10 @@ void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho
     proj_partial_route(n, nn, mu, S, X, rho, pw);
     return;
   }
+  if (route == kProjMrrr) {
+    proj_mrrr_route(n, nn, mu, S, X, rho, pw);
+    return;
+  }
   if (route == kProjFew && proj_block_route(n, nn, mu, S, X, rho, pw)) return;
   proj_window_route(n, nn, mu, S, X, rho, pw);
 }

@@ -56,6 +56,7 @@ int proj_choose_route(int n, const ProjWork* pw) {
   if (pw->route == kProjFull) return full_ok ? kProjFull : kProjWindow;
   if (pw->route == kProjFew) return few_ok ? kProjFew : kProjWindow;
   if (pw->route == kProjPartial) return partial_ok ? kProjPartial : kProjWindow;
+  if (pw->route == kProjMrrr) return pw->isuppz ? kProjMrrr : kProjWindow;
   if (pw->route != kProjAuto) return kProjWindow;
   if (few_ok && k <= few_share_at(n) * n) return kProjFew;
   const double partial_share = pw->threads > 1 ? kPartialShareThreads : kPartialShareOneThread;
