@@ -313,15 +313,16 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
   a.AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   a.r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
-  // the bound's work memory, for the check under bound_tol
+  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
+  // the bound's work memory, for the check under bound_tol: its three matrices
+  // are the projection's, free between a projection and the next W
   BoundWork bw;
   const bool bound_check = o->bound_tol > 0;
-  if (bound_check) bound_work_alloc(&bw, n, nullptr);
+  if (bound_check) bound_work_alloc_on(&bw, n, a.pw.W, a.pw.Wwork, a.pw.evecs);
   long long next_bound_check = 0;
   long long bound_deadline = -1;  // set when errmax first reaches ftol
-  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
   a.accel = o->accel == 1;
-  if (a.accel) anderson_alloc(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
+  if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants& k = a.k;

@@ -79,11 +79,11 @@ TEST(Routes, WindowRouteOfTheOneCallIsOzmirelPROJ) {
   }
 }
 
-// Full and partial routes on W = V and W = -V: the windowed result (to the
+// Full, partial and MRRR routes on W = V and W = -V: the windowed result (to the
 // abstol of dsyevx); the full route on W = V exactly OzmirelPROJFEIG's arithmetic.
 TEST(Routes, FullSpectrumRoutesMatchWindowForEitherSign) {
   const double mu = 0.7, rho = 1.6;
-  for (int route : {kProjFull, kProjPartial}) {
+  for (int route : {kProjFull, kProjPartial, kProjMrrr}) {
     for (int n : {1, 7, 40}) {
       for (int kept : {1, n / 2, n - 2}) {
         if (kept < 0 || kept > n) continue;
@@ -110,6 +110,44 @@ TEST(Routes, FullSpectrumRoutesMatchWindowForEitherSign) {
             EXPECT_EQ(max_upper_diff(n, r.S.data(), S2.data()), 0.0);
             EXPECT_EQ(max_upper_diff(n, r.X.data(), X2.data()), 0.0);
           }
+        }
+      }
+    }
+  }
+}
+
+// Spectra in clusters, as the solves hand in (the eigenvalues a converging
+// iteration leaves in tight groups, exact repeats among them), with values close
+// to 0 on both sides: every route gives the full route's S and X, for either
+// sign of W and for either side the smaller.
+TEST(Routes, EveryRouteMatchesTheFullRouteOnClusteredSpectra) {
+  const double mu = 0.6, rho = 1.6;
+  for (int n : {60, 200}) {
+    for (int kept : {n / 10, n / 3, (2 * n) / 3}) {
+      std::vector<double> w(n);
+      for (int k = 0; k < n; ++k) {
+        if (k < kept) {  // positive: a repeated value, a tight cluster, small ones
+          const int part = 3 * k / kept;
+          w[k] = part == 0 ? 1.0 : part == 1 ? 0.25 + 1e-13 * k : 1e-9 * (1 + k % 4);
+        } else {  // negative: a tight cluster and a repeated small one
+          w[k] = (k - kept) % 2 ? -0.5 - 1e-12 * k : -1e-8;
+        }
+      }
+      const Mat V = matrix_with_spectrum(n, w, 70 + n + kept);
+      const Mat X0 = random_matrix(n, 12);
+      for (int sign : {1, 0}) {
+        Routed full(n, kProjFull, X0);
+        full.pw.posflag = sign;
+        full.project(V, mu, rho);
+        for (int route : {kProjWindow, kProjAuto, kProjFew, kProjPartial, kProjMrrr}) {
+          Routed r(n, route, X0);
+          r.pw.posflag = sign;
+          r.project(V, mu, rho);
+          if (route == kProjPartial || route == kProjMrrr) EXPECT_EQ(r.pw.used, route);
+          EXPECT_LT(max_upper_diff(n, r.S.data(), full.S.data()), 1e-8)
+              << route << " " << n << " " << kept << " " << sign;
+          EXPECT_LT(max_upper_diff(n, r.X.data(), full.X.data()), 1e-8)
+              << route << " " << n << " " << kept << " " << sign;
         }
       }
     }
@@ -229,7 +267,7 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
 
 // Every route reaches theta of C5 (sqrt 5), allocating nothing inside the iteration.
 TEST(Routes, EveryRouteSolvesTheFiveCycleWithoutAllocatingInside) {
-  for (int route : {0, 1, 2, 3, 4}) {
+  for (int route : {0, 1, 2, 3, 4, 5}) {
     long counts[2];
     const int limits[2] = {1, 200};
     for (int t = 0; t < 2; ++t) {
