@@ -77,5 +77,9 @@ void proj_block_from_window(int n, ProjWork* pw, int pf_used);
 // The route the next projection takes (a ProjRoute other than kProjAuto) from
 // pw->route, the expected kept count pw->kept_next, n and pw->threads. Reads only.
 int proj_choose_route(int n, const ProjWork* pw);
+// The table's cost, in dsyevds of order n, of the windowed (0), full (1, one),
+// partial (4) or MRRR (5) route keeping `kept` pairs of the side handed in with
+// the given BLAS thread count.
+double proj_route_cost(int route, int n, int threads, int kept);
 
 #endif

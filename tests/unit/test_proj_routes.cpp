@@ -231,9 +231,9 @@ TEST(Routes, AutomaticRouteMatchesWindow) {
 }
 
 // The automatic route's choice by kept share: the block where it holds the side
-// and the share is small, the windowed route up to a fifth of n on one thread
-// (less on many), the partial route above; fixed routes stay fixed, and a route
-// whose workspace could not be sized is never taken.
+// and the share is small, the windowed route for a few pairs without the block,
+// the partial route for nearly half; fixed routes stay fixed, and a route whose
+// workspace could not be sized is never taken.
 TEST(Routes, AutomaticPolicyPicksByKeptShare) {
   struct Case {
     int route, threads, kept;
@@ -241,15 +241,16 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
     int want;
   };
   const Case cases[] = {
-      {kProjAuto, 1, 50, true, true, kProjFew},      {kProjAuto, 1, 50, false, true, kProjWindow},
-      {kProjAuto, 1, 150, true, true, kProjWindow},  {kProjAuto, 1, 200, false, true, kProjWindow},
-      {kProjAuto, 1, 201, false, true, kProjPartial}, {kProjAuto, 1, 500, false, true, kProjPartial},
-      {kProjAuto, 8, 120, false, true, kProjWindow}, {kProjAuto, 8, 180, false, true, kProjPartial},
-      {kProjAuto, 1, 500, false, false, kProjWindow}, {kProjPartial, 1, 10, true, true, kProjPartial},
-      {kProjPartial, 1, 10, true, false, kProjWindow}, {kProjFew, 1, 150, true, true, kProjFew},
-      {kProjFew, 1, 150, false, true, kProjWindow},
+      {kProjAuto, 1, 50, true, true, kProjFew},       {kProjAuto, 8, 50, true, true, kProjFew},
+      {kProjAuto, 1, 10, false, true, kProjWindow},   {kProjAuto, 8, 10, false, true, kProjWindow},
+      {kProjAuto, 1, 450, false, true, kProjPartial}, {kProjAuto, 8, 450, false, true, kProjPartial},
+      {kProjAuto, 1, 550, false, true, kProjPartial}, {kProjAuto, 1, 10, true, false, kProjFew},
+      {kProjPartial, 1, 10, true, true, kProjPartial}, {kProjPartial, 1, 10, true, false, kProjWindow},
+      {kProjFew, 1, 150, true, true, kProjFew},       {kProjFew, 1, 150, false, true, kProjWindow},
+      {kProjMrrr, 1, 10, true, true, kProjMrrr},
   };
   const int n = 1000;
+  BlasInt supports[1];
   for (const Case& c : cases) {
     ProjWork pw = ProjWork();
     pw.route = c.route;
@@ -260,9 +261,34 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
     pw.qsign = c.block_holds ? 1 : -1;
     pw.nb = 8;
     pw.lwork_dc = c.partial_sized ? 1 : 0;
+    pw.isuppz = c.route == kProjAuto ? nullptr : supports;
     EXPECT_EQ(proj_choose_route(n, &pw), c.want)
         << c.route << " " << c.threads << " " << c.kept << " " << c.block_holds;
   }
+}
+
+// Outside the block's reach the automatic route takes the cheapest of the
+// windowed, partial and MRRR routes by the measured costs, and at no share of
+// any order does that cost more than one dsyevd (the full route's cost).
+TEST(Routes, AutomaticPolicyNeverPaysMoreThanOneDsyevd) {
+  BlasInt supports[1];
+  for (int threads : {1, 8})
+    for (int n : {100, 500, 1000, 1500, 2000, 3000, 8000})
+      for (int kept = 0; kept <= n; kept += n / 50) {
+        ProjWork pw = ProjWork();
+        pw.route = kProjAuto;
+        pw.threads = threads;
+        pw.kept_next = kept;
+        pw.posflag = 1;
+        pw.qsign = -1;
+        pw.lwork_dc = 1;
+        pw.isuppz = supports;
+        const int r = proj_choose_route(n, &pw);
+        const double cost = proj_route_cost(r, n, threads, kept);
+        EXPECT_LE(cost, 1.0) << threads << " " << n << " " << kept << " route " << r;
+        for (int other : {kProjWindow, kProjPartial, kProjMrrr})
+          EXPECT_LE(cost, proj_route_cost(other, n, threads, kept)) << n << " " << kept;
+      }
 }
 
 // Every route reaches theta of C5 (sqrt 5), allocating nothing inside the iteration.
