@@ -62,6 +62,8 @@ struct ProjWork {
   int qsign;        // posflag the block belongs to; -1: none
   int cooldown;     // projections to skip the block route after it fell back
   int degree;       // filter degree the block route starts with
+  long long block_budget;  // route 2: the block route's filter work per call,
+                           // degree times width summed (0: none, route 3)
   int ends_age;     // calls since the spectrum ends lo, hi were estimated (0: none)
   double lo, hi;
   double* Q;        // n*bmax: orthonormal Ritz vectors, largest value first

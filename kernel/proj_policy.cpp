@@ -57,9 +57,15 @@ const RouteCosts kOneThread[] = {
     {500, {0.34, 0.41, 0.51, 0.79, 1.14, 1.39},
      {0.71, 0.71, 0.74, 0.77, 0.82, 0.85},
      {0.37, 0.46, 0.61, 0.88, 1.35, 1.68}},
-    {1000, {0.34, 0.40, 0.47, 0.82, 1.50, 1.48},
-     {0.63, 0.66, 0.74, 0.70, 0.77, 0.80},
-     {0.34, 0.49, 0.56, 0.64, 1.47, 1.20}},
+    {1000, {0.35, 0.41, 0.50, 0.78, 1.17, 1.47},
+     {0.67, 0.66, 0.67, 0.70, 0.77, 0.84},
+     {0.36, 0.44, 0.54, 0.76, 1.04, 1.18}},
+    {2000, {0.32, 0.45, 0.45, 0.66, 1.03, 1.08},
+     {0.51, 0.61, 0.61, 0.69, 0.75, 0.83},
+     {0.30, 0.46, 0.46, 0.62, 0.89, 1.01}},
+    {3000, {0.47, 0.47, 0.54, 0.69, 1.11, 1.55},
+     {0.65, 0.68, 0.68, 0.74, 0.75, 0.86},
+     {0.41, 0.50, 0.58, 0.65, 0.81, 0.89}},
 };
 // Eight BLAS threads (used for every count above one).
 const RouteCosts kThreads[] = {
@@ -93,6 +99,13 @@ double cost_at_share(const double* c, double s) {
 }
 
 enum CostOf { kCostWindow, kCostPartial, kCostMrrr };
+
+// The MRRR route is taken only where the table has it this much cheaper than
+// the best other route: its cost follows the clusters of the spectrum more than
+// the others' do (on the matrices of G(2000;0.05) with 1 to 3% kept it took 1.7
+// times the windowed route's time where the table has it 5% cheaper), and in
+// the table it never wins by more than 13%, so proj 2 does not take it today.
+const double kMrrrMargin = 0.8;
 
 const double* row_costs(const RouteCosts& r, int route) {
   return route == kCostWindow ? r.window : route == kCostPartial ? r.partial : r.mrrr;
@@ -146,6 +159,7 @@ int proj_choose_route(int n, const ProjWork* pw) {
       best_cost = c;
     }
   }
-  if (mrrr_ok && proj_route_cost(kProjMrrr, n, pw->threads, k) < best_cost) best = kProjMrrr;
+  if (mrrr_ok && proj_route_cost(kProjMrrr, n, pw->threads, k) < kMrrrMargin * best_cost)
+    best = kProjMrrr;
   return best;
 }

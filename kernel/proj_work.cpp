@@ -28,6 +28,7 @@ void projwork_init(ProjWork* pw, int n) {
   pw->qsign = -1;
   pw->cooldown = 0;
   pw->degree = 0;
+  pw->block_budget = 0;
   pw->ends_age = 0;
   pw->lo = pw->hi = 0.0;
   pw->Q = pw->theta = pw->Y = pw->Y1 = pw->Y2 = pw->H = pw->tau = pw->swork = nullptr;
@@ -157,6 +158,11 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
   pw->lwork = lw;
   pw->work = (double*)ozmirel_calloc((size_t)lw, sizeof(double));
   if (block) alloc_block(pw, n);
+  // route 2: the block route's filter may cost about 0.3 of a dsyevd (products
+  // of W with 3n/4 columns in all, 1.5 n^3 flops; one dsyevd takes the time of
+  // about 5 n^3 flops of dgemm) before it gives up, so that a failed attempt and
+  // the route after it stay within about one dsyevd
+  if (route == kProjAuto) pw->block_budget = 3LL * n / 4 > 8 ? 3LL * n / 4 : 8;
   if (partial || mrrr) pw->tri = (double*)ozmirel_calloc(3 * (size_t)n, sizeof(double));
   if (mrrr) pw->isuppz = (BlasInt*)ozmirel_calloc(2 * (size_t)n, sizeof(BlasInt));
 }

@@ -267,9 +267,10 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
   }
 }
 
-// Outside the block's reach the automatic route takes the cheapest of the
-// windowed, partial and MRRR routes by the measured costs, and at no share of
-// any order does that cost more than one dsyevd (the full route's cost).
+// Outside the block's reach the automatic route takes a route no dearer than the
+// windowed and partial routes by the measured costs (the MRRR route only where
+// it is clearly cheaper), and at no share of any order does that cost more than
+// one dsyevd (the full route's cost).
 TEST(Routes, AutomaticPolicyNeverPaysMoreThanOneDsyevd) {
   BlasInt supports[1];
   for (int threads : {1, 8})
@@ -286,7 +287,7 @@ TEST(Routes, AutomaticPolicyNeverPaysMoreThanOneDsyevd) {
         const int r = proj_choose_route(n, &pw);
         const double cost = proj_route_cost(r, n, threads, kept);
         EXPECT_LE(cost, 1.0) << threads << " " << n << " " << kept << " route " << r;
-        for (int other : {kProjWindow, kProjPartial, kProjMrrr})
+        for (int other : {kProjWindow, kProjPartial})
           EXPECT_LE(cost, proj_route_cost(other, n, threads, kept)) << n << " " << kept;
       }
 }
