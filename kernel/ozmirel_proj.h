@@ -101,8 +101,9 @@ enum ProjRoute {
 void projwork_alloc(ProjWork* pw, int n);
 // As projwork_alloc for route 0; for routes 1 to 5 the buffers those routes use
 // (above) and the workspaces a lwork = -1 query asks for (dsyevx for 2 and 3,
-// dsytrd and dormtr for 2, 4 and 5), floored by 8n (18n with the MRRR route). threads: the BLAS threads the
-// host runs with (the automatic route's choice depends on it). Where dsyevd's or
+// dsytrd and dormtr for 2, 4 and 5), floored by 8n (18n with the MRRR route).
+// threads: the BLAS threads the host runs with (the automatic route's choice
+// depends on it). Where dsyevd's or
 // dstedc's workspace does not fit BlasInt there is no full or partial route:
 // routes 1 and 4 then project by the windowed route, route 2 keeps to the
 // windowed and block routes.

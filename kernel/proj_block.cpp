@@ -213,7 +213,8 @@ bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw)
   // times width summed over the sweeps, stay within it: the call then costs a
   // fraction of one dsyevd even when it fails and the caller projects again
   const long long budget = pw->block_budget;
-  if (budget > 0 && (long long)degree * b > budget) degree = (int)(budget / b) > 2 ? (int)(budget / b) : 2;
+  if (budget > 0 && (long long)degree * b > budget)
+    degree = (int)(budget / b) > 2 ? (int)(budget / b) : 2;
   long long spent = 0;
   int total_degree = 0;
   bool done = false;

@@ -241,12 +241,18 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
     int want;
   };
   const Case cases[] = {
-      {kProjAuto, 1, 50, true, true, kProjFew},       {kProjAuto, 8, 50, true, true, kProjFew},
-      {kProjAuto, 1, 10, false, true, kProjWindow},   {kProjAuto, 8, 10, false, true, kProjWindow},
-      {kProjAuto, 1, 450, false, true, kProjPartial}, {kProjAuto, 8, 450, false, true, kProjPartial},
-      {kProjAuto, 1, 550, false, true, kProjPartial}, {kProjAuto, 1, 10, true, false, kProjFew},
-      {kProjPartial, 1, 10, true, true, kProjPartial}, {kProjPartial, 1, 10, true, false, kProjWindow},
-      {kProjFew, 1, 150, true, true, kProjFew},       {kProjFew, 1, 150, false, true, kProjWindow},
+      {kProjAuto, 1, 50, true, true, kProjFew},
+      {kProjAuto, 8, 50, true, true, kProjFew},
+      {kProjAuto, 1, 10, false, true, kProjWindow},
+      {kProjAuto, 8, 10, false, true, kProjWindow},
+      {kProjAuto, 1, 450, false, true, kProjPartial},
+      {kProjAuto, 8, 450, false, true, kProjPartial},
+      {kProjAuto, 1, 550, false, true, kProjPartial},
+      {kProjAuto, 1, 10, true, false, kProjFew},
+      {kProjPartial, 1, 10, true, true, kProjPartial},
+      {kProjPartial, 1, 10, true, false, kProjWindow},
+      {kProjFew, 1, 150, true, true, kProjFew},
+      {kProjFew, 1, 150, false, true, kProjWindow},
       {kProjMrrr, 1, 10, true, true, kProjMrrr},
   };
   const int n = 1000;
