@@ -417,11 +417,13 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
   info->has_bound_met = bound_check;
+  if (o->bound && !bound_check)  // its G and R: the projection's W and Wwork, free now
+    bound_work_alloc_on(&bw, n, a.ATy, a.pw.W, a.pw.Wwork);
   if (o->bound || bound_check)
-    info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
-                              : adm_certified_bound(ops, ctx, n, &k, y, Z, a.ATy, nullptr);
+    info->bound = adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr);
   else
     info->bound = 0.0;
+  if (o->bound && !bound_check) bound_work_free(&bw);
   info->bound_met =
       bound_check && adm_bound_agrees(&k, info->bound, e.pobj, e.dobj, o->bound_tol);
   ops->unscale_y(ctx, y);
