@@ -21,6 +21,10 @@
 // (n*bmax doubles, bmax = min(n, 16 + n/5); its scratch, 3 n*bmax, inside Wwork
 // once 3 bmax <= n) and the dsyevx workspace by query; routes 2, 4 and 5 3n
 // doubles of the tridiagonal form, routes 2 and 5 dstemr's 2n supports.
+// Between two projections W, Wwork and evecs hold nothing a route reads again
+// (the block route keeps its own Q and Ritz values), and only their upper
+// triangles are read: the iteration lends them to the bound and Anderson's
+// state (adm/), which must keep it so.
 // Nothing here allocates except the two projwork_alloc functions; nothing reports
 // errors.
 #ifndef OZMIREL_PROJ_H
