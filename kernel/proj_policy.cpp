@@ -7,7 +7,8 @@
 //   - the block route below few_share, where its block holds the side (its cost
 //     depends on how far W moved since the last projection, so its share comes
 //     from whole solves);
-//   - else the cheapest of the windowed, partial and MRRR routes by the table
+//   - else the cheapest of the windowed, partial and MRRR routes (the last one
+//     only when clearly cheaper, kMrrrMargin) by the table
 //     below: each route's time over one dsyevd of the same matrix, measured on
 //     the matrices theta solves of G(n;0.5) hand in, shifted to each kept share
 //     (bench/results/proj.md, bench/kernel/proj_crossover.cpp), interpolated
