@@ -313,15 +313,16 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
   a.AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   a.r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
-  // the bound's work memory, for the check under bound_tol
+  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
+  // the bound's work memory, for the check under bound_tol: its three matrices
+  // are the projection's, free between a projection and the next W
   BoundWork bw;
   const bool bound_check = o->bound_tol > 0;
-  if (bound_check) bound_work_alloc(&bw, n, nullptr);
+  if (bound_check) bound_work_alloc_on(&bw, n, a.pw.W, a.pw.Wwork, a.pw.evecs);
   long long next_bound_check = 0;
   long long bound_deadline = -1;  // set when errmax first reaches ftol
-  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
   a.accel = o->accel == 1;
-  if (a.accel) anderson_alloc(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
+  if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants& k = a.k;
@@ -416,11 +417,13 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
   info->has_bound_met = bound_check;
+  if (o->bound && !bound_check)  // its G and R: the projection's W and Wwork, free now
+    bound_work_alloc_on(&bw, n, a.ATy, a.pw.W, a.pw.Wwork);
   if (o->bound || bound_check)
-    info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
-                              : adm_certified_bound(ops, ctx, n, &k, y, Z, a.ATy, nullptr);
+    info->bound = adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr);
   else
     info->bound = 0.0;
+  if (o->bound && !bound_check) bound_work_free(&bw);
   info->bound_met =
       bound_check && adm_bound_agrees(&k, info->bound, e.pobj, e.dobj, o->bound_tol);
   ops->unscale_y(ctx, y);
