@@ -11,6 +11,7 @@
 #include "penalty.h"
 #include "anderson.h"
 #include "warm_start.h"
+#include "newton.h"
 
 namespace {
 
@@ -291,6 +292,59 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
     adm_adapt_mu(o, e.pinf / dinf_mu, counters);
 }
 
+// ---- the Newton phase's switch (option newton) ----------------------------------
+
+// First-order progress is judged every kNewtonWindow iterations: errmax not
+// below kNewtonSlow times its value at the last judgement starts the phase.
+const int kNewtonWindow = 20;
+const double kNewtonSlow = 0.5;
+// Inner tolerance: pinf of the inner solve at most this share of the last errmax.
+const double kNewtonInner = 0.05;
+
+struct NewtonPhase {
+  bool usable;          // the family has neither Z nor a correction of y
+  bool on;              // this iteration steps by Newton
+  long long check_itr;  // next judgement of first-order progress
+  double check_err;     // errmax at the last judgement
+  double prev_err;      // errmax of the iteration before
+  double prev_dinf;     // dinf of the iteration before
+  int bad;              // Newton iterations in a row that did not lower errmax
+  NewtonCounts counts;
+  NewtonWork w;
+};
+
+// First-order iteration itr ended with errmax: turn the phase on when slow.
+void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
+  if (!ph->usable || itr < ph->check_itr) return;
+  if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > kNewtonSlow * ph->check_err) {
+    ph->on = true;
+    ph->bad = 0;
+    if (o->record > 0)
+      ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations before)\n",
+                     itr + 1, errmax, ph->check_err, kNewtonWindow);
+    return;
+  }
+  ph->check_err = errmax;
+  ph->check_itr = itr + kNewtonWindow;
+}
+
+// Newton iteration itr ended with errmax and dinf: mu and the hand-back.
+void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, const Measures& e,
+                  double errmax) {
+  ph->bad = errmax < ph->prev_err ? 0 : ph->bad + 1;
+  // the outer step contracts by a factor that shrinks with mu: a slow one
+  // asks for a smaller mu
+  if (e.dinf > 0.5 * ph->prev_dinf) o->mu = std::fmax(o->mu * 0.5, o->mu_min);
+  if (ph->bad >= 2) {
+    ph->on = false;
+    ph->check_err = errmax;
+    ph->check_itr = itr + 2 * kNewtonWindow;
+    if (a->accel) anderson_restart(&a->aw);
+    if (o->record > 0)
+      ozmirel_printf("newton: off from iteration %lld: errmax did not fall\n", itr + 1);
+  }
+}
+
 }  // namespace
 
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
@@ -322,6 +376,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
+  NewtonPhase ph;
+  ph.usable = o->newton == 1 && !ops->has_Z && !ops->correct_y;
+  ph.on = false;
+  ph.check_itr = 0;
+  ph.check_err = HUGE_VAL;
+  ph.counts = NewtonCounts{0, 0, 0};
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants& k = a.k;
@@ -340,6 +400,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   e.gap = relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
+  if (ph.usable) newton_alloc(&ph.w, ops, ctx, n, m);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
@@ -360,13 +421,27 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
-    update_y(&a, mu);
-    update_Z(&a, mu);
-    const int flag_used = update_S_X(&a, o, mu, itr);
+    // a Newton iteration: one augmented Lagrangian step (y minimised), else
+    // (and where the eigen-solver fails) the alternating step
+    bool by_newton = false;
+    int neig = 0;
+    if (ph.on) {
+      const double gtol = std::fmax(kNewtonInner * ph.prev_err, 0.1 * o->ftol);
+      by_newton = newton_alm_step(&ph.w, ops, ctx, k.cost, k.nb, mu, gtol, o->record, itr, y,
+                                  a.ATy, S, X, &neig, &ph.counts);
+      if (!by_newton) ph.on = false;
+    }
+    int flag_used = 1;
+    if (!by_newton) {
+      update_y(&a, mu);
+      update_Z(&a, mu);
+      flag_used = update_S_X(&a, o, mu, itr);
+      neig = a.pw.neig;
+    }
     e = measure(&a);
     const double errmax = max3(e.gap, e.pinf, e.dinf);
     if (o->record > 0)
-      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, a.pw.neig,
+      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, neig,
                      flag_used, best, errmax, nstag, e.pinf / e.dinf);
 
     if (!measures_finite(e.pobj, e.dobj, e.gap, e.pinf, e.dinf)) {
@@ -400,7 +475,14 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       exit = kExitStagnated;
       break;
     }
-    update_mu(&a, o, e, &counters, &pstate);
+    if (by_newton) {
+      newton_judge(&ph, &a, o, itr, e, errmax);
+    } else {
+      update_mu(&a, o, e, &counters, &pstate);
+      newton_watch(&ph, o, itr, errmax);
+    }
+    ph.prev_err = errmax;
+    ph.prev_dinf = e.dinf;
     solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
     if (solve_guard_stop(&guard, &exit)) break;
   }
@@ -423,6 +505,11 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     info->bound = 0.0;
   info->bound_met =
       bound_check && adm_bound_agrees(&k, info->bound, e.pobj, e.dobj, o->bound_tol);
+  info->has_newton = o->newton == 1;
+  info->newton_outer = ph.counts.outer;
+  info->newton_steps = ph.counts.steps;
+  info->cg_steps = ph.counts.cg;
+  if (ph.usable) newton_free(&ph.w);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

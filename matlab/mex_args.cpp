@@ -164,6 +164,9 @@ const OptField kOptFields[] = {
     {"accel_mem", kInt, offsetof(SolverOpts, accel_mem), kAnyValue},  // 1..50, checked below
     // ---- warm start: the last mu in the result (y0, S0, Z0: read_warm_start)
     {"report_mu", kInt, offsetof(SolverOpts, report_mu), kRuleRange},
+    // ---- second-order phase
+    {"newton", kInt, offsetof(SolverOpts, newton), kRuleRange},
+    {"newton_start", kInt, offsetof(SolverOpts, newton_start), kNonNegative},
 };
 
 bool in_range(double x, const OptRange& r) {
@@ -257,6 +260,15 @@ mxArray* make_solve_info(const SolveInfo* info) {
   if (info->has_bound_met) {
     mxAddField(s, kSolveInfoFields[8]);
     mxSetField(s, 0, kSolveInfoFields[8], mxCreateLogicalScalar(info->bound_met != 0));
+  }
+  if (info->has_newton) {
+    const int counts[3] = {info->newton_outer, info->newton_steps, info->cg_steps};
+    for (int f = 0; f < 3; ++f) {
+      mxArray* v = mxCreateDoubleMatrix(1, 1, mxREAL);
+      mxGetPr(v)[0] = counts[f];
+      mxAddField(s, kSolveInfoFields[9 + f]);
+      mxSetField(s, 0, kSolveInfoFields[9 + f], v);
+    }
   }
   return s;
 }
