@@ -294,12 +294,18 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
 
 // ---- the Newton phase's switch (option newton) ----------------------------------
 
-// First-order progress is judged every kNewtonWindow iterations: errmax not
-// below kNewtonSlow times its value at the last judgement starts the phase.
+// First-order progress is judged every kNewtonWindow iterations once errmax
+// is at most kNewtonFrom (farther out an augmented Lagrangian step can throw
+// y far off): errmax not below kNewtonSlow times its value at the last
+// judgement starts the phase.
 const int kNewtonWindow = 20;
 const double kNewtonSlow = 0.5;
-// Inner tolerance: pinf of the inner solve at most this share of the last errmax.
+const double kNewtonFrom = 0.1;
+// Inner tolerance: pinf of the inner solve at most this share of the last
+// errmax and pinf (and never below 0.1 ftol).
 const double kNewtonInner = 0.05;
+// A Newton iteration whose errmax exceeds the last one by this factor is undone.
+const double kNewtonRollback = 10.0;
 
 struct NewtonPhase {
   bool usable;          // the family has neither Z nor a correction of y
@@ -307,15 +313,68 @@ struct NewtonPhase {
   long long check_itr;  // next judgement of first-order progress
   double check_err;     // errmax at the last judgement
   double prev_err;      // errmax of the iteration before
-  double prev_dinf;     // dinf of the iteration before
+  double prev_pinf;     // its pinf and dinf
+  double prev_dinf;
   int bad;              // Newton iterations in a row that did not lower errmax
   NewtonCounts counts;
   NewtonWork w;
+  double *X, *S, *y, *r;  // the state before a Newton iteration, for the rollback
 };
+
+void newton_phase_alloc(NewtonPhase* ph, const ProblemOps* ops, void* ctx, int n, int m) {
+  newton_alloc(&ph->w, ops, ctx, n, m);
+  ph->X = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+  ph->S = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+  ph->y = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  ph->r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+}
+
+void newton_phase_free(NewtonPhase* ph) {
+  ozmirel_free(ph->r);
+  ozmirel_free(ph->y);
+  ozmirel_free(ph->S);
+  ozmirel_free(ph->X);
+  newton_free(&ph->w);
+}
+
+void newton_save(NewtonPhase* ph, const AdmRun* a) {
+  for (long p = 0; p < a->nn; ++p) {
+    ph->X[p] = a->X[p];
+    ph->S[p] = a->S[p];
+  }
+  for (int i = 0; i < a->m; ++i) {
+    ph->y[i] = a->y[i];
+    ph->r[i] = a->r[i];
+  }
+}
+
+void newton_restore(const NewtonPhase* ph, AdmRun* a) {
+  for (long p = 0; p < a->nn; ++p) {
+    a->X[p] = ph->X[p];
+    a->S[p] = ph->S[p];
+  }
+  for (int i = 0; i < a->m; ++i) {
+    a->y[i] = ph->y[i];
+    a->r[i] = ph->r[i];
+  }
+  a->ops->compute_ATy(a->ctx, a->y, a->ATy);
+}
+
+// Back to first-order steps; progress is judged again after two windows.
+void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
+  ph->on = false;
+  ph->check_err = errmax;
+  ph->check_itr = itr + 2 * kNewtonWindow;
+  if (a->accel) anderson_restart(&a->aw);
+}
 
 // First-order iteration itr ended with errmax: turn the phase on when slow.
 void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
   if (!ph->usable || itr < ph->check_itr) return;
+  if (errmax > kNewtonFrom) {
+    ph->check_err = HUGE_VAL;
+    return;
+  }
   if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > kNewtonSlow * ph->check_err) {
     ph->on = true;
     ph->bad = 0;
@@ -336,10 +395,7 @@ void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, cons
   // asks for a smaller mu
   if (e.dinf > 0.5 * ph->prev_dinf) o->mu = std::fmax(o->mu * 0.5, o->mu_min);
   if (ph->bad >= 2) {
-    ph->on = false;
-    ph->check_err = errmax;
-    ph->check_itr = itr + 2 * kNewtonWindow;
-    if (a->accel) anderson_restart(&a->aw);
+    newton_off(ph, a, itr, errmax);
     if (o->record > 0)
       ozmirel_printf("newton: off from iteration %lld: errmax did not fall\n", itr + 1);
   }
@@ -381,6 +437,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   ph.on = false;
   ph.check_itr = 0;
   ph.check_err = HUGE_VAL;
+  ph.prev_err = ph.prev_pinf = ph.prev_dinf = HUGE_VAL;
+  ph.bad = 0;
   ph.counts = NewtonCounts{0, 0, 0};
 
   // ---- setup ------------------------------------------------------------------
@@ -400,7 +458,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   e.gap = relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
-  if (ph.usable) newton_alloc(&ph.w, ops, ctx, n, m);
+  if (ph.usable) newton_phase_alloc(&ph, ops, ctx, n, m);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
@@ -421,25 +479,39 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
-    // a Newton iteration: one augmented Lagrangian step (y minimised), else
-    // (and where the eigen-solver fails) the alternating step
+    // a Newton iteration: one augmented Lagrangian step (y minimised), undone
+    // when errmax grows; else (and where the eigen-solver fails) the
+    // alternating step
     bool by_newton = false;
-    int neig = 0;
+    int neig = 0, flag_used = 1;
+    double errmax = 0.0;
     if (ph.on) {
-      const double gtol = std::fmax(kNewtonInner * ph.prev_err, 0.1 * o->ftol);
+      newton_save(&ph, &a);
+      const double gtol =
+          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.1 * o->ftol);
       by_newton = newton_alm_step(&ph.w, ops, ctx, k.cost, k.nb, mu, gtol, o->record, itr, y,
                                   a.ATy, S, X, &neig, &ph.counts);
-      if (!by_newton) ph.on = false;
+      if (by_newton) {
+        e = measure(&a);
+        errmax = max3(e.gap, e.pinf, e.dinf);
+        if (!(errmax <= kNewtonRollback * ph.prev_err)) {
+          if (o->record > 0)
+            ozmirel_printf("newton: iteration %lld undone (errmax %3.2e after %3.2e)\n", itr,
+                           errmax, ph.prev_err);
+          newton_restore(&ph, &a);
+          by_newton = false;
+        }
+      }
+      if (!by_newton) newton_off(&ph, &a, itr, ph.prev_err);
     }
-    int flag_used = 1;
     if (!by_newton) {
       update_y(&a, mu);
       update_Z(&a, mu);
       flag_used = update_S_X(&a, o, mu, itr);
       neig = a.pw.neig;
+      e = measure(&a);
+      errmax = max3(e.gap, e.pinf, e.dinf);
     }
-    e = measure(&a);
-    const double errmax = max3(e.gap, e.pinf, e.dinf);
     if (o->record > 0)
       ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, neig,
                      flag_used, best, errmax, nstag, e.pinf / e.dinf);
@@ -482,6 +554,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       newton_watch(&ph, o, itr, errmax);
     }
     ph.prev_err = errmax;
+    ph.prev_pinf = e.pinf;
     ph.prev_dinf = e.dinf;
     solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
     if (solve_guard_stop(&guard, &exit)) break;
@@ -509,7 +582,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->newton_outer = ph.counts.outer;
   info->newton_steps = ph.counts.steps;
   info->cg_steps = ph.counts.cg;
-  if (ph.usable) newton_free(&ph.w);
+  if (ph.usable) newton_phase_free(&ph);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

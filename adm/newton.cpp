@@ -1,6 +1,7 @@
 #include "newton.h"
 
 #include <cmath>
+#include <ctime>
 
 #include "adm_core.h"
 #include "../kernel/ozmirel_host.h"
@@ -12,6 +13,12 @@ const int kMaxNewtonSteps = 30;   // per augmented Lagrangian step
 const int kMaxCgSteps = 200;      // per Newton step
 const int kMaxHalvings = 30;      // per line search
 const double kArmijo = 1e-4;
+
+double seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + 1e-9 * t.tv_nsec;
+}
 
 double dot(int m, const double* a, const double* b) {
   double s = 0.0;
@@ -129,6 +136,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
   double rr = dot(m, w->res, w->res);
   const double stop = tol * tol * rr;
   int k = 0;
+  const double t0 = seconds();
   while (k < kMaxCgSteps && rr > stop) {
     apply_AJAt(w, ops, ctx, w->p, w->Ap);
     for (int i = 0; i < m; ++i) w->Ap[i] += eps * w->p[i];
@@ -145,6 +153,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
     rr = rr_new;
     for (int i = 0; i < m; ++i) w->p[i] = w->res[i] + beta * w->p[i];
   }
+  w->cg_seconds += seconds() - t0;
   return k;
 }
 
@@ -189,6 +198,7 @@ void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m)
   zeros((int)nn, w->ATd);
   w->npos = 0;
   w->phi = 0.0;
+  w->eig_seconds = w->cg_seconds = 0.0;
 }
 
 void newton_free(NewtonWork* w) {
@@ -213,8 +223,10 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   form_W(n, C, w->ATd, nullptr, mu, X, w->W, w->Q, 0);  // W = A^T(y) + mu X - C_s
   const BlasInt N = n;
   BlasInt info = 0;
+  const double t0 = seconds();
   lapack::dsyevd("V", "U", &N, w->Q, &N, w->lam, w->work, &w->lwork, w->iwork, &w->liwork,
                  &info);
+  w->eig_seconds += seconds() - t0;
   if (info != 0) return false;
   int r = 0;
   double sq = 0.0;
@@ -276,6 +288,7 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
                      double mu, double gtol, int record, long long itr, double* y, double* ATy,
                      double* S, double* X, int* neig, NewtonCounts* counts) {
   const int m = w->m;
+  w->eig_seconds = w->cg_seconds = 0.0;
   for (int i = 0; i < m; ++i) w->yt[i] = y[i];
   if (!newton_evaluate(w, ops, ctx, C, mu, X, w->yt)) return false;
   int steps = 0, cg = 0, halvings = 0;
@@ -288,7 +301,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
     for (int i = 0; i < m; ++i) rhs[i] = -mu * w->grad[i];
     const double rn = mu * gnorm;
     const double eps = std::fmax(1e-10, std::fmin(1e-3, rn));
-    const double tol = std::fmin(0.1, std::sqrt(rn));
+    // relative residual of the solve: the forcing term min(0.1, sqrt(rn)), but
+    // no finer than a tenth of the gradient the inner solve aims at
+    const double tol = std::fmax(std::fmin(0.1, std::sqrt(rn)), 0.1 * mu * gtol * nb / rn);
     // the solve overwrites Ap: keep rhs in grad's place scaled back afterwards
     for (int i = 0; i < m; ++i) w->grad[i] = rhs[i];
     cg += solve_newton_system(w, ops, ctx, w->grad, eps, tol);
@@ -327,8 +342,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   counts->cg += cg;
   if (record > 0)
     ozmirel_printf("newton: %4lld  mu %3.2e  steps %2d  cg %4d  halvings %2d  positive %d  "
-                   "|grad| %3.2e%s\n",
-                   itr, mu, steps, cg, halvings, w->npos, gnorm / nb, stuck ? "  (stuck)" : "");
+                   "|grad| %3.2e  eig %.2fs  cg %.2fs%s\n",
+                   itr, mu, steps, cg, halvings, w->npos, gnorm / nb, w->eig_seconds, w->cg_seconds,
+                   stuck ? "  (stuck)" : "");
   return true;
 }
 

@@ -38,6 +38,7 @@ struct NewtonWork {
   double *yt, *grad, *d, *res, *p, *Ap;  // m each
   int npos;        // positive eigenvalues of W
   double phi;      // phi at the last evaluated y
+  double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
 };
 
 // Totals of one solve, for the info fields.
