@@ -298,8 +298,8 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
 // is at most kNewtonFrom (farther out an augmented Lagrangian step can throw
 // y far off): errmax not below kNewtonSlow times its value at the last
 // judgement starts the phase.
-const int kNewtonWindow = 20;
-const double kNewtonSlow = 0.5;
+const int kNewtonWindow = 10;
+const double kNewtonSlow = 0.7;
 const double kNewtonFrom = 0.1;
 // Inner tolerance: pinf of the inner solve at most this share of the last
 // errmax and pinf (and never below 0.1 ftol).
@@ -525,6 +525,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // as it took to reach ftol (at least kBoundWaitMin), then "optimal" comes
     // without it
     if (errmax <= o->ftol) {
+      if (by_newton) next_bound_check = 0;  // a Newton iteration costs more than the check
       if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, e.pobj, e.dobj,
                                             o->bound_tol, itr, warm ? 1 : 10,
                                             &next_bound_check)) {
