@@ -306,9 +306,13 @@ const double kNewtonFrom = 0.1;
 const double kNewtonInner = 0.05;
 // A Newton iteration whose errmax exceeds the last one by this factor is undone.
 const double kNewtonRollback = 10.0;
+// The phase serves problems with m at most this share of n(n+1)/2: with more
+// rows (dense graphs) each CG product costs about as much as a first-order
+// iteration and the first-order iteration converges faster in time.
+const double kNewtonDensity = 0.2;
 
 struct NewtonPhase {
-  bool usable;          // the family has neither Z nor a correction of y
+  bool usable;          // no Z, no correction of y, few rows (kNewtonDensity)
   bool on;              // this iteration steps by Newton
   long long check_itr;  // next judgement of first-order progress
   double check_err;     // errmax at the last judgement
@@ -433,7 +437,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
   NewtonPhase ph;
-  ph.usable = o->newton == 1 && !ops->has_Z && !ops->correct_y;
+  ph.usable = o->newton == 1 && !ops->has_Z && !ops->correct_y &&
+              m <= kNewtonDensity * 0.5 * n * (n + 1.0);
   ph.on = false;
   ph.check_itr = 0;
   ph.check_err = HUGE_VAL;
