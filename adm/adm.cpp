@@ -294,13 +294,12 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
 
 // ---- the Newton phase's switch (option newton) ----------------------------------
 
-// First-order progress is judged every kNewtonWindow iterations once errmax
-// is at most kNewtonFrom (farther out an augmented Lagrangian step can throw
-// y far off): errmax not below kNewtonSlow times its value at the last
-// judgement starts the phase.
+// First-order progress is judged every kNewtonWindow iterations: when errmax,
+// falling at the rate of the last window, would need more than kNewtonAhead
+// further iterations to reach ftol, the phase starts (a Newton iteration
+// costs about ten first-order ones, a Newton phase 15 to 30 iterations).
 const int kNewtonWindow = 10;
-const double kNewtonSlow = 0.7;
-const double kNewtonFrom = 0.1;
+const double kNewtonAhead = 300;
 // Inner tolerance: pinf of the inner solve at most this share of the last
 // errmax and pinf (and never below 0.1 ftol).
 const double kNewtonInner = 0.05;
@@ -375,17 +374,19 @@ void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
 // First-order iteration itr ended with errmax: turn the phase on when slow.
 void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
   if (!ph->usable || itr < ph->check_itr) return;
-  if (errmax > kNewtonFrom) {
-    ph->check_err = HUGE_VAL;
-    return;
-  }
-  if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > kNewtonSlow * ph->check_err) {
-    ph->on = true;
-    ph->bad = 0;
-    if (o->record > 0)
-      ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations before)\n",
-                     itr + 1, errmax, ph->check_err, kNewtonWindow);
-    return;
+  if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > o->ftol) {
+    const double rate = errmax / ph->check_err;  // over the last window
+    const double ahead =
+        rate < 1 ? kNewtonWindow * std::log(o->ftol / errmax) / std::log(rate) : HUGE_VAL;
+    if (ahead > kNewtonAhead) {
+      ph->on = true;
+      ph->bad = 0;
+      if (o->record > 0)
+        ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations "
+                       "before)\n",
+                       itr + 1, errmax, ph->check_err, kNewtonWindow);
+      return;
+    }
   }
   ph->check_err = errmax;
   ph->check_itr = itr + kNewtonWindow;

@@ -35,7 +35,7 @@ void solver_opts_defaults(SolverOpts* o) {
   o->Z0 = nullptr;
   o->report_mu = 0;
   o->newton = 0;
-  o->newton_start = 0;
+  o->newton_start = 50;
 }
 
 const char* solve_exit_text(SolveExit exit) {

@@ -51,7 +51,7 @@ struct SolverOpts {
   int report_mu;          // 1: the result struct gets the last mu as field `mu`
   // ---- second-order phase (adm/newton.h; absent or 0: first order only) ----
   int newton;             // 1: semismooth Newton steps where first-order progress slows
-  int newton_start;       // first iteration at which the progress is judged
+  int newton_start;       // first iteration at which the progress is judged (50)
 };
 
 // How the iteration ended.
