@@ -489,14 +489,15 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // when errmax grows; else (and where the eigen-solver fails) the
     // alternating step
     bool by_newton = false;
+    SolveExit newton_stop = kExitOptimal;  // kept: the guard stopped the Newton step
     int neig = 0, flag_used = 1;
     double errmax = 0.0;
     if (ph.on) {
       newton_save(&ph, &a);
       const double gtol =
           std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.1 * o->ftol);
-      by_newton = newton_alm_step(&ph.w, ops, ctx, k.cost, k.nb, mu, gtol, o->record, itr, y,
-                                  a.ATy, S, X, &neig, &ph.counts);
+      by_newton = newton_alm_step(&ph.w, ops, ctx, k.cost, k.nb, mu, gtol, o->record, itr,
+                                  &guard, &newton_stop, y, a.ATy, S, X, &neig, &ph.counts);
       if (by_newton) {
         e = measure(&a);
         errmax = max3(e.gap, e.pinf, e.dinf);
@@ -564,6 +565,10 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     ph.prev_pinf = e.pinf;
     ph.prev_dinf = e.dinf;
     solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
+    if (newton_stop != kExitOptimal) {  // the guard's poll inside the Newton step
+      exit = newton_stop;
+      break;
+    }
     if (solve_guard_stop(&guard, &exit)) break;
   }
 

@@ -285,8 +285,9 @@ void primal_dual_from_eig(NewtonWork* w, double mu, double* S, double* X) {
 }  // namespace
 
 bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double nb,
-                     double mu, double gtol, int record, long long itr, double* y, double* ATy,
-                     double* S, double* X, int* neig, NewtonCounts* counts) {
+                     double mu, double gtol, int record, long long itr, const SolveGuard* guard,
+                     SolveExit* stop, double* y, double* ATy, double* S, double* X, int* neig,
+                     NewtonCounts* counts) {
   const int m = w->m;
   w->eig_seconds = w->cg_seconds = 0.0;
   for (int i = 0; i < m; ++i) w->yt[i] = y[i];
@@ -296,6 +297,7 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   bool stuck = false;
   // y + alpha d is formed in res (the CG residual is not needed after the solve)
   while (gnorm / nb > gtol && steps < kMaxNewtonSteps && !stuck) {
+    if (solve_guard_stop(guard, stop)) break;
     // rhs = -mu grad, in Ap until the solve copies it
     double* rhs = w->Ap;
     for (int i = 0; i < m; ++i) rhs[i] = -mu * w->grad[i];

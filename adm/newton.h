@@ -21,6 +21,7 @@
 #define OZMIREL_NEWTON_H
 
 #include "adm.h"
+#include "solve_guard.h"
 #include "../kernel/ozmirel_lapack.h"
 
 struct NewtonWork {
@@ -58,10 +59,14 @@ void newton_free(NewtonWork* w);
 // fails), then writes y (m), ATy (n*n, pattern entries), S and X (n*n, upper).
 // C: the scaled cost. Returns false and leaves y, ATy, S, X untouched when the
 // eigen-solver fails or phi is not finite at the start. *neig (out): positive
-// eigenvalues of the final W. record > 0 prints one "newton:" line.
+// eigenvalues of the final W. record > 0 prints one "newton:" line. Before
+// each Newton step the guard is polled (the interrupt, max_time): when it
+// says stop, the step ends at the last accepted y and *stop (in/out, else
+// untouched) gets the guard's exit.
 bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double nb,
-                     double mu, double gtol, int record, long long itr, double* y, double* ATy,
-                     double* S, double* X, int* neig, NewtonCounts* counts);
+                     double mu, double gtol, int record, long long itr, const SolveGuard* guard,
+                     SolveExit* stop, double* y, double* ATy, double* S, double* X, int* neig,
+                     NewtonCounts* counts);
 
 // Unit tests: out (n*n, upper) = J(H) for W's decomposition in w (after an
 // evaluation), H (n*n, upper) any symmetric matrix, by the dense formula.

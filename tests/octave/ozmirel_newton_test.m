@@ -79,6 +79,18 @@
 %! assert(! isempty(regexp(out, '\nnewton: on from iteration \d+', 'once')));
 %! assert(! isempty(regexp(out, '\nnewton: +\d+  mu ', 'once')));
 
+## max_time ends a solve inside the phase: the guard is polled between the
+## Newton steps of an iteration.
+%!test
+%! n = 600; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.02, 1)); E = [u, v];
+%! o = plain; o.newton_start = 0; o.max_time = 1;
+%! t0 = tic;
+%! [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(info.exit, 'time limit');
+%! assert(info.newton_outer >= 1);
+%! assert(toc(t0) < 10);
+%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])));
+
 ## Range checks of the new fields.
 %!error <option field 'newton' must be a finite number in \[0, 1\]> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('newton', 2))
 %!error <option field 'newton_start' must be a finite number at least 0> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('newton_start', -1))
