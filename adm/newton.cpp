@@ -11,7 +11,7 @@ namespace {
 
 const int kMaxNewtonSteps = 30;   // per augmented Lagrangian step
 const int kMaxCgSteps = 200;      // per Newton step
-const int kMaxHalvings = 30;      // per line search
+const int kMaxHalvings = 12;      // per line search (each halving costs an eigen-decomposition)
 const double kArmijo = 1e-4;
 
 double seconds() {
@@ -298,20 +298,17 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   // y + alpha d is formed in res (the CG residual is not needed after the solve)
   while (gnorm / nb > gtol && steps < kMaxNewtonSteps && !stuck) {
     if (solve_guard_stop(guard, stop)) break;
-    // rhs = -mu grad, in Ap until the solve copies it
-    double* rhs = w->Ap;
-    for (int i = 0; i < m; ++i) rhs[i] = -mu * w->grad[i];
+    // the right side -mu grad takes grad's place (the next evaluation refills it)
+    double* rhs = w->grad;
+    for (int i = 0; i < m; ++i) rhs[i] *= -mu;
     const double rn = mu * gnorm;
     const double eps = std::fmax(1e-10, std::fmin(1e-3, rn));
     // relative residual of the solve: the forcing term min(0.1, sqrt(rn)), but
     // no finer than a tenth of the gradient the inner solve aims at
     const double tol = std::fmax(std::fmin(0.1, std::sqrt(rn)), 0.1 * mu * gtol * nb / rn);
-    // the solve overwrites Ap: keep rhs in grad's place scaled back afterwards
-    for (int i = 0; i < m; ++i) w->grad[i] = rhs[i];
-    cg += solve_newton_system(w, ops, ctx, w->grad, eps, tol);
+    cg += solve_newton_system(w, ops, ctx, rhs, eps, tol);
     ++steps;
-    // grad'd = -(rhs'd) / mu
-    const double slope = -dot(m, w->grad, w->d) / mu;
+    const double slope = -dot(m, rhs, w->d) / mu;  // grad'd
     const double phi0 = w->phi;
     double alpha = 1.0;
     bool accepted = false;

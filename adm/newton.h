@@ -60,7 +60,7 @@ void newton_free(NewtonWork* w);
 // C: the scaled cost. Returns false and leaves y, ATy, S, X untouched when the
 // eigen-solver fails or phi is not finite at the start. *neig (out): positive
 // eigenvalues of the final W. record > 0 prints one "newton:" line. Before
-// each Newton step the guard is polled (the interrupt, max_time): when it
+// each Newton step the guard (not null) is polled (the interrupt, max_time): when it
 // says stop, the step ends at the last accepted y and *stop (in/out, else
 // untouched) gets the guard's exit.
 bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double nb,
