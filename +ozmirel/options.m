@@ -73,6 +73,14 @@ function o = options(family, ftol)
 %     FAP. The wait is bounded: where the bound is not within bound_tol
 %     after as many iterations again as errmax took to reach ftol (at least
 %     200), the solve ends "optimal" and res.bound_met is false.
+%   - newton 0 (newton_start 50): the semismooth Newton phase is off. On the
+%     corpus (one BLAS thread, a loaded machine) newton 1 cuts the iterations
+%     of theta from 4 603 to 3 247 and of max-cut from 4 287 to 1 188, all
+%     "optimal", with totals in time a little above (theta) and below
+%     (max-cut) the first-order ones but some single instances slower;
+%     where the first-order iteration crawls on large sparse graphs it pays
+%     clearly (G(1000, 0.01): 118 iterations and 23 s instead of 1 214 and
+%     127 s; csdp 36 s). Ask for it there: o.newton = 1.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise

@@ -75,6 +75,9 @@ const OptField kOptFields[] = {
     {"accel_mem", kInt, offsetof(SolverOpts, accel_mem), kAnyValue},  // 1..50, checked below
     // ---- warm start: the last mu in the result (y0, S0, Z0: read_warm_start)
     {"report_mu", kInt, offsetof(SolverOpts, report_mu), kRuleRange},
+    // ---- second-order phase
+    {"newton", kInt, offsetof(SolverOpts, newton), kRuleRange},
+    {"newton_start", kInt, offsetof(SolverOpts, newton_start), kNonNegative},
 };
 
 bool in_range(double x, const OptRange& r) {

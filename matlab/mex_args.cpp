@@ -126,6 +126,15 @@ mxArray* make_solve_info(const SolveInfo* info) {
     mxAddField(s, kSolveInfoFields[8]);
     mxSetField(s, 0, kSolveInfoFields[8], mxCreateLogicalScalar(info->bound_met != 0));
   }
+  if (info->has_newton) {
+    const int counts[3] = {info->newton_outer, info->newton_steps, info->cg_steps};
+    for (int f = 0; f < 3; ++f) {
+      mxArray* v = mxCreateDoubleMatrix(1, 1, mxREAL);
+      mxGetPr(v)[0] = counts[f];
+      mxAddField(s, kSolveInfoFields[9 + f]);
+      mxSetField(s, 0, kSolveInfoFields[9 + f], v);
+    }
+  }
   return s;
 }
 
