@@ -1,4 +1,4 @@
-function bench_sparse_theta(who, csvfile, names)
+function bench_sparse_theta(who, csvfile, names, limit)
 %BENCH_SPARSE_THETA  Theta where first order crawls: sparse G(n, p), the hub
 %   graph and Hamming graphs, the front door's defaults against csdp, sdpa
 %   and dsdp5, side by side on the threads this Octave was started with.
@@ -8,17 +8,18 @@ function bench_sparse_theta(who, csvfile, names)
 %   csvfile  one row per run is appended:
 %            instance,n,edges,threads,solver,rep,seconds,itr,value,bound,status
 %   names    cell of instance names to run (default: every instance below)
+%   limit    seconds a peer may take (default 900)
 % Ours: ozmirel.theta(E, 'n', n) with no other option, 3 repeats when a run
 % takes less than a minute (medians in the report). A peer runs once per
-% instance under a 900 s limit and is skipped when its m-by-m Schur matrix
+% instance under the limit and is skipped when its m-by-m Schur matrix
 % would not fit in memory or the m^3 scaling of its largest finished run
 % predicts more than the limit.
   if nargin < 3, names = {}; end
+  if nargin < 4, limit = 900; end
   insts = instances();
   if ! isempty(names), insts = insts(ismember({insts.name}, names)); end
   threads = str2double(getenv('OPENBLAS_NUM_THREADS'));
   if isnan(threads), threads = nproc(); end
-  limit = 900;
   fresh = ! exist(csvfile, 'file');
   fid = fopen(csvfile, 'a');
   if fresh

@@ -132,7 +132,8 @@
 %! C5 = [1 2; 2 3; 3 4; 4 5; 1 5];
 %! calls = {{@ozmirel.theta, petersen()}, {@ozmirel.thetaplus, C5}, ...
 %!          {@ozmirel.biq, [-1 4; 0 -1], [1; -2]}, {@ozmirel.maxcut, C5}, ...
-%!          {@ozmirel.fap, 3, 3, [1 2], [2 3], -ones(3)}};
+%!          {@ozmirel.fap, 3, 3, [1 2], [2 3], -ones(3)}, ...
+%!          {@ozmirel.theta, C5, 'newton', 1, 'newton_start', 0}};
 %! for c = calls
 %!   fn = c{1}{1}; args = c{1}(2:end);
 %!   [v1, r1] = fn(args{:});
