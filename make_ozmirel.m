@@ -96,13 +96,15 @@ function make_ozmirel(outdir)
 end
 
 % The front door beside the plug-ins: +ozmirel/*.m, each family's
-% +ozmirel/*.m, and the family list with each family.txt (ozmirel.families).
+% +ozmirel/*.m, and the family list with each family.txt and the common
+% option set options.txt (ozmirel.families).
 function install_front_door(root, outdir, fam)
   front = fullfile(outdir, '+ozmirel');
   data = fullfile(front, 'problems');
   if ~exist(data, 'dir'), mkdir(data); end
   copyfile(fullfile(root, '+ozmirel', '*.m'), front);
   copyfile(fullfile(root, 'problems', 'families.txt'), data);
+  copyfile(fullfile(root, 'problems', 'options.txt'), data);
   for f = fam
     copyfile(fullfile(root, 'problems', f.name, '+ozmirel', '*.m'), front);
     if ~exist(fullfile(data, f.name), 'dir'), mkdir(fullfile(data, f.name)); end

@@ -13,6 +13,9 @@
 %   ozmirel.read_graph   - adjacency matrix, edge list or file: vertex count and edges
 %   ozmirel.read_dimacs  - DIMACS graph files (.col, .clq)
 %   ozmirel.read_biqmac  - BiqMac files of quadratic binary problems (and G-set max-cut files)
+%   ozmirel.read_solve_result - result files of the solver program ozmirel_solve
+%   Options of every solver: 'mpi', P runs the solve in the program
+%   ozmirel_solve (under mpirun -np P; 'hostfile', F), ozmirel.run_program.
 %   Options of theta and thetaplus: 'complement', 1 (theta of the complement,
 %   a bound on the clique number), 'n', k (vertex count of an edge list).
 %

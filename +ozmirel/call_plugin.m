@@ -9,6 +9,9 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
 %   nout     its number of outputs
 %   n        order of the matrices, for the automatic thread count
 %   front    front-door options (ozmirel.merge_options): threads, verbose, history
+%            and mpi, hostfile: with mpi = P > 0 the solve runs in the solver
+%            program ozmirel_solve (P processes; ozmirel.run_program), whose
+%            result comes back as the plug-in's outputs
 %
 %   outs     the plug-in's outputs (a cell array)
 %   run      struct: time (wall seconds of the plug-in call), threads (BLAS
@@ -49,7 +52,9 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   run.history = [];
   t0 = tic;
   try
-    if front.history
+    if isfield(front, 'mpi') && front.mpi > 0
+      [outs, text] = ozmirel.run_program(caller, plugin, args, nout, front);
+    elseif front.history
       text = evalc('[outs{1:nout}] = plugin(args{:});');
     else
       [outs{1:nout}] = plugin(args{:});

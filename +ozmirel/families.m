@@ -1,8 +1,9 @@
-function fam = families(folder)
+function [fam, common] = families(folder)
 %OZMIREL.FAMILIES  The problem families and what the front door knows of each.
 %
 %   fam = ozmirel.families()
 %   fam = ozmirel.families(folder)
+%   [fam, common] = ozmirel.families(...)
 %
 %   folder  a folder holding families.txt and <name>/family.txt for each name
 %           it lists: the repository's problems/ folder, or (the default) the
@@ -20,6 +21,10 @@ function fam = families(folder)
 %                      order) and offset (added to the order in that text)
 %             set      struct: the values of ozmirel.options(name) that differ
 %                      from the common set (bound_tol in units of ftol)
+%
+%   common  struct: the common option set every family starts from, in the
+%           order of its fields (options.txt in the same folder; bound_tol
+%           in units of ftol)
 %
 %   A family is the folder problems/<name> plus its line in
 %   problems/families.txt (see there); family.txt holds lines "key value...".
@@ -41,11 +46,12 @@ function fam = families(folder)
   % read once per folder and session (clear ozmirel.families reads again)
   persistent cache
   if isempty(cache)
-    cache = struct('folder', {}, 'fam', {});
+    cache = struct('folder', {}, 'fam', {}, 'common', {});
   end
   hit = find(strcmp({cache.folder}, folder), 1);
   if ~isempty(hit)
     fam = cache(hit).fam;
+    common = cache(hit).common;
     return;
   end
   names = text_lines(fullfile(folder, 'families.txt'));
@@ -73,7 +79,12 @@ function fam = families(folder)
     end
     fam(i) = f;
   end
-  cache(end + 1) = struct('folder', folder, 'fam', fam);
+  common = struct();
+  for line = text_lines(fullfile(folder, 'options.txt'))
+    [key, rest] = strtok(line{1});
+    common.(key) = str2double(strtrim(rest));
+  end
+  cache(end + 1) = struct('folder', folder, 'fam', fam, 'common', common);
 end
 
 % The lines of a text file without comments (from #) and blank lines.

@@ -21,6 +21,11 @@ function [plug, front, used] = merge_options(family, caller, args)
 %     history  1: res.history holds the errors of every iteration (default 0);
 %              they are read from the plug-in's output, so with verbose 1 or
 %              2 the lines it printed are shown when the solve has ended
+%     mpi      P > 0: the solve runs in the solver program ozmirel_solve
+%              instead of the plug-in, under mpirun -np P when P > 1 or a
+%              hostfile is given (default 0: the plug-in); the result is the
+%              same, read back from the program's result file
+%     hostfile file name for mpirun's --hostfile (default '': none)
 %   and the family's own front-door fields (family.txt, line front), for
 %   theta and thetaplus the graph fields
 %     n           number of vertices of an edge list (default 0: the largest
@@ -32,9 +37,10 @@ function [plug, front, used] = merge_options(family, caller, args)
 %   front door's name in its messages). ftol must be positive.
 %
 %   plug   struct for the plug-in (every field of the family's set)
-%   front  struct with the front-door fields (verbose, threads, history and
-%          for graphs n, complement)
-%   used   plug and front together: the options the call ran with
+%   front  struct with the front-door fields (verbose, threads, history, mpi,
+%          hostfile and for graphs n, complement)
+%   used   plug and front together: the options the call ran with (mpi and
+%          hostfile only when given)
 %
 %   Example:
 %     [plug, front] = ozmirel.merge_options('theta', 'ozmirel.theta', {'ftol', 1e-8, 'verbose', 1});
@@ -54,7 +60,7 @@ function [plug, front, used] = merge_options(family, caller, args)
     plug = ozmirel.options(family);
   end
   names = fieldnames(given);
-  front = struct('verbose', 0, 'threads', 0, 'history', 0);
+  front = struct('verbose', 0, 'threads', 0, 'history', 0, 'mpi', 0, 'hostfile', '');
   fam = ozmirel.families();
   for f = fam(strcmp({fam.name}, family)).front
     front.(f{1}) = 0;
@@ -62,6 +68,10 @@ function [plug, front, used] = merge_options(family, caller, args)
   valid = [fieldnames(plug); {'bound'}; fieldnames(front)];
   for i = 1:numel(names)
     name = names{i};
+    if strcmp(name, 'hostfile')
+      front.hostfile = check_hostfile(caller, given.hostfile);
+      continue;
+    end
     v = check_value(caller, name, given.(name));
     if strcmp(name, 'bound')
       if v ~= 1
@@ -80,6 +90,9 @@ function [plug, front, used] = merge_options(family, caller, args)
   used = plug;
   for f = fieldnames(front)'
     used.(f{1}) = front.(f{1});
+  end
+  if front.mpi == 0 && isempty(front.hostfile)
+    used = rmfield(used, {'mpi', 'hostfile'});   % a plug-in solve: as before these fields
   end
 end
 
@@ -156,11 +169,25 @@ function v = check_front(caller, name, v)
     case 'n'
       ok = v >= 0 && v == fix(v) && v < 2^31;
       what = 'a whole number of vertices (0: from the graph)';
+    case 'mpi'
+      ok = v >= 0 && v == fix(v) && v <= 2^20;
+      what = 'a whole number of processes (0: the plug-in, no program)';
     otherwise
       error('ozmirel:options', '%s: the front-door field ''%s'' (family.txt) has no check here.', caller, name);
   end
   if ~ok
     error('ozmirel:options', '%s: option ''%s'' must be %s (it is %g).', caller, name, what, v);
+  end
+end
+
+% A hostfile for mpirun: the name of an existing file (text).
+function f = check_hostfile(caller, f)
+  if isstring(f) && isscalar(f), f = char(f); end
+  if ~(ischar(f) && (isrow(f) || isempty(f)))
+    error('ozmirel:options', '%s: option ''hostfile'' must be a file name (text).', caller);
+  end
+  if ~isempty(f) && (any(f == 0) || ~exist(f, 'file'))
+    error('ozmirel:options', '%s: option ''hostfile'': there is no file ''%s''.', caller, f);
   end
 end
 

@@ -73,6 +73,14 @@ function o = options(family, ftol)
 %     FAP. The wait is bounded: where the bound is not within bound_tol
 %     after as many iterations again as errmax took to reach ftol (at least
 %     200), the solve ends "optimal" and res.bound_met is false.
+%   - newton 0 (newton_start 50): the semismooth Newton phase is off. On the
+%     corpus (one BLAS thread, a loaded machine) newton 1 cuts the iterations
+%     of theta from 4 603 to 3 247 and of max-cut from 4 287 to 1 188, all
+%     "optimal", with totals in time a little above (theta) and below
+%     (max-cut) the first-order ones but some single instances slower;
+%     where the first-order iteration crawls on large sparse graphs it pays
+%     clearly (G(1000, 0.01): 118 iterations and 23 s instead of 1 214 and
+%     127 s; csdp 36 s). Ask for it there: o.newton = 1.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise
@@ -87,13 +95,13 @@ function o = options(family, ftol)
 %   See also OZMIREL.FAMILIES, OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP,
 %   OZMIREL_MAXCUT.
 
-  fam = ozmirel.families();
+  [fam, common] = ozmirel.families();
   names = {fam.name};
   if nargin < 1
     error('ozmirel:options', 'ozmirel.options: give a family: %s.', quoted(names));
   end
   if nargin < 2 || isempty(ftol)
-    ftol = 1e-6;
+    ftol = common.ftol;
   end
   if ~(isnumeric(ftol) && isreal(ftol) && isscalar(ftol) && isfinite(ftol) && ftol > 0)
     error('ozmirel:options', 'ozmirel.options: ftol must be a positive finite scalar.');
@@ -103,14 +111,9 @@ function o = options(family, ftol)
           num2str(family), strjoin(names, ', '));
   end
 
-  stag = 5000;
-  o = struct('record', 0, 'mxitr', 50000, 'max_mu_itr', 10, 'mu', 1, 'rmu', 0.5, ...
-             'mu_min', 1e-4, 'mu_max', 1e4, 'ftol', double(ftol), 'rho', 1, ...
-             'max_itr_stag_lev1', stag, 'max_itr_stag_lev2', stag, ...
-             'max_itr_stag_lev3', stag, 'delta_mu_l', 1, 'delta_mu_u', 1, 'mu_settle', 4, ...
-             'mu_rule', 0, 'mu_target', 1, 'mu_band', 10, 'mu_wait', 50, 'mu_smooth', 0.05, ...
-             'max_time', Inf, 'progress', 0, 'proj', 2, 'bound_tol', 1, ...
-             'accel', 1, 'accel_mem', 5);
+  % the common set (problems/options.txt), then the family's own values
+  o = common;
+  o.ftol = double(ftol);
   own = fam(strcmp(names, family)).set;
   for f = fieldnames(own)'
     if ~isfield(o, f{1})

@@ -11,6 +11,7 @@
 #include "penalty.h"
 #include "anderson.h"
 #include "warm_start.h"
+#include "newton.h"
 
 namespace {
 
@@ -305,6 +306,120 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
     adm_adapt_mu(o, e.pinf / dinf_mu, counters);
 }
 
+// ---- the Newton phase's switch (option newton) ----------------------------------
+
+// First-order progress is judged every kNewtonWindow iterations: when errmax,
+// falling at the rate of the last window, would need more than kNewtonAhead
+// further iterations to reach ftol, the phase starts (a Newton iteration
+// costs about ten first-order ones, a Newton phase 15 to 30 iterations).
+const int kNewtonWindow = 10;
+const double kNewtonAhead = 300;
+// Inner tolerance: pinf of the inner solve at most this share of the last
+// errmax and pinf (and never below 0.1 ftol).
+const double kNewtonInner = 0.05;
+// A Newton iteration whose errmax exceeds the last one by this factor is undone.
+const double kNewtonRollback = 10.0;
+// The phase serves problems with m at most this share of n(n+1)/2: with more
+// rows (dense graphs) each CG product costs about as much as a first-order
+// iteration and the first-order iteration converges faster in time.
+const double kNewtonDensity = 0.2;
+
+struct NewtonPhase {
+  bool usable;          // no Z, no correction of y, few rows (kNewtonDensity)
+  bool on;              // this iteration steps by Newton
+  long long check_itr;  // next judgement of first-order progress
+  double check_err;     // errmax at the last judgement
+  double prev_err;      // errmax of the iteration before
+  double prev_pinf;     // its pinf and dinf
+  double prev_dinf;
+  int bad;              // Newton iterations in a row that did not lower errmax
+  NewtonCounts counts;
+  NewtonWork w;
+  double *X, *S, *y, *r;  // the state before a Newton iteration, for the rollback
+};
+
+void newton_phase_alloc(NewtonPhase* ph, const ProblemOps* ops, void* ctx, int n, int m) {
+  newton_alloc(&ph->w, ops, ctx, n, m);
+  ph->X = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+  ph->S = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+  ph->y = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  ph->r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+}
+
+void newton_phase_free(NewtonPhase* ph) {
+  ozmirel_free(ph->r);
+  ozmirel_free(ph->y);
+  ozmirel_free(ph->S);
+  ozmirel_free(ph->X);
+  newton_free(&ph->w);
+}
+
+void newton_save(NewtonPhase* ph, const AdmRun* a) {
+  for (long p = 0; p < a->nn; ++p) {
+    ph->X[p] = a->X[p];
+    ph->S[p] = a->S[p];
+  }
+  for (int i = 0; i < a->m; ++i) {
+    ph->y[i] = a->y[i];
+    ph->r[i] = a->r[i];
+  }
+}
+
+void newton_restore(const NewtonPhase* ph, AdmRun* a) {
+  for (long p = 0; p < a->nn; ++p) {
+    a->X[p] = ph->X[p];
+    a->S[p] = ph->S[p];
+  }
+  for (int i = 0; i < a->m; ++i) {
+    a->y[i] = ph->y[i];
+    a->r[i] = ph->r[i];
+  }
+  a->ops->compute_ATy(a->ctx, a->y, a->ATy);
+}
+
+// Back to first-order steps; progress is judged again after two windows.
+void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
+  ph->on = false;
+  ph->check_err = errmax;
+  ph->check_itr = itr + 2 * kNewtonWindow;
+  if (a->accel) anderson_restart(&a->aw);
+}
+
+// First-order iteration itr ended with errmax: turn the phase on when slow.
+void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
+  if (!ph->usable || itr < ph->check_itr) return;
+  if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > o->ftol) {
+    const double rate = errmax / ph->check_err;  // over the last window
+    const double ahead =
+        rate < 1 ? kNewtonWindow * std::log(o->ftol / errmax) / std::log(rate) : HUGE_VAL;
+    if (ahead > kNewtonAhead) {
+      ph->on = true;
+      ph->bad = 0;
+      if (o->record > 0)
+        ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations "
+                       "before)\n",
+                       itr + 1, errmax, ph->check_err, kNewtonWindow);
+      return;
+    }
+  }
+  ph->check_err = errmax;
+  ph->check_itr = itr + kNewtonWindow;
+}
+
+// Newton iteration itr ended with errmax and dinf: mu and the hand-back.
+void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, const Measures& e,
+                  double errmax) {
+  ph->bad = errmax < ph->prev_err ? 0 : ph->bad + 1;
+  // the outer step contracts by a factor that shrinks with mu: a slow one
+  // asks for a smaller mu
+  if (e.dinf > 0.5 * ph->prev_dinf) o->mu = std::fmax(o->mu * 0.5, o->mu_min);
+  if (ph->bad >= 2) {
+    newton_off(ph, a, itr, errmax);
+    if (o->record > 0)
+      ozmirel_printf("newton: off from iteration %lld: errmax did not fall\n", itr + 1);
+  }
+}
+
 }  // namespace
 
 void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, double* X,
@@ -327,15 +442,25 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
   a.AC = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   a.r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
-  // the bound's work memory, for the check under bound_tol
+  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
+  // the bound's work memory, for the check under bound_tol: its three matrices
+  // are the projection's, free between a projection and the next W
   BoundWork bw;
   const bool bound_check = o->bound_tol > 0;
-  if (bound_check) bound_work_alloc(&bw, n, nullptr);
+  if (bound_check) bound_work_alloc_on(&bw, n, a.pw.W, a.pw.Wwork, a.pw.evecs);
   long long next_bound_check = 0;
   long long bound_deadline = -1;  // set when errmax first reaches ftol
-  projwork_alloc_route(&a.pw, n, o->proj, ozmirel_host_blas_threads());
   a.accel = o->accel == 1;
-  if (a.accel) anderson_alloc(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0);
+  if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
+  NewtonPhase ph;
+  ph.usable = o->newton == 1 && !ops->has_Z && !ops->correct_y &&
+              m <= kNewtonDensity * 0.5 * n * (n + 1.0);
+  ph.on = false;
+  ph.check_itr = 0;
+  ph.check_err = HUGE_VAL;
+  ph.prev_err = ph.prev_pinf = ph.prev_dinf = HUGE_VAL;
+  ph.bad = 0;
+  ph.counts = NewtonCounts{0, 0, 0};
 
   // ---- setup ------------------------------------------------------------------
   AdmConstants& k = a.k;
@@ -354,6 +479,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   e.gap = adm_relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
+  if (ph.usable) newton_phase_alloc(&ph, ops, ctx, n, m);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
@@ -373,13 +499,42 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
-    update_y(&a, mu);
-    update_Z(&a, mu);
-    const int flag_used = update_S_X(&a, o, mu, itr);
-    e = measure(&a);
-    const double errmax = max3(e.gap, e.pinf, e.dinf);
+    // a Newton iteration: one augmented Lagrangian step (y minimised), undone
+    // when errmax grows; else (and where the eigen-solver fails) the
+    // alternating step
+    bool by_newton = false;
+    SolveExit newton_stop = kExitOptimal;  // kept: the guard stopped the Newton step
+    int neig = 0, flag_used = 1;
+    double errmax = 0.0;
+    if (ph.on) {
+      newton_save(&ph, &a);
+      const double gtol =
+          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.1 * o->ftol);
+      by_newton = newton_alm_step(&ph.w, ops, ctx, k.cost, k.nb, mu, gtol, o->record, itr,
+                                  &guard, &newton_stop, y, a.ATy, S, X, &neig, &ph.counts);
+      if (by_newton) {
+        e = measure(&a);
+        errmax = max3(e.gap, e.pinf, e.dinf);
+        if (!(errmax <= kNewtonRollback * ph.prev_err)) {
+          if (o->record > 0)
+            ozmirel_printf("newton: iteration %lld undone (errmax %3.2e after %3.2e)\n", itr,
+                           errmax, ph.prev_err);
+          newton_restore(&ph, &a);
+          by_newton = false;
+        }
+      }
+      if (!by_newton) newton_off(&ph, &a, itr, ph.prev_err);
+    }
+    if (!by_newton) {
+      update_y(&a, mu);
+      update_Z(&a, mu);
+      flag_used = update_S_X(&a, o, mu, itr);
+      neig = a.pw.neig;
+      e = measure(&a);
+      errmax = max3(e.gap, e.pinf, e.dinf);
+    }
     if (o->record > 0)
-      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, a.pw.neig,
+      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, neig,
                      flag_used, best, errmax, nstag, e.pinf / e.dinf);
 
     if (!measures_finite(e.pobj, e.dobj, e.gap, e.pinf, e.dinf)) {
@@ -391,6 +546,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     // as it took to reach ftol (at least kBoundWaitMin), then "optimal" comes
     // without it
     if (errmax <= o->ftol) {
+      if (by_newton) next_bound_check = 0;  // a Newton iteration costs more than the check
       if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, e.pobj, e.dobj,
                                             o->bound_tol, itr, warm ? 1 : 10,
                                             &next_bound_check)) {
@@ -406,8 +562,20 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       exit = kExitStagnated;
       break;
     }
-    update_mu(&a, o, e, &counters, &pstate);
+    if (by_newton) {
+      newton_judge(&ph, &a, o, itr, e, errmax);
+    } else {
+      update_mu(&a, o, e, &counters, &pstate);
+      newton_watch(&ph, o, itr, errmax);
+    }
+    ph.prev_err = errmax;
+    ph.prev_pinf = e.pinf;
+    ph.prev_dinf = e.dinf;
     solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
+    if (newton_stop != kExitOptimal) {  // the guard's poll inside the Newton step
+      exit = newton_stop;
+      break;
+    }
     if (solve_guard_stop(&guard, &exit)) break;
   }
 
@@ -422,13 +590,20 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
   info->has_bound_met = bound_check;
+  if (o->bound && !bound_check)  // its G and R: the projection's W and Wwork, free now
+    bound_work_alloc_on(&bw, n, a.ATy, a.pw.W, a.pw.Wwork);
   if (o->bound || bound_check)
-    info->bound = bound_check ? adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr)
-                              : adm_certified_bound(ops, ctx, n, &k, y, Z, a.ATy, nullptr);
+    info->bound = adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr);
   else
     info->bound = 0.0;
+  if (o->bound && !bound_check) bound_work_free(&bw);
   info->bound_met =
       bound_check && adm_bound_agrees(&k, info->bound, e.pobj, e.dobj, o->bound_tol);
+  info->has_newton = o->newton == 1;
+  info->newton_outer = ph.counts.outer;
+  info->newton_steps = ph.counts.steps;
+  info->cg_steps = ph.counts.cg;
+  if (ph.usable) newton_phase_free(&ph);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

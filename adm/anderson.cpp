@@ -128,6 +128,23 @@ void anderson_alloc(AndersonWork* a, int n, int m_a, int mem, int with_X) {
   a->a_shift = take(m_a > 0 ? m_a : 1);
 }
 
+void anderson_alloc_in(AndersonWork* a, int n, int m_a, int mem, int with_X, double* Wwork) {
+  const long d = (long)n * (n + 1) / 2;
+  const long len = d * (with_X ? 2 : 1) + m_a;
+  if (len > (long)n * n) {
+    anderson_alloc(a, n, m_a, mem, with_X);
+    return;
+  }
+  anderson_alloc_vector(a, len, mem);
+  a->n = n;
+  a->with_X = with_X;
+  a->m_a = m_a;
+  a->mu = NAN;
+  a->state = Wwork;
+  a->state_in_Wwork = 1;
+  a->a_shift = take(m_a > 0 ? m_a : 1);
+}
+
 void anderson_free(AndersonWork* a) {
   ozmirel_free(a->dG);
   ozmirel_free(a->dF);
@@ -137,7 +154,7 @@ void anderson_free(AndersonWork* a) {
   ozmirel_free(a->gram);
   ozmirel_free(a->sys);
   ozmirel_free(a->gamma);
-  if (a->state) ozmirel_free(a->state);
+  if (a->state && !a->state_in_Wwork) ozmirel_free(a->state);
   if (a->a_shift) ozmirel_free(a->a_shift);
   *a = AndersonWork();
 }
@@ -303,13 +320,18 @@ void anderson_adm_step(AndersonWork* a, const ProblemOps* ops, void* ctx, double
     }
   }
   a->shifted = 0;
-  if (anderson_update(a, p) == kAndersonPlain) return;  // buffers already hold it
-  unpack(n, p, posflag ? 1.0 : -1.0, W, Wwork);
-  if (a->with_X) unpack(n, p + d, mu, X, nullptr);
-  if (a->m_a > 0) {
-    for (int i = 0; i < a->m_a; ++i) a->a_shift[i] += pa[i];
-    a->shifted = 1;
-  }
+  const bool in_Wwork = a->state_in_Wwork != 0;
+  if (anderson_update(a, p) != kAndersonPlain) {
+    if (a->m_a > 0) {
+      for (int i = 0; i < a->m_a; ++i) a->a_shift[i] += pa[i];
+      a->shifted = 1;
+    }
+    if (a->with_X) unpack(n, p + d, mu, X, nullptr);
+    unpack(n, p, posflag ? 1.0 : -1.0, W, in_Wwork ? nullptr : Wwork);
+  }  // else W (and Wwork, unless it held the state) already hold the input
+  if (in_Wwork)  // Wwork: the copy of W again
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) Wwork[i + (long)n * j] = W[i + (long)n * j];
 }
 
 void anderson_shift_ystep(const AndersonWork* a, double* v) {

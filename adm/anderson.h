@@ -59,6 +59,7 @@ struct AndersonWork {
   int m_a;           // length of a = A(Z) in the state (0: no Z)
   double mu;         // mu of the map the memory belongs to
   double* state;     // len: the packed current state
+  int state_in_Wwork; // state is the Wwork handed to anderson_adm_step (not ours)
   double* a_shift;   // m_a: extrapolated a minus A(Z), added to the next dual step
   int shifted;       // a_shift is nonzero
   // counts, for the log
@@ -83,6 +84,11 @@ void anderson_alloc_vector(AndersonWork* a, long len, int mem);
 // len = n(n+1)/2 (1 + with_X) + m_a, plus the small system: with rho = 1 and
 // memory 5 about 4.5 n-by-n buffers.
 void anderson_alloc(AndersonWork* a, int n, int m_a, int mem, int with_X);
+// As anderson_alloc, with the packed state inside Wwork (n*n doubles, the
+// buffer every anderson_adm_step call will be handed) where it fits (rho = 1
+// and len <= n*n): the state lives only inside one call, and Wwork is written
+// again before the call returns. One n-by-n buffer less from n = 2 on.
+void anderson_alloc_in(AndersonWork* a, int n, int m_a, int mem, int with_X, double* Wwork);
 void anderson_free(AndersonWork* a);
 
 // Forgets every input, image and difference (the map has changed).

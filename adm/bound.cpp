@@ -35,15 +35,8 @@ namespace {
 const double kU = DBL_EPSILON / 2;  // unit roundoff
 const double kMinusInf = -std::numeric_limits<double>::infinity();
 
-}  // namespace
-
-void bound_work_alloc(BoundWork* bw, int n, double* M) {
-  const long nn = (long)n * n;
-  bw->n = n;
-  bw->own_M = M == nullptr;
-  bw->M = M ? M : (double*)ozmirel_calloc((size_t)nn, sizeof(double));
-  bw->G = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
-  bw->R = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+// The buffers beside M, G and R, and the workspace query.
+void bound_work_small(BoundWork* bw, int n) {
   bw->w = (double*)ozmirel_calloc((size_t)n, sizeof(double));
   bw->iwork = (BlasInt*)ozmirel_calloc((size_t)5 * n, sizeof(BlasInt));
   bw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
@@ -59,13 +52,38 @@ void bound_work_alloc(BoundWork* bw, int n, double* M) {
   bw->work = (double*)ozmirel_calloc((size_t)bw->lwork, sizeof(double));
 }
 
+}  // namespace
+
+void bound_work_alloc(BoundWork* bw, int n, double* M) {
+  const long nn = (long)n * n;
+  bw->n = n;
+  bw->own_M = M == nullptr;
+  bw->own_GR = true;
+  bw->M = M ? M : (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  bw->G = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  bw->R = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  bound_work_small(bw, n);
+}
+
+void bound_work_alloc_on(BoundWork* bw, int n, double* M, double* G, double* R) {
+  bw->n = n;
+  bw->own_M = false;
+  bw->own_GR = false;
+  bw->M = M;
+  bw->G = G;
+  bw->R = R;
+  bound_work_small(bw, n);
+}
+
 void bound_work_free(BoundWork* bw) {
   ozmirel_free(bw->work);
   ozmirel_free(bw->ifail);
   ozmirel_free(bw->iwork);
   ozmirel_free(bw->w);
-  ozmirel_free(bw->R);
-  ozmirel_free(bw->G);
+  if (bw->own_GR) {
+    ozmirel_free(bw->R);
+    ozmirel_free(bw->G);
+  }
   if (bw->own_M) ozmirel_free(bw->M);
 }
 

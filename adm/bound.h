@@ -39,10 +39,15 @@ struct BoundWork {
   BlasInt* ifail;   // n
   BlasInt lwork;
   bool own_M;       // M was taken here (not handed in)
+  bool own_GR;      // G and R were taken here
 };
 
 // Takes every buffer from the host; M (n*n) is the caller's when not null.
 void bound_work_alloc(BoundWork* bw, int n, double* M);
+// As bound_work_alloc with M, G and R (n*n each, distinct) the caller's: the
+// iteration lends the projection's W, Wwork and eigenvector buffers, which hold
+// nothing between a projection and the next W when the bound runs.
+void bound_work_alloc_on(BoundWork* bw, int n, double* M, double* G, double* R);
 void bound_work_free(BoundWork* bw);
 
 // The bound below on work memory taken before (no allocation): what the

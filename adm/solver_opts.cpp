@@ -34,6 +34,8 @@ void solver_opts_defaults(SolverOpts* o) {
   o->S0 = nullptr;
   o->Z0 = nullptr;
   o->report_mu = 0;
+  o->newton = 0;
+  o->newton_start = 50;
 }
 
 const char* solve_exit_text(SolveExit exit) {
@@ -47,5 +49,6 @@ const char* solve_exit_text(SolveExit exit) {
   }
 }
 
-const char* const kSolveInfoFields[9] = {"pobj", "dobj", "gap",  "pinf",     "dinf",
-                                         "itr",  "exit", "bound", "bound_met"};
+const char* const kSolveInfoFields[12] = {"pobj",      "dobj",         "gap",     "pinf",
+                                          "dinf",      "itr",          "exit",    "bound",
+                                          "bound_met", "newton_outer", "newton_steps", "cg_steps"};

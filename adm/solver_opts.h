@@ -49,6 +49,9 @@ struct SolverOpts {
   const double* S0;       // n*n: starting S in posed units; null: zero
   const double* Z0;       // n*n: starting Z in posed units (families with Z); null: zero
   int report_mu;          // 1: the result struct gets the last mu as field `mu`
+  // ---- second-order phase (adm/newton.h; absent or 0: first order only) ----
+  int newton;             // 1: semismooth Newton steps where first-order progress slows
+  int newton_start;       // first iteration at which the progress is judged (50)
 };
 
 // How the iteration ended.
@@ -71,6 +74,11 @@ struct SolveInfo {
   // certified bound of the returned multipliers agrees within bound_tol.
   int has_bound_met;
   int bound_met;
+  // Set when opts.newton is 1: the result struct gets the Newton phase's counts.
+  int has_newton;
+  int newton_outer;  // iterations stepped by Newton
+  int newton_steps;  // Newton steps within them
+  int cg_steps;      // conjugate gradient steps within those
 };
 
 void solver_opts_defaults(SolverOpts* opts);
@@ -80,7 +88,8 @@ void solver_opts_defaults(SolverOpts* opts);
 const char* solve_exit_text(SolveExit exit);
 
 // Field names of the info struct, in the order they are created; "bound" only
-// when has_bound is set, "bound_met" only when has_bound_met is.
-extern const char* const kSolveInfoFields[9];
+// when has_bound is set, "bound_met" only when has_bound_met is, the last three
+// only when has_newton is.
+extern const char* const kSolveInfoFields[12];
 
 #endif

@@ -3,7 +3,8 @@
 #
 # Rows go to bench/results/raw/proj_*.csv (appended; bench/results/proj.md
 # discusses them). THREADS (default 1) is handed to every solver, peers
-# included. Runs, in this order: the cost of every route by kept share on the
+# included. Runs, in this order: the table of route costs the automatic route
+# reads (n = 500 to 3000, shares 0.01 to 0.5); the cost of every route by kept share on the
 # matrices theta solves of G(n;0.5) hand in (n = 200 to 3000, shares 0.01 to
 # 0.6; snapshots by ozmirel_profile split, then ozmirel_proj_crossover; about 40
 # minutes on one thread); the iteration times of solves against one dsyevd by
@@ -32,13 +33,23 @@ for a in "200 100" "500 100" "1000 100" "2000 100" "3000 30"; do
   set -- $a
   [ -f "$snap/n$1_it$2.bin" ] || "$build/bench/kernel/ozmirel_profile" split theta-0.5 $1 1e-6 $2 "$snap" > /dev/null
 done
+# the table proj 2 reads (kernel/proj_policy.cpp): run with THREADS 1 and 8
+for a in "500 100" "1000 100" "2000 30" "3000 30"; do
+  set -- $a
+  [ -f "$snap/n$1_it$2.bin" ] || "$build/bench/kernel/ozmirel_profile" split theta-0.5 $1 1e-6 $2 "$snap" > /dev/null
+done
+costs=0.01,0.05,0.1,0.25,0.4,0.5
+OZMIREL_CROSSOVER_SKIP=mrrr,dsyevr OPENBLAS_NUM_THREADS=$T "$build/bench/kernel/ozmirel_proj_crossover" 7 \
+  $costs "$snap/n500_it100.bin" "$snap/n1000_it100.bin" > "proj_route_costs_t$T.csv"
+OZMIREL_CROSSOVER_SKIP=mrrr,dsyevr OPENBLAS_NUM_THREADS=$T "$build/bench/kernel/ozmirel_proj_crossover" 3 \
+  $costs "$snap/n2000_it30.bin" "$snap/n3000_it30.bin" | tail -n +2 >> "proj_route_costs_t$T.csv"
 shares=0,0.01,0.02,0.05,0.1,0.2,0.3,0.45,0.6
 OPENBLAS_NUM_THREADS=$T "$build/bench/kernel/ozmirel_proj_crossover" 7 $shares "$snap/n200_it100.bin" \
   "$snap/n500_it100.bin" "$snap/n1000_it100.bin" > "proj_crossover_t$T.csv"
 OZMIREL_CROSSOVER_SKIP=dsyevr OPENBLAS_NUM_THREADS=$T "$build/bench/kernel/ozmirel_proj_crossover" 3 \
   $shares "$snap/n2000_it30.bin" "$snap/n3000_it30.bin" | tail -n +2 >> "proj_crossover_t$T.csv"
 for n in 500 1000 2000; do
-  for p in 0 1 2 4; do
+  for p in 0 1 2 4 5; do
     OPENBLAS_NUM_THREADS=$T "$build/bench/kernel/ozmirel_proj_itertime" $n $p 40 2> /dev/null \
       >> "proj_itertime_t$T.csv"
   done

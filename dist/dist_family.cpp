@@ -187,8 +187,10 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
     const int nE = p.mE + p.mI;
     f->m = n + nE;
     f->ops = &kFapOps;
+    // the pairs (u, v), u < v, 1-based, as the program holds them
     f->fap_index.assign(nE > 0 ? nE : 1, 0);
-    build_fap_index(nE, p.E.data(), f->fap_index.data());
+    for (int t = 0; t < nE; ++t)
+      f->fap_index[t] = ((int)p.E[t] - 1) + n * ((int)p.E[(long)nE + t] - 1);
     f->fap = FapCtx{n, p.mE, p.mI, p.k, p.C.data(), nullptr, 1.0, f->fap_index.data()};
     f->ctx = &f->fap;
     for (int i = 0; i < n; ++i) {

@@ -9,7 +9,7 @@
 // sums. The scalars that steer the iteration (measures, mu, the stops) are
 // reduced on rank 0 and broadcast, so every rank takes the same branch.
 // Anderson acceleration at rho = 1; the certified bound on rank 0; no warm
-// start.
+// start, no Newton phase.
 #include <mpi.h>
 
 #include <climits>
@@ -356,6 +356,7 @@ const char* unsupported_option(const SolverOpts* o) {
   if (o->accel == 1 && o->rho != 1.0)
     return "the distributed mode accelerates with rho = 1 only: set rho to 1 or accel to 0";
   if (o->y0 || o->S0 || o->Z0) return "the distributed mode has no warm start (y0, S0, Z0)";
+  if (o->newton == 1) return "the distributed mode has no Newton phase: set newton to 0";
   return nullptr;
 }
 
@@ -411,8 +412,13 @@ void dist_run_alloc(DistRun* a) {
   a->iwork.assign((size_t)liwork, 0);
 }
 
-// X := the front door's standard start, I/n for theta and theta-plus, I for the others.
-void start_matrix(DistRun* a) {
+// X := p.X0 (n*n) when the program gives it, else the front door's standard
+// start, I/n for theta and theta-plus, I for the others.
+void start_matrix(DistRun* a, const Problem& p) {
+  if (p.X0.size() == (size_t)a->n * a->n) {
+    dist_scatter_whole(&a->L, p.X0.data(), a->X.data());
+    return;
+  }
   const bool graph = a->f.ops == &kThetaOps || a->f.ops == &kThetaPlusOps;
   const double d = graph ? 1.0 / a->n : 1.0;
   for (int i = 0; i < a->n; ++i) {
@@ -525,7 +531,7 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
     for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
     for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
   }
-  start_matrix(&a);
+  start_matrix(&a, p);
   if (bound.on) dist_bound_start(&a, &bound, p);
   const bool bound_check = o->bound_tol > 0;
   long long next_bound_check = 0, bound_deadline = -1;
@@ -590,6 +596,8 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   info.dinf = e.dinf;
   info.itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
   info.exit = exit;
+  info.has_newton = 0;
+  info.newton_outer = info.newton_steps = info.cg_steps = 0;
   info.has_bound = o->bound != 0;
   info.has_bound_met = bound_check;
   info.bound = bound.on ? dist_bound(&a, &bound) : 0.0;

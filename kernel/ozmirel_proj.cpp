@@ -5,6 +5,9 @@
 // ProjWork by the route its policy picks. The two passes every route ends with,
 // the assembly of the kept side and the primal step, live here too.
 #include <cmath>
+#ifdef OZMIREL_PROJ_TRACE
+#include <cstdio>
+#endif
 
 #include "ozmirel_proj.h"
 #include "ozmirel_util.h"
@@ -105,13 +108,10 @@ void OzmirelPROJFEIG(int n, int nn, double mu, double* S, double* X, double rho,
   proj_primal_step(n, mu, rho, S, X, Sneg, W, false, negative_side);
 }
 
-void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
-  if (pw->route == kProjWindow) {
-    OzmirelPROJ(n, nn, mu, S, X, rho, pw->Sneg, &pw->posflag, pw->W, pw->Wwork, kProjWindowLow,
-                kProjWindowHigh, kProjEigTol, pw->evecs, pw->evals, &pw->neig, pw->lwork,
-                pw->work, pw->iwork, pw->ifail);
-    return;
-  }
+namespace {
+
+// The routes but route 0, by the policy's choice.
+void project_by_policy(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
   const int route = proj_choose_route(n, pw);
   if (pw->cooldown > 0) --pw->cooldown;
   if (route == kProjFull) {
@@ -122,6 +122,28 @@ void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho
     proj_partial_route(n, nn, mu, S, X, rho, pw);
     return;
   }
+  if (route == kProjMrrr) {
+    proj_mrrr_route(n, nn, mu, S, X, rho, pw);
+    return;
+  }
   if (route == kProjFew && proj_block_route(n, nn, mu, S, X, rho, pw)) return;
   proj_window_route(n, nn, mu, S, X, rho, pw);
+}
+
+}  // namespace
+
+void OzmirelPROJRoute(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw) {
+  if (pw->route == kProjWindow) {
+    OzmirelPROJ(n, nn, mu, S, X, rho, pw->Sneg, &pw->posflag, pw->W, pw->Wwork, kProjWindowLow,
+                kProjWindowHigh, kProjEigTol, pw->evecs, pw->evals, &pw->neig, pw->lwork,
+                pw->work, pw->iwork, pw->ifail);
+    return;
+  }
+#ifdef OZMIREL_PROJ_TRACE
+  const int expected = pw->kept_next;
+#endif
+  project_by_policy(n, nn, mu, S, X, rho, pw);
+#ifdef OZMIREL_PROJ_TRACE
+  fprintf(stderr, "projection: route %d expected %d kept %d\n", pw->used, expected, pw->neig);
+#endif
 }

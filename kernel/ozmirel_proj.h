@@ -10,15 +10,21 @@
 // it serves every value of the option proj (ProjRoute): the windowed route
 // (OzmirelPROJ itself), the full route on either sign of W, the automatic choice
 // per iteration, a block subspace route for a few kept eigenpairs and the partial
-// route (the whole spectrum, only the kept vectors taken back) (proj_*.cpp, one
-// route per file, proj_routes.h).
+// route (the whole spectrum, only the kept vectors taken back) and the MRRR
+// route (only the kept pairs, by index) (proj_*.cpp, one route per file,
+// proj_routes.h). The plug-ins' option proj takes 0 to 4; route 5 is the
+// automatic route's and the benchmarks'.
 // n-by-n buffers per route: route 0 W, Wwork, evecs, Sneg (4); route 1 the same,
 // evecs and Sneg one block that is dsyevd's workspace (2n^2 + 6n + 1 doubles);
 // routes 2 and 4 W, Wwork and evecs of n^2 + 4n + 1 doubles (dstedc's workspace),
-// no Sneg (3); route 3 W, Wwork, evecs (3). Routes 2 and 3 add the block Q
+// no Sneg (3); routes 3 and 5 W, Wwork, evecs (3). Routes 2 and 3 add the block Q
 // (n*bmax doubles, bmax = min(n, 16 + n/5); its scratch, 3 n*bmax, inside Wwork
-// once 3 bmax <= n) and the dsyevx workspace by query; routes 2 and 4 2n doubles
-// of the tridiagonal form.
+// once 3 bmax <= n) and the dsyevx workspace by query; routes 2, 4 and 5 3n
+// doubles of the tridiagonal form, routes 2 and 5 dstemr's 2n supports.
+// Between two projections W, Wwork and evecs hold nothing a route reads again
+// (the block route keeps its own Q and Ritz values), and only their upper
+// triangles are read: the iteration lends them to the bound and Anderson's
+// state (adm/), which must keep it so.
 // Nothing here allocates except the two projwork_alloc functions; nothing reports
 // errors.
 #ifndef OZMIREL_PROJ_H
@@ -38,9 +44,9 @@ struct ProjWork {
   double* evecs;    // eigenvectors, each times sqrt(its eigenvalue)
   double* evals;    // n: eigenvalues found, ascending
   int neig;         // eigenpairs kept by the last projection
-  int lwork;        // length of work: 8n, or the dsyevx query's size (routes 2, 3)
+  int lwork;        // length of work: 8n, or the queries' sizes (routes 2 to 5)
   double* work;     // lwork doubles
-  BlasInt* iwork;   // liwork: 5n (route 0), 5n + 3 (the others)
+  BlasInt* iwork;   // liwork: 5n (route 0), 10n + 3 (routes 2, 5), 5n + 3 (the others)
   BlasInt* ifail;   // n, never read
   double* Sneg;     // P(-V) when posflag is 0; null under routes 2 to 4 (S serves)
   int posflag;      // 1 before the first iteration
@@ -60,6 +66,8 @@ struct ProjWork {
   int qsign;        // posflag the block belongs to; -1: none
   int cooldown;     // projections to skip the block route after it fell back
   int degree;       // filter degree the block route starts with
+  long long block_budget;  // route 2: the block route's filter work per call,
+                           // degree times width summed (0: none, route 3)
   int ends_age;     // calls since the spectrum ends lo, hi were estimated (0: none)
   double lo, hi;
   double* Q;        // n*bmax: orthonormal Ritz vectors, largest value first
@@ -73,22 +81,33 @@ struct ProjWork {
   double* swork;    // lswork doubles: small dsyevd, dgeqrf, dorgqr
   BlasInt lswork;
   BlasInt* siwork;  // 5*bmax + 3
-  double* tri;      // partial route (routes 2, 4): 2n doubles, off-diagonal and
-                    // Householder scalars of the tridiagonal form
-  int nfew, nfallback, nfull, nwindow, npartial;  // projections per route in this solve
+  double* tri;      // partial and MRRR routes (routes 2, 4, 5): 3n doubles,
+                    // off-diagonal, Householder scalars and diagonal of the
+                    // tridiagonal form
+  BlasInt* isuppz;  // MRRR route (routes 2, 5): 2n, dstemr's supports; else null
+  int nfew, nfallback, nfull, nwindow, npartial, nmrrr;  // projections per route in this solve
   int nsweeps;      // filter sweeps of the block route in this solve
 };
 
 // Projection routes: the values of the option proj.
-enum ProjRoute { kProjWindow = 0, kProjFull = 1, kProjAuto = 2, kProjFew = 3, kProjPartial = 4 };
-// (kProjAuto picks one of kProjWindow, kProjFew and kProjPartial per projection.)
+enum ProjRoute {
+  kProjWindow = 0,
+  kProjFull = 1,
+  kProjAuto = 2,
+  kProjFew = 3,
+  kProjPartial = 4,
+  kProjMrrr = 5
+};
+// (kProjAuto picks one of kProjWindow, kProjFew, kProjPartial and kProjMrrr per
+// projection.)
 
 // Takes every buffer from the host, zero-filled; posflag = 1. n >= 1, n*n within int.
 void projwork_alloc(ProjWork* pw, int n);
-// As projwork_alloc for route 0; for routes 1 to 4 the buffers those routes use
+// As projwork_alloc for route 0; for routes 1 to 5 the buffers those routes use
 // (above) and the workspaces a lwork = -1 query asks for (dsyevx for 2 and 3,
-// dsytrd and dormtr for 2 and 4), floored by 8n. threads: the BLAS threads the
-// host runs with (the automatic route's choice depends on it). Where dsyevd's or
+// dsytrd and dormtr for 2, 4 and 5), floored by 8n (18n with the MRRR route).
+// threads: the BLAS threads the host runs with (the automatic route's choice
+// depends on it). Where dsyevd's or
 // dstedc's workspace does not fit BlasInt there is no full or partial route:
 // routes 1 and 4 then project by the windowed route, route 2 keeps to the
 // windowed and block routes.

@@ -209,9 +209,17 @@ bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw)
   // filter degree: what the last call needed in total, trimmed by one each time a
   // single sweep sufficed
   int degree = pw->degree > 1 ? pw->degree : 4;
+  // under a budget (the automatic route's) the filter's products with W, degree
+  // times width summed over the sweeps, stay within it: the call then costs a
+  // fraction of one dsyevd even when it fails and the caller projects again
+  const long long budget = pw->block_budget;
+  if (budget > 0 && (long long)degree * b > budget)
+    degree = (int)(budget / b) > 2 ? (int)(budget / b) : 2;
+  long long spent = 0;
   int total_degree = 0;
   bool done = false;
   for (int sweep = 0; sweep < kMaxSweeps && !done; ++sweep) {
+    if (budget > 0 && sweep > 0 && spent + (long long)degree * b > budget) break;
     // damp [lo, cut]: cut the smallest Ritz value of the block, at most vl
     double cut = pw->theta[b - 1] < vl ? pw->theta[b - 1] : vl;
     if (cut <= lo) cut = lo + 1e-3 * (hi - lo);
@@ -236,6 +244,7 @@ bool ozmirel_few_eig(int n, const double* W, double vl, double vu, ProjWork* pw)
     chebyshev_filter(n, b, W, deg, lo, cut, hi, Y, pw->Y1, pw->Y2);
     ++pw->nsweeps;
     total_degree += deg;
+    spent += (long long)deg * b;
     // orthonormal basis of the filtered block
     const BlasInt B = b;
     BlasInt info = 0, LS = pw->lswork;

@@ -6,6 +6,7 @@
 //   proj_window.cpp  dsyevx on the window (the standard route)
 //   proj_full.cpp    dsyevd, all pairs, the smaller side of V kept
 //   proj_partial.cpp dsytrd, dstedc, dormtr on the kept columns only
+//   proj_mrrr.cpp    dsytrd, dstemr on the kept side by index, dormtr on those
 //   proj_block.cpp   block subspace iteration warm-started from the last pairs
 //   proj_policy.cpp  which route the next projection takes
 // Nothing here allocates (proj_work.cpp does, before the iteration).
@@ -35,18 +36,28 @@ void proj_window_finish(int n, int nn, double mu, double* S, double* X, double r
 // ---- routes on a ProjWork (W and Wwork hold V or -V as pw->posflag says) ------------
 // Each sets S, X, pw->neig, pw->posflag as OzmirelPROJ does and pw->kept_next.
 // S is theirs from the start (its old value is not read). Where pw->Sneg is null
-// (routes 2 to 4) P(-V) is assembled in S itself.
+// (routes 2 to 5) P(-V) is assembled in S itself.
 inline double* proj_negative_target(ProjWork* pw, double* S) { return pw->Sneg ? pw->Sneg : S; }
 void proj_window_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 void proj_full_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 void proj_partial_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
+void proj_mrrr_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 // False when the block is unsure; Wwork then holds W again for the windowed route.
 bool proj_block_route(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw);
 
-// ---- the two full-spectrum routes (all of pw->evals known) ---------------------------
-// Count of the smaller side of V (the one kept) and whether it is W's top (*top)
-// or bottom columns.
+// ---- the routes that keep the smaller side of V -------------------------------------
+// From the counts of W's eigenvalues below -1e-16 (low) and above 1e-16 (high):
+// the count of the smaller side of V (the one kept) and whether it is W's top
+// (*top) or bottom columns.
+int proj_side_of_counts(int low, int high, const ProjWork* pw, bool* top);
+// The same from all of pw->evals (the full and partial routes).
 int proj_full_side(int n, const ProjWork* pw, bool* top);
+// From the eigenvectors in A (column c - c0 for pw->evals[c], c >= c0; only the
+// kept columns, k of W's top or bottom ones as top says, and the block's are read
+// and the kept ones scaled; A is not S): the block, the assembly and the step,
+// pw->posflag to the side kept.
+void proj_side_finish(int n, int nn, double mu, double* S, double* X, double rho, ProjWork* pw,
+                      double* A, int c0, int k, bool top);
 // From the eigenvectors in A (column c - c0 for pw->evals[c], c >= c0; only the
 // kept columns and the block's are read and the kept ones scaled; A is not S):
 // the block, the assembly and the step, pw->posflag to the side kept.
@@ -66,5 +77,9 @@ void proj_block_from_window(int n, ProjWork* pw, int pf_used);
 // The route the next projection takes (a ProjRoute other than kProjAuto) from
 // pw->route, the expected kept count pw->kept_next, n and pw->threads. Reads only.
 int proj_choose_route(int n, const ProjWork* pw);
+// The table's cost, in dsyevds of order n, of the windowed (0), full (1, one),
+// partial (4) or MRRR (5) route keeping `kept` pairs of the side handed in with
+// the given BLAS thread count.
+double proj_route_cost(int route, int n, int threads, int kept);
 
 #endif

@@ -28,13 +28,16 @@ void projwork_init(ProjWork* pw, int n) {
   pw->qsign = -1;
   pw->cooldown = 0;
   pw->degree = 0;
+  pw->block_budget = 0;
   pw->ends_age = 0;
   pw->lo = pw->hi = 0.0;
   pw->Q = pw->theta = pw->Y = pw->Y1 = pw->Y2 = pw->H = pw->tau = pw->swork = nullptr;
   pw->lswork = 0;
   pw->siwork = nullptr;
   pw->tri = nullptr;
-  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->npartial = pw->nsweeps = 0;
+  pw->isuppz = nullptr;
+  pw->nfew = pw->nfallback = pw->nfull = pw->nwindow = pw->npartial = pw->nmrrr = 0;
+  pw->nsweeps = 0;
 }
 
 // The dsyevx workspace a lwork = -1 query asks for on order n, floored by 8n;
@@ -123,7 +126,9 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
   pw->Wwork = (double*)ozmirel_calloc(nn, sizeof(double));
   pw->evals = (double*)ozmirel_calloc((size_t)n, sizeof(double));
   pw->ifail = (BlasInt*)ozmirel_calloc((size_t)n, sizeof(BlasInt));
-  pw->liwork = 5 * n + 3;
+  const bool mrrr = route == kProjAuto || route == kProjMrrr;
+  // dstemr asks for 10n integers
+  pw->liwork = mrrr ? 10 * n + 3 : 5 * n + 3;
   pw->iwork = (BlasInt*)ozmirel_calloc((size_t)pw->liwork, sizeof(BlasInt));
   pw->evecs = pw->W;  // the queries below reference no array
   pw->threads = threads > 0 ? threads : 1;
@@ -133,10 +138,11 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
   const bool block = route == kProjAuto || route == kProjFew;
   const bool partial = route == kProjAuto || route == kProjPartial;
   int lw = block ? dsyevx_workspace(n, pw) : 8 * n;
-  if (partial) {
+  if (partial || mrrr) {
     const int lp = partial_workspace(n, pw);
     if (lp > lw) lw = lp;
   }
+  if (mrrr && 18LL * n > lw) lw = 18 * n;  // dstemr's
   if (route == kProjFull && ozmirel_to_blas_int(2 * nl * nl + 6 * nl + 1, &pw->lwork_full)) {
     // evecs and Sneg become one block that is also dsyevd's workspace: the full
     // route leaves its eigenvectors in Wwork and writes Sneg only after dsyevd.
@@ -152,14 +158,21 @@ void projwork_alloc_route(ProjWork* pw, int n, int route, int threads) {
   pw->lwork = lw;
   pw->work = (double*)ozmirel_calloc((size_t)lw, sizeof(double));
   if (block) alloc_block(pw, n);
-  if (partial) pw->tri = (double*)ozmirel_calloc(2 * (size_t)n, sizeof(double));
+  // route 2: the block route's filter may cost about 0.3 of a dsyevd (products
+  // of W with 3n/4 columns in all, 1.5 n^3 flops; one dsyevd takes the time of
+  // about 5 n^3 flops of dgemm) before it gives up, so that a failed attempt and
+  // the route after it stay within about one dsyevd
+  if (route == kProjAuto) pw->block_budget = 3LL * n / 4 > 8 ? 3LL * n / 4 : 8;
+  if (partial || mrrr) pw->tri = (double*)ozmirel_calloc(3 * (size_t)n, sizeof(double));
+  if (mrrr) pw->isuppz = (BlasInt*)ozmirel_calloc(2 * (size_t)n, sizeof(BlasInt));
 }
 
 void projwork_free(ProjWork* pw) {
 #ifdef OZMIREL_PROJ_TRACE
   if (pw->route)
-    fprintf(stderr, "routes: window %d full %d partial %d few %d fallback %d sweeps %d\n",
-            pw->nwindow, pw->nfull, pw->npartial, pw->nfew, pw->nfallback, pw->nsweeps);
+    fprintf(stderr, "routes: window %d full %d partial %d mrrr %d few %d fallback %d sweeps %d\n",
+            pw->nwindow, pw->nfull, pw->npartial, pw->nmrrr, pw->nfew, pw->nfallback,
+            pw->nsweeps);
 #endif
   ozmirel_free(pw->W);
   ozmirel_free(pw->Wwork);
@@ -170,6 +183,7 @@ void projwork_free(ProjWork* pw) {
   ozmirel_free(pw->ifail);
   if (pw->lwork_full == 0) ozmirel_free(pw->Sneg);  // else inside the evecs block (or null)
   if (pw->tri) ozmirel_free(pw->tri);
+  if (pw->isuppz) ozmirel_free(pw->isuppz);
   if (pw->Q) {
     ozmirel_free(pw->Q);
     if (!pw->block_in_wwork) {

@@ -9,6 +9,7 @@ packages=(
   libopenblas-dev libopenblas64-dev libarpack2-dev
   libgtest-dev libbenchmark-dev
   coinor-csdp sdpa
+  openmpi-bin libopenmpi-dev libscalapack-openmpi-dev
 )
 # The benchmark plots need gnuplot with its cairo PNG terminal: any of Debian's
 # gnuplot builds has it; gnuplot-nox is the one installed when none is.

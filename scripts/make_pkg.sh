@@ -13,7 +13,8 @@ trap 'rm -rf "$stage"' EXIT
 top="$stage/ozmirel"
 mkdir -p "$top/inst/+ozmirel" "$top/src"
 # The families of problems/families.txt: their folders, front doors, plug-ins
-# in INDEX, and the list with each family.txt for ozmirel.families.
+# in INDEX, and the list with each family.txt and the common option set
+# (options.txt) for ozmirel.families.
 families=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$root/problems/families.txt")
 fronts=""; plugins=""
 for f in $families; do fronts="$fronts ozmirel.$f"; plugins="$plugins ozmirel_$f"; done
@@ -21,7 +22,7 @@ sed -e "s/@FRONT_DOORS@/${fronts# }/" -e "s/@PLUGINS@/${plugins# }/" "$root/pkg/
 cp "$root/pkg/DESCRIPTION" "$root/pkg/COPYING" "$top/"
 cp "$root"/+ozmirel/*.m "$top/inst/+ozmirel/"
 mkdir -p "$top/inst/+ozmirel/problems"
-cp "$root/problems/families.txt" "$top/inst/+ozmirel/problems/"
+cp "$root/problems/families.txt" "$root/problems/options.txt" "$top/inst/+ozmirel/problems/"
 for f in $families; do
   cp "$root"/problems/$f/+ozmirel/*.m "$top/inst/+ozmirel/"
   mkdir -p "$top/inst/+ozmirel/problems/$f"

@@ -11,7 +11,7 @@
 // the outputs X, S, y built, the BLAS started), the peak during it (getrusage)
 // and the difference in MB and in matrices (pages never touched, such as the
 // bound's before its first check, are not resident). OPTION=VALUE pairs change
-// proj, accel, accel_mem, rho or bound_tol (e.g. accel=0), to count what each
+// proj, accel, accel_mem, rho, bound_tol or bound (e.g. accel=0), to count what each
 // option holds. The process has no Octave in it: the caller's X0 and graph are
 // not counted. The core's memory is counted by the benchmarks' host binding.
 #include <sys/resource.h>
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     if (key == "accel_mem") o.accel_mem = (int)v;
     if (key == "rho") o.rho = v;
     if (key == "bound_tol") o.bound_tol = v;
+    if (key == "bound") o.bound = (int)v;
   }
 
   int m = 0;

@@ -13,8 +13,11 @@
 // the pairs found), dsyevr on the window, both with the same scaling and
 // assembly, and the block
 // route warm-started from the windowed route's vectors of the same matrix (a
-// lower bound: in a solve the matrix drifts between two projections);
-// OZMIREL_CROSSOVER_SKIP=mrrr,dsyevr leaves the named ones out. One CSV
+// lower bound: in a solve the matrix drifts between two projections), the MRRR
+// route (proj 5: dsytrd, Sturm counts, dstemr on the kept side by index,
+// dormtr on it) and dsyevr on the index range of the pairs in the window;
+// OZMIREL_CROSSOVER_SKIP=mrrr,dsyevr leaves the named ones out (the value-range
+// ones: a name matches as a whole, between commas). One CSV
 // row per route and share: file, n, BLAS threads, share, kept, route, median
 // seconds, median / dsyevd, largest |S - S_window| on the upper triangle.
 #include <time.h>
@@ -49,8 +52,9 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
-enum Way { kWindow, kFull, kPartial, kMrrr, kDsyevr, kBlock, kWays };
-const char* const kWayNames[kWays] = {"window", "full", "partial", "mrrr", "dsyevr", "block"};
+enum Way { kWindow, kFull, kPartial, kMrrr, kDsyevr, kBlock, kMrrrIndex, kDsyevrIndex, kWays };
+const char* const kWayNames[kWays] = {"window", "full",  "partial",    "mrrr",
+                                      "dsyevr", "block", "mrrr_index", "dsyevr_index"};
 
 // The found pairs (evecs, evals) scaled as eigdsyevx scales them, then the
 // windowed route's assembly and step.
@@ -96,6 +100,21 @@ void dsyevr_route(int n, ProjWork* pw, double* S, double* X, std::vector<double>
   scale_and_finish(n, pw, S, X, (int)found);
 }
 
+// dsyevr on the index range of the `kept` largest eigenvalues, then the shared
+// scaling, assembly and step.
+void dsyevr_index_route(int n, int kept, ProjWork* pw, double* S, double* X,
+                        std::vector<double>& work, std::vector<BlasInt>& iwork,
+                        std::vector<BlasInt>& isuppz) {
+  const BlasInt N = n, il = n - kept + 1, iu = n, LW = (BlasInt)work.size(),
+                LIW = (BlasInt)iwork.size();
+  BlasInt found = 0, info = 0;
+  const double vl = 0.0, vu = 0.0, tol = kProjEigTol;
+  if (kept > 0)
+    lapack::dsyevr("V", "I", "U", &N, pw->Wwork, &N, &vl, &vu, &il, &iu, &tol, &found, pw->evals,
+                   pw->evecs, &N, isuppz.data(), work.data(), &LW, iwork.data(), &LIW, &info);
+  scale_and_finish(n, pw, S, X, (int)found);
+}
+
 }  // namespace
 
 
@@ -112,8 +131,10 @@ int main(int argc, char** argv) {
   // OZMIREL_CROSSOVER_SKIP: route names left out (the windowed and full ones always run)
   const char* skip = std::getenv("OZMIREL_CROSSOVER_SKIP");
   bool run[kWays];
+  const std::string skip_list = std::string(",") + (skip ? skip : "") + ",";
   for (int w = 0; w < kWays; ++w)
-    run[w] = w == kWindow || w == kFull || !skip || !std::strstr(skip, kWayNames[w]);
+    run[w] = w == kWindow || w == kFull ||
+             skip_list.find("," + std::string(kWayNames[w]) + ",") == std::string::npos;
   std::printf("file,n,threads,share,kept,route,seconds,ratio_dsyevd,s_diff\n");
   for (int a = 3; a < argc; ++a) {
     int n = 0;
@@ -156,6 +177,8 @@ int main(int argc, char** argv) {
       }
       M = W0;
       for (int i = 0; i < n; ++i) M[i + (size_t)n * i] -= sigma;
+      int in_window = 0;  // the largest ones, the side the index routes ask for
+      for (int i = 0; i < n; ++i) in_window += lam[i] - sigma > kProjWindowLow;
       std::vector<std::vector<double>> t(kWays);
       int kept = 0;
       double diff[kWays] = {0};
@@ -201,6 +224,12 @@ int main(int argc, char** argv) {
               break;
             case kDsyevr:
               dsyevr_route(n, &pw, S.data(), X.data(), rwork, riwork, isuppz);
+              break;
+            case kMrrrIndex:
+              proj_mrrr_route(n, n * n, 1.0, S.data(), X.data(), 1.6, &pw);
+              break;
+            case kDsyevrIndex:
+              dsyevr_index_route(n, in_window, &pw, S.data(), X.data(), rwork, riwork, isuppz);
               break;
             case kBlock:
               if (!proj_block_route(n, n * n, 1.0, S.data(), X.data(), 1.6, &pw))

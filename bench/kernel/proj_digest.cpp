@@ -1,6 +1,6 @@
 // Bit-exact fingerprints of whole solves, one per projection route.
 //
-//   ozmirel_proj_digest [N [ROUTES]]
+//   ozmirel_proj_digest [N [ROUTES [rec]]]
 //
 // Solves theta and theta-plus of seeded G(N, 0.5) and G(N, 0.1) graphs (N
 // default 240) with each value of the option proj in ROUTES (default 0123),
@@ -8,7 +8,10 @@
 // hash of the bits of X, S, y (and Z) with the iteration count. Two builds that
 // print the same lines computed the same iterates bit for bit (a later iterate
 // depends on every earlier one): changes of the projection's code are checked
-// this way, by running the tool before and after on the same machine. Links the
+// this way, by running the tool before and after on the same machine. With
+// "rec" the solves take the front door's recommended set instead (rho 1,
+// Anderson with memory 5, bound_tol = ftol = 1e-6: the state in Wwork and the
+// bound on the projection's buffers). Links the
 // core with the benchmarks' host binding (bench_host.cpp).
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +43,7 @@ uint64_t fnv(uint64_t h, const double* v, size_t len) {
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 240;
   const char* routes = argc > 2 ? argv[2] : "0123";  // values of proj to run
+  const bool recommended = argc > 3 && std::strcmp(argv[3], "rec") == 0;
   for (double p : {0.5, 0.1}) {
     int m = 0;
     const std::vector<double> E = bench_gnp_edges(n, p, 7, &m);
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
           o.rmu = 0.5;
           o.accel = 1;
           o.accel_mem = 5;
+          if (recommended) {
+            bench_theta_recommended(&o);
+            o.proj = route;
+            o.mxitr = cap;
+          }
           SolveInfo info;
           if (plus)
             thetaplus_solve(n, m, E.data(), &o, X.data(), S.data(), y.data(), Z.data(), &info);

@@ -1,17 +1,18 @@
 // Iteration times of a theta solve against one dsyevd of the same order.
 //
-//   ozmirel_proj_itertime N PROJ CAP [BOUND_TOL [SEED]]
+//   ozmirel_proj_itertime N PROJ CAP [BOUND_TOL [SEED [P]]]
 //
-// Solves theta of a seeded G(N, 0.5) with the front door's recommended set
+// Solves theta of a seeded G(N, P) (P default 0.5) with the front door's recommended set
 // (accel 1 with memory 5, rho 1, bound_tol = ftol = 1e-6; BOUND_TOL 0 leaves
 // the bound checks out) and the option proj PROJ, capped at CAP iterations.
 // The host binding calls back at each interrupt poll (once per iteration), so
 // every iteration is timed on its own.
 // One dsyevd (all eigenpairs) of a random symmetric matrix of order N is timed
 // three times before and three times after. Times are process CPU seconds (with
-// several BLAS threads they add up the threads). One CSV row: n, BLAS threads,
-// proj, iterations, dsyevd median s, iteration mean / median / largest s, and
-// the largest and the mean over one dsyevd. The iteration times go to stderr.
+// several BLAS threads they add up the threads), or wall seconds when the
+// environment variable OZMIREL_ITERTIME_WALL is set. One CSV row: n, BLAS threads,
+// proj, iterations, dsyevd median s, iteration mean / median / largest s, the
+// largest and the mean over one dsyevd, and P. The iteration times go to stderr.
 #include <time.h>
 
 #include <algorithm>
@@ -28,10 +29,12 @@
 #include "matlab/blas_threads.h"
 
 namespace {
-// Process CPU time: on one BLAS thread of a loaded machine the steadier measure.
+// Process CPU time: on one BLAS thread of a loaded machine the steadier measure;
+// wall time with OZMIREL_ITERTIME_WALL set (several BLAS threads).
 double now() {
+  static const bool wall = std::getenv("OZMIREL_ITERTIME_WALL") != nullptr;
   timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(wall ? CLOCK_MONOTONIC : CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec + 1e-9 * ts.tv_nsec;
 }
 std::vector<double> g_polls;
@@ -48,8 +51,9 @@ int main(int argc, char** argv) {
   const int n = std::atoi(argv[1]), proj = std::atoi(argv[2]), cap = std::atoi(argv[3]);
   const double bound_tol = argc > 4 ? std::atof(argv[4]) : 1e-6;
   const unsigned seed = argc > 5 ? (unsigned)std::atoi(argv[5]) : 1;
+  const double density = argc > 6 ? std::atof(argv[6]) : 0.5;
   int m = 0;
-  const std::vector<double> E = bench_gnp_edges(n, 0.5, seed, &m);
+  const std::vector<double> E = bench_gnp_edges(n, density, seed, &m);
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const size_t nn = (size_t)n * n;
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
   }
   mean /= it.empty() ? 1 : it.size();
   const int threads = ozmirel_blas_thread_count();
-  std::printf("%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f\n", n, threads, proj, info.itr, d, mean,
-              median(it), mx, mx / d, mean / d);
+  std::printf("%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f,%g\n", n, threads, proj, info.itr, d,
+              mean, median(it), mx, mx / d, mean / d, density);
   return 0;
 }

@@ -1,6 +1,6 @@
 function r = bench_peer(peer, file, limit, threads)
 %BENCH_PEER  Runs an interior-point peer on an SDPA file under a time limit.
-%   r = bench_peer('csdp' | 'sdpa', file, limit_seconds, threads)
+%   r = bench_peer('csdp' | 'sdpa' | 'dsdp5', file, limit_seconds, threads)
 %   r.seconds  wall time of the process (the limit when it was stopped)
 %   r.obj      mean of the peer's primal and dual objective in the sense
 %              max <F0, X> of bench_sdpa_write (NaN when none was printed)
@@ -14,6 +14,9 @@ function r = bench_peer(peer, file, limit, threads)
     case 'sdpa'
       cmd = sprintf('%s timeout %d sdpa -ds %s -o %s -numThreads %d > %s.log 2>&1', ...
                     env, limit, file, out, threads, out);
+    case 'dsdp5'
+      cmd = sprintf('%s timeout %d dsdp5 %s -dlogsummary 0 -gaptol 1e-7 > %s 2>&1', ...
+                    env, limit, file, out);
     otherwise
       error('unknown peer %s', peer);
   end
@@ -43,6 +46,17 @@ function r = bench_peer(peer, file, limit, threads)
       t = regexp(txt, 'phase.value\s*=\s*(\w+)', 'tokens', 'once');
       if ! isempty(t) && ! strcmp(t{1}, 'pdOPT'), r.status = t{1}; end
       if exist([out '.log'], 'file'), delete([out '.log']); end
+    case 'dsdp5'
+      % dsdp5 maximises b'y over its dual, the SDPA problem with the sign
+      % turned: its last iteration line holds -<F0, X> twice (P and D).
+      t = regexp(txt, '(?m)^\s*\d+\s+([-+0-9.eE]+)\s+([-+0-9.eE]+)\s', 'tokens');
+      if ! isempty(t)
+        r.pobj = -str2double(t{end}{1});
+        r.dobj = -str2double(t{end}{2});
+      end
+      if isempty(strfind(txt, 'DSDP Converged')) && ! isempty(strfind(txt, 'Infeasible'))
+        r.status = 'infeasible';
+      end
   end
   if rc == 124
     r.status = 'timeout';

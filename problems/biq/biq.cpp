@@ -126,6 +126,12 @@ ProblemOps biq_ops() {
 
 const ProblemOps kBiqOps = biq_ops();
 
+void biq_print_settings(const SolverOpts* opts) {
+  if (opts->record > 9)
+    ozmirel_printf("mxitr: %d, ftol: %3.2e, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts->mxitr,
+                   opts->ftol, opts->mu, opts->rmu, opts->mu_min);
+}
+
 void biq_solve(int n, const double* C, SolverOpts* opts, double* X, double* S, double* y,
                double* Z, SolveInfo* info) {
   BiqCtx b;

@@ -35,6 +35,10 @@ struct BiqCtx {
 
 extern const ProblemOps kBiqOps;
 
+// With opts->record > 9: the settings line(s) the plug-in prints before its
+// iteration lines.
+void biq_print_settings(const SolverOpts* opts);
+
 // One BIQ solve on checked data: C (n*n) the cost matrix; X (n*n, in/out) holds
 // the starting matrix; S, Z (n*n) and y (n) receive the results. Work memory
 // (C_s included) through the host, released before return.

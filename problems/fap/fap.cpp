@@ -213,6 +213,15 @@ ProblemOps fap_ops() {
 
 const ProblemOps kFapOps = fap_ops();
 
+void fap_print_settings(const SolverOpts* opts) {
+  if (opts->record > 9) {
+    ozmirel_printf("mxitr: %d, ftol: %3.2e, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts->mxitr,
+                   opts->ftol, opts->mu, opts->rmu, opts->mu_min);
+    ozmirel_printf("max_itr_stag_lev1: %d,  max_itr_stag_lev2: %d, max_itr_stag_lev3: %d\n",
+                   opts->max_itr_stag_lev1, opts->max_itr_stag_lev2, opts->max_itr_stag_lev3);
+  }
+}
+
 void fap_solve(int n, int mE, int mI, int k, const double* C, const double* pairs,
                SolverOpts* opts, double* X, double* S, double* y, SolveInfo* info) {
   const int nE = mE + mI;

@@ -54,6 +54,10 @@ void build_fap_index(int nE, const double* pairs, int* idx);
 
 extern const ProblemOps kFapOps;
 
+// With opts->record > 9: the settings line(s) the plug-in prints before its
+// iteration lines.
+void fap_print_settings(const SolverOpts* opts);
+
 // One FAP solve on checked data: X (n*n) holds the starting matrix; S (n*n) and
 // y (n + mE + mI) receive the results. Allocates its work through the host.
 void fap_solve(int n, int mE, int mI, int k, const double* C, const double* pairs,

@@ -57,12 +57,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SolverOpts opts;
   read_solver_opts(prhs[8], &opts);
   read_warm_start(prhs[8], n, m, false, &opts);
-  if (opts.record > 9) {
-    mexPrintf("mxitr: %d, ftol: %3.2e, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts.mxitr,
-              opts.ftol, opts.mu, opts.rmu, opts.mu_min);
-    mexPrintf("max_itr_stag_lev1: %d,  max_itr_stag_lev2: %d, max_itr_stag_lev3: %d\n",
-              opts.max_itr_stag_lev1, opts.max_itr_stag_lev2, opts.max_itr_stag_lev3);
-  }
+  fap_print_settings(&opts);
 
   // ---- outputs ----------------------------------------------------------------
   plhs[0] = mex_copy_start_matrix(X0, n);

@@ -1,6 +1,7 @@
 #include "maxcut.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "../../kernel/ozmirel_host.h"
@@ -133,6 +134,24 @@ ProblemOps maxcut_ops() {
 }  // namespace
 
 const ProblemOps kMaxcutOps = maxcut_ops();
+
+const char* check_maxcut_weights(int n, const double* W, char* buf, size_t buflen) {
+  for (long j = 0; j < n; ++j) {
+    if (W[j + n * j] != 0.0) {
+      std::snprintf(buf, buflen,
+                    "W(%ld,%ld) = %g: the diagonal of W must be zero (a loop cuts nothing).", j + 1,
+                    j + 1, W[j + n * j]);
+      return buf;
+    }
+    for (long i = 0; i < j; ++i)
+      if (W[i + n * j] != W[j + n * i]) {
+        std::snprintf(buf, buflen, "W must be symmetric: W(%ld,%ld) = %g but W(%ld,%ld) = %g.",
+                      i + 1, j + 1, W[i + n * j], j + 1, i + 1, W[j + n * i]);
+        return buf;
+      }
+  }
+  return nullptr;
+}
 
 void maxcut_solve(int n, const double* W, SolverOpts* opts, double* X, double* S, double* y,
                   SolveInfo* info) {

@@ -6,6 +6,8 @@
 #ifndef OZMIREL_MAXCUT_H
 #define OZMIREL_MAXCUT_H
 
+#include <cstddef>
+
 #include "../../adm/adm.h"
 
 namespace maxcut {
@@ -28,6 +30,11 @@ struct MaxcutCtx {
 };
 
 extern const ProblemOps kMaxcutOps;
+
+// Checks the weights W (n*n, finite): a zero diagonal and W symmetric entry by
+// entry. Returns null when sound, else a message naming the first fault,
+// written into buf.
+const char* check_maxcut_weights(int n, const double* W, char* buf, size_t buflen);
 
 // One max-cut solve on checked data: W (n*n) the weights; X (n*n, in/out) holds
 // the starting matrix; S (n*n) and y (n) receive the results. Work memory

@@ -26,6 +26,12 @@
 %   bound on the relaxation's minimum, however the solve ended; -info.bound is
 %   a certified upper bound on the maximum cut.
 %
+%   Newton phase (option fields; absent: first-order steps only):
+%     newton        1: where first-order progress is slow (from iteration
+%                   newton_start, default 50), augmented Lagrangian steps with
+%                   y minimised by semismooth Newton-CG; info then gets the
+%                   fields newton_outer, newton_steps and cg_steps
+%
 %   Warm start (option fields; absent: y and S start at zero as always):
 %     y0, S0     an earlier result's y (n entries) and S, as returned
 %     report_mu  1: info.mu is the last mu, the option mu of a later start

@@ -12,10 +12,6 @@ const char* const kMsgSquare = "X0 must be square (it is %ld-by-%ld).";
 const char* const kMsgXEmpty = "X0 must not be empty: its order n must be at least 1.";
 const char* const kMsgXTooLarge =
     "X0 is too large: its order n = %ld, and n*n must not exceed 2147483647.";
-const char* const kMsgSymmetric =
-    "W must be symmetric: W(%ld,%ld) = %g but W(%ld,%ld) = %g.";
-const char* const kMsgDiagonal =
-    "W(%ld,%ld) = %g: the diagonal of W must be zero (a loop cuts nothing).";
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -37,12 +33,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mex_require_size(prhs[1], "W", n, n);
   mex_require_finite(prhs[0], "X0");
   mex_require_finite(prhs[1], "W");
-  for (long j = 0; j < n; ++j) {
-    if (W[j + n * j] != 0.0) mex_fail(kMsgDiagonal, j + 1, j + 1, W[j + n * j]);
-    for (long i = 0; i < j; ++i)
-      if (W[i + n * j] != W[j + n * i])
-        mex_fail(kMsgSymmetric, i + 1, j + 1, W[i + n * j], j + 1, i + 1, W[j + n * i]);
-  }
+  char message[200];
+  if (const char* bad = check_maxcut_weights(n, W, message, sizeof message)) mex_fail("%s", bad);
 
   // ---- options ----------------------------------------------------------------
   SolverOpts opts;

@@ -25,6 +25,12 @@
 %   With opts.bound = 1, info gets an eighth field, bound: a certified lower
 %   bound on min <-J, X>, so -info.bound >= theta(G) however the solve ended.
 %
+%   Newton phase (option fields; absent: first-order steps only):
+%     newton        1: where first-order progress is slow (from iteration
+%                   newton_start, default 50), augmented Lagrangian steps with
+%                   y minimised by semismooth Newton-CG; info then gets the
+%                   fields newton_outer, newton_steps and cg_steps
+%
 %   Warm start (option fields; absent: y, S start at zero as always):
 %     y0, S0      an earlier result's y (m entries) and S as returned (no Z0 here)
 %     report_mu   1: info.mu is the last mu, the option mu of a later start

@@ -27,11 +27,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SolverOpts opts;
   read_solver_opts(prhs[4], &opts);
   read_warm_start(prhs[4], n, m, false, &opts);
-  if (opts.record > 9)
-    mexPrintf(
-        "mxitr: %d, ftol: %3.2e, proj: %2d, subopt: %2d, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e, "
-        "rho: %3.2e\n",
-        opts.mxitr, opts.ftol, opts.proj, 0, opts.mu, opts.rmu, opts.mu_min, opts.rho);
+  theta_print_settings(&opts);
 
   // ---- outputs ----------------------------------------------------------------
   plhs[0] = mex_copy_start_matrix(g.X0, n);

@@ -191,6 +191,14 @@ void theta_family_solve(const ProblemOps* ops, int n, int m, const double* E, So
   ozmirel_free(idx);
 }
 
+void theta_print_settings(const SolverOpts* opts) {
+  if (opts->record > 9)
+    ozmirel_printf(
+        "mxitr: %d, ftol: %3.2e, proj: %2d, subopt: %2d, mu: %3.2e, rmu: %3.2e, mu_min: %3.2e, "
+        "rho: %3.2e\n",
+        opts->mxitr, opts->ftol, opts->proj, 0, opts->mu, opts->rmu, opts->mu_min, opts->rho);
+}
+
 void theta_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,
                  double* y, SolveInfo* info) {
   theta_family_solve(&kThetaOps, n, m, E, opts, X, S, y, nullptr, info);

@@ -66,6 +66,10 @@ ProblemOps theta_ops();
 void theta_family_solve(const ProblemOps* ops, int n, int m, const double* E, SolverOpts* opts,
                         double* X, double* S, double* y, double* Z, SolveInfo* info);
 
+// With opts->record > 9: the settings line(s) the plug-in prints before its
+// iteration lines.
+void theta_print_settings(const SolverOpts* opts);
+
 // One theta solve on checked data: X (n*n) holds the starting matrix; S (n*n)
 // and y (m) receive the results. Allocates its work through the host.
 void theta_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,

@@ -27,9 +27,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   SolverOpts opts;
   read_solver_opts(prhs[4], &opts);
   read_warm_start(prhs[4], n, m, true, &opts);
-  if (opts.record > 9)
-    mexPrintf("mxitr: %d, ftol: %3.2e,  mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts.mxitr,
-              opts.ftol, opts.mu, opts.rmu, opts.mu_min);
+  thetaplus_print_settings(&opts);
 
   // ---- outputs ----------------------------------------------------------------
   plhs[0] = mex_copy_start_matrix(g.X0, n);

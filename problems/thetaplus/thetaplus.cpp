@@ -1,5 +1,7 @@
 #include "thetaplus.h"
 
+#include "../../kernel/ozmirel_host.h"
+
 #include <cmath>
 
 
@@ -40,6 +42,12 @@ ProblemOps thetaplus_ops() {
 }  // namespace
 
 const ProblemOps kThetaPlusOps = thetaplus_ops();
+
+void thetaplus_print_settings(const SolverOpts* opts) {
+  if (opts->record > 9)
+    ozmirel_printf("mxitr: %d, ftol: %3.2e,  mu: %3.2e, rmu: %3.2e, mu_min: %3.2e\n", opts->mxitr,
+                   opts->ftol, opts->mu, opts->rmu, opts->mu_min);
+}
 
 void thetaplus_solve(int n, int m, const double* E, SolverOpts* opts, double* X, double* S,
                      double* y, double* Z, SolveInfo* info) {

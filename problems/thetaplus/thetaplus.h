@@ -19,6 +19,10 @@ void ComputeASZ(int n, int m, const double* S, const double* Z, const int* idx, 
 
 extern const ProblemOps kThetaPlusOps;
 
+// With opts->record > 9: the settings line(s) the plug-in prints before its
+// iteration lines.
+void thetaplus_print_settings(const SolverOpts* opts);
+
 // One theta-plus solve on checked data: E the (m-1)-by-2 edge list (may be null
 // when m = 1); X (n*n, in/out) holds the starting matrix; S, Z (n*n) and y (m)
 // receive the results. Work memory through the host, released before return.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# `make mex` builds the plug-ins and the front door only, and a -j given to
+# `make mex` builds the plug-ins, the front door and the solver program only, and a -j given to
 # make wins over JOBS (no sub-build with a -j of its own).
 #   1. The top Makefile's commands, run with stubs for cmake and ctest that
 #      record their arguments and the MAKEFLAGS they see.
 #   2. The CMake target behind `make mex` in the configured build tree: from
 #      the generated Makefile2, everything it depends on, transitively, is a
-#      plug-in, the front door or the core library.
+#      plug-in, the front door, the core library or the solver program.
 # Usage: check_make_mex.sh <source root> <configured build tree> <work dir>
 set -euo pipefail
 src=$1 bin=$2 work=$3
@@ -54,6 +54,8 @@ done
 for d in $seen; do
   case "$d" in
     */ozmirel_front_door.dir/all|*/ozmirel_core.dir/all|*_mex.dir/all) ;;
+    # the solver program sits beside the plug-ins
+    */ozmirel_solve.dir/all|*/ozmirel_solve_files.dir/all) ;;
     *) echo "make mex also builds $d"; fail=1 ;;
   esac
 done

@@ -79,21 +79,23 @@ Problem random_fap(int n, int k, unsigned long long seed) {
   p.n = n;
   p.k = k;
   p.C.assign((size_t)n * n, 0.0);
-  std::vector<double> listed;
+  std::vector<double> u, v;  // the pairs, 1-based, as the solver program holds them
   auto list = [&](int i, int j) {
-    listed.push_back(1.0 + i + (double)n * j);  // 1-based linear index
+    u.push_back(i + 1.0);
+    v.push_back(j + 1.0);
     const double c = std::floor(10 * g.uniform());
     p.C[i + (size_t)n * j] = c;
     p.C[j + (size_t)n * i] = c;
   };
   for (int t = 0; 2 * t + 1 < n; ++t) list(2 * t, 2 * t + 1);
-  p.mE = (int)listed.size();
+  p.mE = (int)u.size();
   for (int j = 1; j < n; ++j)
     for (int i = 0; i < j; ++i)
       if (!(i % 2 == 0 && j == i + 1) && g.uniform() < 0.4) list(i, j);
-  p.mI = (int)listed.size() - p.mE;
-  p.E = listed;
-  p.nedges = (long)listed.size();
+  p.mI = (int)u.size() - p.mE;
+  p.E = u;
+  p.E.insert(p.E.end(), v.begin(), v.end());
+  p.nedges = (long)u.size();
   return p;
 }
 
@@ -191,9 +193,12 @@ SolveResult serial_solve(const Problem& p, SolverOpts* o) {
     thetaplus_solve(n, m, p.E.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
   else if (p.family == "biq")
     biq_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), Z.data(), &r.info);
-  else if (p.family == "fap")
-    fap_solve(n, p.mE, p.mI, p.k, p.C.data(), p.E.data(), o, X.data(), S.data(), r.y.data(),
+  else if (p.family == "fap") {
+    std::vector<double> linear(p.nedges);  // the plug-in's 1-based linear indices
+    for (long t = 0; t < p.nedges; ++t) linear[t] = p.E[t] + (double)n * (p.E[p.nedges + t] - 1);
+    fap_solve(n, p.mE, p.mI, p.k, p.C.data(), linear.data(), o, X.data(), S.data(), r.y.data(),
               &r.info);
+  }
   else
     maxcut_solve(n, p.C.data(), o, X.data(), S.data(), r.y.data(), &r.info);
   r.X = X;

@@ -79,11 +79,11 @@ TEST(Routes, WindowRouteOfTheOneCallIsOzmirelPROJ) {
   }
 }
 
-// Full and partial routes on W = V and W = -V: the windowed result (to the
+// Full, partial and MRRR routes on W = V and W = -V: the windowed result (to the
 // abstol of dsyevx); the full route on W = V exactly OzmirelPROJFEIG's arithmetic.
 TEST(Routes, FullSpectrumRoutesMatchWindowForEitherSign) {
   const double mu = 0.7, rho = 1.6;
-  for (int route : {kProjFull, kProjPartial}) {
+  for (int route : {kProjFull, kProjPartial, kProjMrrr}) {
     for (int n : {1, 7, 40}) {
       for (int kept : {1, n / 2, n - 2}) {
         if (kept < 0 || kept > n) continue;
@@ -110,6 +110,44 @@ TEST(Routes, FullSpectrumRoutesMatchWindowForEitherSign) {
             EXPECT_EQ(max_upper_diff(n, r.S.data(), S2.data()), 0.0);
             EXPECT_EQ(max_upper_diff(n, r.X.data(), X2.data()), 0.0);
           }
+        }
+      }
+    }
+  }
+}
+
+// Spectra in clusters, as the solves hand in (the eigenvalues a converging
+// iteration leaves in tight groups, exact repeats among them), with values close
+// to 0 on both sides: every route gives the full route's S and X, for either
+// sign of W and for either side the smaller.
+TEST(Routes, EveryRouteMatchesTheFullRouteOnClusteredSpectra) {
+  const double mu = 0.6, rho = 1.6;
+  for (int n : {60, 200}) {
+    for (int kept : {n / 10, n / 3, (2 * n) / 3}) {
+      std::vector<double> w(n);
+      for (int k = 0; k < n; ++k) {
+        if (k < kept) {  // positive: a repeated value, a tight cluster, small ones
+          const int part = 3 * k / kept;
+          w[k] = part == 0 ? 1.0 : part == 1 ? 0.25 + 1e-13 * k : 1e-9 * (1 + k % 4);
+        } else {  // negative: a tight cluster and a repeated small one
+          w[k] = (k - kept) % 2 ? -0.5 - 1e-12 * k : -1e-8;
+        }
+      }
+      const Mat V = matrix_with_spectrum(n, w, 70 + n + kept);
+      const Mat X0 = random_matrix(n, 12);
+      for (int sign : {1, 0}) {
+        Routed full(n, kProjFull, X0);
+        full.pw.posflag = sign;
+        full.project(V, mu, rho);
+        for (int route : {kProjWindow, kProjAuto, kProjFew, kProjPartial, kProjMrrr}) {
+          Routed r(n, route, X0);
+          r.pw.posflag = sign;
+          r.project(V, mu, rho);
+          if (route == kProjPartial || route == kProjMrrr) EXPECT_EQ(r.pw.used, route);
+          EXPECT_LT(max_upper_diff(n, r.S.data(), full.S.data()), 1e-8)
+              << route << " " << n << " " << kept << " " << sign;
+          EXPECT_LT(max_upper_diff(n, r.X.data(), full.X.data()), 1e-8)
+              << route << " " << n << " " << kept << " " << sign;
         }
       }
     }
@@ -193,9 +231,9 @@ TEST(Routes, AutomaticRouteMatchesWindow) {
 }
 
 // The automatic route's choice by kept share: the block where it holds the side
-// and the share is small, the windowed route up to a fifth of n on one thread
-// (less on many), the partial route above; fixed routes stay fixed, and a route
-// whose workspace could not be sized is never taken.
+// and the share is small, the windowed route for a few pairs without the block,
+// the partial route for nearly half; fixed routes stay fixed, and a route whose
+// workspace could not be sized is never taken.
 TEST(Routes, AutomaticPolicyPicksByKeptShare) {
   struct Case {
     int route, threads, kept;
@@ -203,15 +241,22 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
     int want;
   };
   const Case cases[] = {
-      {kProjAuto, 1, 50, true, true, kProjFew},      {kProjAuto, 1, 50, false, true, kProjWindow},
-      {kProjAuto, 1, 150, true, true, kProjWindow},  {kProjAuto, 1, 200, false, true, kProjWindow},
-      {kProjAuto, 1, 201, false, true, kProjPartial}, {kProjAuto, 1, 500, false, true, kProjPartial},
-      {kProjAuto, 8, 120, false, true, kProjWindow}, {kProjAuto, 8, 180, false, true, kProjPartial},
-      {kProjAuto, 1, 500, false, false, kProjWindow}, {kProjPartial, 1, 10, true, true, kProjPartial},
-      {kProjPartial, 1, 10, true, false, kProjWindow}, {kProjFew, 1, 150, true, true, kProjFew},
+      {kProjAuto, 1, 50, true, true, kProjFew},
+      {kProjAuto, 8, 50, true, true, kProjFew},
+      {kProjAuto, 1, 10, false, true, kProjWindow},
+      {kProjAuto, 8, 10, false, true, kProjWindow},
+      {kProjAuto, 1, 450, false, true, kProjPartial},
+      {kProjAuto, 8, 450, false, true, kProjPartial},
+      {kProjAuto, 1, 550, false, true, kProjPartial},
+      {kProjAuto, 1, 10, true, false, kProjFew},
+      {kProjPartial, 1, 10, true, true, kProjPartial},
+      {kProjPartial, 1, 10, true, false, kProjWindow},
+      {kProjFew, 1, 150, true, true, kProjFew},
       {kProjFew, 1, 150, false, true, kProjWindow},
+      {kProjMrrr, 1, 10, true, true, kProjMrrr},
   };
   const int n = 1000;
+  BlasInt supports[1];
   for (const Case& c : cases) {
     ProjWork pw = ProjWork();
     pw.route = c.route;
@@ -222,14 +267,40 @@ TEST(Routes, AutomaticPolicyPicksByKeptShare) {
     pw.qsign = c.block_holds ? 1 : -1;
     pw.nb = 8;
     pw.lwork_dc = c.partial_sized ? 1 : 0;
+    pw.isuppz = c.route == kProjAuto ? nullptr : supports;
     EXPECT_EQ(proj_choose_route(n, &pw), c.want)
         << c.route << " " << c.threads << " " << c.kept << " " << c.block_holds;
   }
 }
 
+// Outside the block's reach the automatic route takes a route no dearer than the
+// windowed and partial routes by the measured costs (the MRRR route only where
+// it is clearly cheaper), and at no share of any order does that cost more than
+// one dsyevd (the full route's cost).
+TEST(Routes, AutomaticPolicyNeverPaysMoreThanOneDsyevd) {
+  BlasInt supports[1];
+  for (int threads : {1, 8})
+    for (int n : {100, 500, 1000, 1500, 2000, 3000, 8000})
+      for (int kept = 0; kept <= n; kept += n / 50) {
+        ProjWork pw = ProjWork();
+        pw.route = kProjAuto;
+        pw.threads = threads;
+        pw.kept_next = kept;
+        pw.posflag = 1;
+        pw.qsign = -1;
+        pw.lwork_dc = 1;
+        pw.isuppz = supports;
+        const int r = proj_choose_route(n, &pw);
+        const double cost = proj_route_cost(r, n, threads, kept);
+        EXPECT_LE(cost, 1.0) << threads << " " << n << " " << kept << " route " << r;
+        for (int other : {kProjWindow, kProjPartial})
+          EXPECT_LE(cost, proj_route_cost(other, n, threads, kept)) << n << " " << kept;
+      }
+}
+
 // Every route reaches theta of C5 (sqrt 5), allocating nothing inside the iteration.
 TEST(Routes, EveryRouteSolvesTheFiveCycleWithoutAllocatingInside) {
-  for (int route : {0, 1, 2, 3, 4}) {
+  for (int route : {0, 1, 2, 3, 4, 5}) {
     long counts[2];
     const int limits[2] = {1, 200};
     for (int t = 0; t < 2; ++t) {

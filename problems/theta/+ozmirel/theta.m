@@ -19,7 +19,9 @@ function [value, res] = theta(G, varargin)
 %         start (an earlier res of ozmirel.theta for a graph on the same
 %         vertices: the solve starts from its X, y, S and last mu; a re-solve
 %         stops within a few iterations, a graph with other edges keeps X
-%         and S and rebuilds y)
+%         and S and rebuilds y), mpi (P > 0: the same solve in the solver
+%         program ozmirel_solve, under mpirun -np P when P > 1 or a hostfile
+%         is given; README, "The solver program") and hostfile (mpirun's)
 %
 %   value  approximates theta(G): minus the primal objective of ozmirel_theta.
 %          It is not certified and may lie on either side of theta(G): at

@@ -1,0 +1,382 @@
+#include "newton.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "adm_core.h"
+#include "../kernel/ozmirel_host.h"
+#include "../kernel/ozmirel_util.h"
+
+namespace {
+
+const int kMaxNewtonSteps = 30;   // per augmented Lagrangian step
+const int kMaxCgSteps = 200;      // per Newton step
+const int kMaxHalvings = 12;      // per line search (each halving costs an eigen-decomposition)
+const double kArmijo = 1e-4;
+
+double seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+
+double dot(int m, const double* a, const double* b) {
+  double s = 0.0;
+  for (int i = 0; i < m; ++i) s += a[i] * b[i];
+  return s;
+}
+
+double norm2(int m, const double* a) { return std::sqrt(dot(m, a, a)); }
+
+// The side of the spectrum J is applied on: the positive eigenvalues (first
+// index n - npos) when they are the fewer, else the nonpositive ones (from 0).
+void side_of(const NewtonWork* w, int* s0, int* s, bool* positive) {
+  const int n = w->n, r = w->npos;
+  *positive = r <= n - r;
+  *s0 = *positive ? n - r : 0;
+  *s = *positive ? r : n - r;
+}
+
+// out (on the pattern of w, in ATd) = sum over the side's columns c of
+// coef_c Q_ic Q_jc; coef_c = |lam_c| (the projection of the side).
+void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
+  const int n = w->n;
+  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
+  for (int c = s0; c < s0 + s; ++c) {
+    const double* q = w->Q + (long)n * c;
+    const double a = std::fabs(w->lam[c]);
+    for (long k = 0; k < w->nnz; ++k) {
+      const int i = w->pi[k], j = w->pj[k];
+      w->ATd[i + (long)n * j] += a * q[i] * q[j];
+    }
+  }
+}
+
+// v (m, out) = A(J(A^T(d))) by the low-rank form on the pattern.
+void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d, double* v) {
+  const int n = w->n, m = w->m;
+  int s0, s;
+  bool positive;
+  side_of(w, &s0, &s, &positive);
+  if (s == 0) {  // J = 0 (no positive eigenvalue) or J = I (no nonpositive one)
+    for (int i = 0; i < m; ++i) v[i] = positive ? 0.0 : d[i];
+    return;
+  }
+  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
+  ops->compute_ATy(ctx, d, w->ATd);
+  double* T = w->work;                 // n*s: H Qs, then G
+  double* U = w->work + (long)n * s;   // n*s: Q' H Qs, weighted
+  zeros(n * s, T);
+  for (int c = 0; c < s; ++c) {
+    const double* q = w->Q + (long)n * (s0 + c);
+    double* t = T + (long)n * c;
+    for (long k = 0; k < w->nnz; ++k) {
+      const int i = w->pi[k], j = w->pj[k];
+      const double h = w->ATd[i + (long)n * j];
+      t[i] += h * q[j];
+      if (i != j) t[j] += h * q[i];
+    }
+  }
+  const BlasInt N = n, Sn = s;
+  const double one = 1.0, zero = 0.0;
+  blas::dgemm("T", "N", &N, &Sn, &N, &one, w->Q, &N, T, &N, &zero, U, &N);
+  // Omega on the side-by-side block 1 (halved: G Qs' + Qs G' counts it twice),
+  // across |lam_c| / |lam_c - lam_i|, 0 on the other side's own block
+  for (int c = 0; c < s; ++c) {
+    const double lc = w->lam[s0 + c];
+    double* u = U + (long)n * c;
+    for (int i = 0; i < n; ++i) {
+      if (i >= s0 && i < s0 + s)
+        u[i] *= 0.5;
+      else
+        u[i] *= std::fabs(lc) / std::fabs(lc - w->lam[i]);
+    }
+  }
+  blas::dgemm("N", "N", &N, &Sn, &N, &one, w->Q, &N, U, &N, &zero, T, &N);  // G
+  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
+  for (int c = 0; c < s; ++c) {
+    const double* q = w->Q + (long)n * (s0 + c);
+    const double* g = T + (long)n * c;
+    for (long k = 0; k < w->nnz; ++k) {
+      const int i = w->pi[k], j = w->pj[k];
+      w->ATd[i + (long)n * j] += g[i] * q[j] + q[i] * g[j];
+    }
+  }
+  ops->primal_residual(ctx, w->ATd, v);
+  for (int i = 0; i < m; ++i) v[i] += w->b[i];   // A(K(H))
+  if (!positive)
+    for (int i = 0; i < m; ++i) v[i] = d[i] - v[i];   // J = I - K, A A^T = I
+}
+
+// grad (m, out) = A(Pi_+(W)) / mu - b from the decomposition in w.
+void gradient(NewtonWork* w, const ProblemOps* ops, void* ctx, double mu) {
+  const int n = w->n;
+  int s0, s;
+  bool positive;
+  side_of(w, &s0, &s, &positive);
+  side_projection_on_pattern(w, s0, s);
+  if (!positive)  // Pi_+(W) = W + Pi_+(-W)
+    for (long k = 0; k < w->nnz; ++k) {
+      const long p = w->pi[k] + (long)n * w->pj[k];
+      w->ATd[p] += w->W[p];
+    }
+  ops->primal_residual(ctx, w->ATd, w->grad);  // A(P) - b
+  for (int i = 0; i < w->m; ++i) w->grad[i] = (w->grad[i] + w->b[i]) / mu - w->b[i];
+}
+
+// Conjugate gradients on (A J A^T + eps I) d = rhs from d = 0; returns the steps.
+int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* rhs,
+                        double eps, double tol) {
+  const int m = w->m;
+  for (int i = 0; i < m; ++i) {
+    w->d[i] = 0.0;
+    w->res[i] = rhs[i];
+    w->p[i] = rhs[i];
+  }
+  double rr = dot(m, w->res, w->res);
+  const double stop = tol * tol * rr;
+  int k = 0;
+  const double t0 = seconds();
+  while (k < kMaxCgSteps && rr > stop) {
+    apply_AJAt(w, ops, ctx, w->p, w->Ap);
+    for (int i = 0; i < m; ++i) w->Ap[i] += eps * w->p[i];
+    const double pAp = dot(m, w->p, w->Ap);
+    ++k;
+    if (!(pAp > 0)) break;
+    const double alpha = rr / pAp;
+    for (int i = 0; i < m; ++i) {
+      w->d[i] += alpha * w->p[i];
+      w->res[i] -= alpha * w->Ap[i];
+    }
+    const double rr_new = dot(m, w->res, w->res);
+    const double beta = rr_new / rr;
+    rr = rr_new;
+    for (int i = 0; i < m; ++i) w->p[i] = w->res[i] + beta * w->p[i];
+  }
+  w->cg_seconds += seconds() - t0;
+  return k;
+}
+
+}  // namespace
+
+void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m) {
+  const long nn = (long)n * n;
+  w->n = n;
+  w->m = m;
+  w->ATd = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  w->W = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  w->Q = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  w->lam = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  w->b = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  double** vecs[6] = {&w->yt, &w->grad, &w->d, &w->res, &w->p, &w->Ap};
+  for (double** v : vecs) *v = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  // dsyevd's workspace: 1 + 6n + 2n^2 doubles, 3 + 5n integers
+  w->lwork = (BlasInt)(1 + 6 * (long)n + 2 * nn);
+  w->liwork = (BlasInt)(3 + 5 * (long)n);
+  w->work = (double*)ozmirel_calloc((size_t)w->lwork, sizeof(double));
+  w->iwork = (BlasInt*)ozmirel_calloc((size_t)w->liwork, sizeof(BlasInt));
+  // b = -A(0)
+  ops->primal_residual(ctx, w->ATd, w->b);
+  for (int i = 0; i < m; ++i) w->b[i] = -w->b[i];
+  // the pattern of A^T: the entries a generic y makes nonzero
+  for (int i = 0; i < m; ++i) w->yt[i] = 1.0 + std::fmod(0.6180339887498949 * (i + 1), 1.0);
+  ops->compute_ATy(ctx, w->yt, w->ATd);
+  long count = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) count += w->ATd[i + (long)n * j] != 0.0;
+  w->nnz = count;
+  w->pi = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
+  w->pj = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
+  count = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i)
+      if (w->ATd[i + (long)n * j] != 0.0) {
+        w->pi[count] = i;
+        w->pj[count] = j;
+        ++count;
+      }
+  zeros((int)nn, w->ATd);
+  w->npos = 0;
+  w->phi = 0.0;
+  w->eig_seconds = w->cg_seconds = 0.0;
+}
+
+void newton_free(NewtonWork* w) {
+  ozmirel_free(w->pi);
+  ozmirel_free(w->pj);
+  ozmirel_free(w->iwork);
+  ozmirel_free(w->work);
+  double* vecs[6] = {w->yt, w->grad, w->d, w->res, w->p, w->Ap};
+  for (double* v : vecs) ozmirel_free(v);
+  ozmirel_free(w->b);
+  ozmirel_free(w->lam);
+  ozmirel_free(w->Q);
+  ozmirel_free(w->W);
+  ozmirel_free(w->ATd);
+}
+
+bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,
+                     const double* X, const double* y) {
+  const int n = w->n;
+  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
+  ops->compute_ATy(ctx, y, w->ATd);
+  form_W(n, C, w->ATd, nullptr, mu, X, w->W, w->Q, 0);  // W = A^T(y) + mu X - C_s
+  const BlasInt N = n;
+  BlasInt info = 0;
+  const double t0 = seconds();
+  lapack::dsyevd("V", "U", &N, w->Q, &N, w->lam, w->work, &w->lwork, w->iwork, &w->liwork,
+                 &info);
+  w->eig_seconds += seconds() - t0;
+  if (info != 0) return false;
+  int r = 0;
+  double sq = 0.0;
+  for (int i = 0; i < n; ++i)
+    if (w->lam[i] > 0) {
+      ++r;
+      sq += w->lam[i] * w->lam[i];
+    }
+  w->npos = r;
+  w->phi = -dot(w->m, w->b, y) + sq / (2 * mu);
+  gradient(w, ops, ctx, mu);
+  return std::isfinite(w->phi);
+}
+
+void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
+                          double* v) {
+  apply_AJAt(w, ops, ctx, d, v);
+}
+
+namespace {
+
+// S = Pi_+(-W) and X = Pi_+(W) / mu (upper triangles) from the decomposition:
+// one dsyrk on the smaller side, the other matrix by W = Pi_+(W) - Pi_+(-W).
+void primal_dual_from_eig(NewtonWork* w, double mu, double* S, double* X) {
+  const int n = w->n;
+  int s0, s;
+  bool positive;
+  side_of(w, &s0, &s, &positive);
+  double* B = w->work;  // n*s: the side's vectors times sqrt(|lam|)
+  for (int c = 0; c < s; ++c) {
+    const double a = std::sqrt(std::fabs(w->lam[s0 + c]));
+    const double* q = w->Q + (long)n * (s0 + c);
+    double* bc = B + (long)n * c;
+    for (int i = 0; i < n; ++i) bc[i] = a * q[i];
+  }
+  double* side = positive ? X : S;  // Pi_+(W) or Pi_+(-W)
+  const BlasInt N = n, Sn = s;
+  const double one = 1.0, zero = 0.0;
+  if (s > 0)
+    blas::dsyrk("U", "N", &N, &Sn, &one, B, &N, &zero, side, &N);
+  else
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) side[i + (long)n * j] = 0.0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
+      const long k = i + (long)n * j;
+      if (positive) {
+        S[k] = X[k] - w->W[k];
+        X[k] /= mu;
+      } else {
+        X[k] = (w->W[k] + S[k]) / mu;
+      }
+    }
+}
+
+}  // namespace
+
+bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double nb,
+                     double mu, double gtol, int record, long long itr, const SolveGuard* guard,
+                     SolveExit* stop, double* y, double* ATy, double* S, double* X, int* neig,
+                     NewtonCounts* counts) {
+  const int m = w->m;
+  w->eig_seconds = w->cg_seconds = 0.0;
+  for (int i = 0; i < m; ++i) w->yt[i] = y[i];
+  if (!newton_evaluate(w, ops, ctx, C, mu, X, w->yt)) return false;
+  int steps = 0, cg = 0, halvings = 0;
+  double gnorm = norm2(m, w->grad);
+  bool stuck = false;
+  // y + alpha d is formed in res (the CG residual is not needed after the solve)
+  while (gnorm / nb > gtol && steps < kMaxNewtonSteps && !stuck) {
+    if (solve_guard_stop(guard, stop)) break;
+    // the right side -mu grad takes grad's place (the next evaluation refills it)
+    double* rhs = w->grad;
+    for (int i = 0; i < m; ++i) rhs[i] *= -mu;
+    const double rn = mu * gnorm;
+    const double eps = std::fmax(1e-10, std::fmin(1e-3, rn));
+    // relative residual of the solve: the forcing term min(0.1, sqrt(rn)), but
+    // no finer than a tenth of the gradient the inner solve aims at
+    const double tol = std::fmax(std::fmin(0.1, std::sqrt(rn)), 0.1 * mu * gtol * nb / rn);
+    cg += solve_newton_system(w, ops, ctx, rhs, eps, tol);
+    ++steps;
+    const double slope = -dot(m, rhs, w->d) / mu;  // grad'd
+    const double phi0 = w->phi;
+    double alpha = 1.0;
+    bool accepted = false;
+    for (int h = 0; h <= kMaxHalvings; ++h) {
+      for (int i = 0; i < m; ++i) w->res[i] = w->yt[i] + alpha * w->d[i];
+      const bool ok = newton_evaluate(w, ops, ctx, C, mu, X, w->res);
+      if (ok && w->phi <= phi0 + kArmijo * alpha * slope) {
+        accepted = true;
+        break;
+      }
+      ++halvings;
+      alpha *= 0.5;
+    }
+    if (accepted) {
+      for (int i = 0; i < m; ++i) w->yt[i] = w->res[i];
+      gnorm = norm2(m, w->grad);
+    } else {
+      stuck = true;  // back to the last accepted y
+      if (!newton_evaluate(w, ops, ctx, C, mu, X, w->yt)) return false;
+      gnorm = norm2(m, w->grad);
+    }
+    if (!(slope < 0)) stuck = true;
+  }
+  for (int i = 0; i < m; ++i) y[i] = w->yt[i];
+  ops->compute_ATy(ctx, y, ATy);
+  primal_dual_from_eig(w, mu, S, X);
+  *neig = w->npos;
+  counts->outer += 1;
+  counts->steps += steps;
+  counts->cg += cg;
+  if (record > 0)
+    ozmirel_printf("newton: %4lld  mu %3.2e  steps %2d  cg %4d  halvings %2d  positive %d  "
+                   "|grad| %3.2e  eig %.2fs  cg %.2fs%s\n",
+                   itr, mu, steps, cg, halvings, w->npos, gnorm / nb, w->eig_seconds, w->cg_seconds,
+                   stuck ? "  (stuck)" : "");
+  return true;
+}
+
+void newton_jacobian_dense(const NewtonWork* w, const double* H, double* out) {
+  const int n = w->n;
+  const long nn = (long)n * n;
+  // M = Q' H Q (H symmetrised from its upper triangle), Omega o M, Q M Q'
+  double* Hf = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  double* T = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  double* M = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) Hf[i + (long)n * j] = Hf[j + (long)n * i] = H[i + (long)n * j];
+  const BlasInt N = n;
+  const double one = 1.0, zero = 0.0;
+  blas::dgemm("N", "N", &N, &N, &N, &one, Hf, &N, w->Q, &N, &zero, T, &N);
+  blas::dgemm("T", "N", &N, &N, &N, &one, w->Q, &N, T, &N, &zero, M, &N);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const double li = w->lam[i], lj = w->lam[j];
+      double om;
+      if (li > 0 && lj > 0)
+        om = 1.0;
+      else if (li <= 0 && lj <= 0)
+        om = 0.0;
+      else
+        om = li > 0 ? li / (li - lj) : lj / (lj - li);
+      M[i + (long)n * j] *= om;
+    }
+  blas::dgemm("N", "T", &N, &N, &N, &one, M, &N, w->Q, &N, &zero, T, &N);
+  blas::dgemm("N", "N", &N, &N, &N, &one, w->Q, &N, T, &N, &zero, Hf, &N);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) out[i + (long)n * j] = Hf[i + (long)n * j];
+  ozmirel_free(M);
+  ozmirel_free(T);
+  ozmirel_free(Hf);
+}

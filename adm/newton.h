@@ -1,0 +1,82 @@
+// Semismooth Newton phase of the iteration (option newton): one augmented
+// Lagrangian step with the dual variable minimised by Newton-CG instead of one
+// alternating pass.
+//
+// With X (and mu) fixed, W(y) = A^T(y) - C_s + mu X and
+//   phi(y) = -b'y + ||Pi_+(W(y))||_F^2 / (2 mu),
+// whose gradient is A(X_new) - b with X_new = Pi_+(W) / mu and whose
+// generalized Hessian is A J A^T / mu, J the generalized Jacobian of Pi_+ at W:
+// J(H) = Q (Omega o Q'HQ) Q' over the eigenvectors Q of W, Omega 1 on pairs of
+// positive eigenvalues, 0 on pairs of nonpositive ones, lam_i / (lam_i - lam_j)
+// for lam_i > 0 >= lam_j. Each Newton step solves (A J A^T + eps I) d = -mu grad
+// by conjugate gradients (A A^T = I), then an Armijo search on phi; after the
+// inner solve S = Pi_+(-W) and X = X_new, the plain multiplier step (rho 1).
+// J is applied in low-rank form on the smaller side of the spectrum (on the
+// nonpositive side through J = I - J'), and only on the entries A reads.
+//
+// Families without a multiplier Z of X >= 0 and without a correction of y
+// (theta, max-cut); the caller keeps the others on the first-order step.
+// Every buffer is taken by newton_alloc; nothing here allocates afterwards.
+#ifndef OZMIREL_NEWTON_H
+#define OZMIREL_NEWTON_H
+
+#include "adm.h"
+#include "solve_guard.h"
+#include "../kernel/ozmirel_lapack.h"
+
+struct NewtonWork {
+  int n, m;
+  long nnz;        // upper-triangle entries A^T can make nonzero
+  int *pi, *pj;    // their rows and columns, i <= j
+  double* b;       // m: right side of A(X) = b
+  double* ATd;     // n*n: A^T of a vector, or a matrix on the pattern (upper)
+  double* W;       // n*n: W at the last evaluated y (upper)
+  double* Q;       // n*n: its eigenvectors, eigenvalues ascending in lam
+  double* lam;     // n
+  double* work;    // dsyevd's workspace; n*n of it also serves the CG products
+  BlasInt lwork, liwork;
+  BlasInt* iwork;
+  double *yt, *grad, *d, *res, *p, *Ap;  // m each
+  int npos;        // positive eigenvalues of W
+  double phi;      // phi at the last evaluated y
+  double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
+};
+
+// Totals of one solve, for the info fields.
+struct NewtonCounts {
+  int outer;  // augmented Lagrangian steps made by Newton
+  int steps;  // Newton steps
+  int cg;     // conjugate gradient steps
+};
+
+// Buffers for order n and m rows; finds the pattern of A^T and b = -r(0)
+// through the hooks (after the family's setup).
+void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m);
+void newton_free(NewtonWork* w);
+
+// One augmented Lagrangian step at fixed X and mu: minimises phi from y until
+// ||grad|| / nb <= gtol (or the step budget is spent, or the line search
+// fails), then writes y (m), ATy (n*n, pattern entries), S and X (n*n, upper).
+// C: the scaled cost. Returns false and leaves y, ATy, S, X untouched when the
+// eigen-solver fails or phi is not finite at the start. *neig (out): positive
+// eigenvalues of the final W. record > 0 prints one "newton:" line. Before
+// each Newton step the guard (not null) is polled (the interrupt, max_time): when it
+// says stop, the step ends at the last accepted y and *stop (in/out, else
+// untouched) gets the guard's exit.
+bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double nb,
+                     double mu, double gtol, int record, long long itr, const SolveGuard* guard,
+                     SolveExit* stop, double* y, double* ATy, double* S, double* X, int* neig,
+                     NewtonCounts* counts);
+
+// Unit tests: out (n*n, upper) = J(H) for W's decomposition in w (after an
+// evaluation), H (n*n, upper) any symmetric matrix, by the dense formula.
+void newton_jacobian_dense(const NewtonWork* w, const double* H, double* out);
+// v (m, out) = A J A^T d (d, m) at the last evaluation's W.
+void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
+                          double* v);
+// Evaluates phi, its gradient (w->grad) and the decomposition at y (m) for fixed X and mu; false when
+// the eigen-solver fails.
+bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,
+                     const double* X, const double* y);
+
+#endif

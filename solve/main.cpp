@@ -1,0 +1,104 @@
+// ozmirel_solve: one SDP relaxation from a problem file to a result file, by
+// the same solve as the plug-ins, without Octave or MATLAB (--help says how).
+// Built with MPI, it runs under mpirun: every rank reads the files, a world
+// of one process takes the one-process path, a larger one the distributed
+// solve (dist/dist_solve.h); rank 0 prints and writes the result. Without a
+// launcher it does not start MPI at all.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#if defined(OZMIREL_WITH_MPI)
+#include <mpi.h>
+#endif
+
+#include "../dist/dist_solve.h"
+#include "program_args.h"
+#include "program_host.h"
+#include "readers.h"
+#include "result_file.h"
+#include "run_solve.h"
+
+namespace {
+
+// The world size an MPI launcher (mpirun, mpiexec, srun) announces to the
+// processes it starts, 0 when none started this one.
+long launcher_world_size() {
+  for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE", "PMIX_SIZE", "MPI_LOCALNRANKS"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return std::strtol(v, nullptr, 10);
+  }
+  const char* rank = std::getenv("PMIX_RANK");
+  return rank && *rank ? 1 : 0;
+}
+
+#if defined(OZMIREL_WITH_MPI)
+void abort_world(int status) { MPI_Abort(MPI_COMM_WORLD, status); }
+#endif
+
+void fail_with(const std::string& message) { program_fail(message.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rank = 0, size = 1;
+  // Started without a launcher, the program is a world of one and skips
+  // MPI's start (a singleton MPI_Init costs about half a second).
+  const bool launched = launcher_world_size() > 0;
+#if defined(OZMIREL_WITH_MPI)
+  if (launched) {
+    MPI_Init(&argc, &argv);
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+    program_host_set_rank(rank == 0, size > 1 ? abort_world : nullptr);
+  }
+#else
+  // Processes a launcher started in a build without MPI would each solve
+  // alone and write the same file: refuse a world of more than one.
+  if (launched && launcher_world_size() > 1)
+    program_fail("this build has no MPI: run it as one process (without mpirun -np > 1).");
+#endif
+
+  ProgramArgs a;
+  std::string error;
+  if (!parse_program_args(argc, argv, &a, &error)) fail_with(error);
+  if (a.help) {
+    if (rank == 0) std::fputs(program_usage(), stdout);
+#if defined(OZMIREL_WITH_MPI)
+    if (launched) MPI_Finalize();
+#endif
+    return 0;
+  }
+
+  // ---- the problem and the start, on every rank --------------------------------
+  Problem p;
+  if (!read_problem_file(a.family, a.problem_file, a.lifted, &p, &error)) fail_with(error);
+  StartFile start;
+  if (!a.start_file.empty()) {
+    if (!read_start_file(a.start_file, &start, &error)) fail_with(error);
+    if (!apply_start(start, a.mu_given, &p, &a.opts, &error)) fail_with(error);
+  }
+  if (!check_problem(p, &error)) fail_with(error);
+  if (a.want_Z && !problem_has_Z(p.family))
+    fail_with("--Z: family " + p.family + " has no Z.");
+
+  // ---- solve ---------------------------------------------------------------------
+  program_host_catch_interrupt();
+  SolveResult result;
+  if (size > 1) {
+    dist_solve(p, &a.opts, a.want_X, &result);
+    result.mu = a.opts.mu;
+  } else {
+    run_solve(p, &a.opts, &result);
+  }
+
+  // ---- result --------------------------------------------------------------------
+  if (rank == 0 &&
+      !write_result_file(a.result_file, p, result, a.want_X, a.want_S, a.want_Z,
+                         a.opts.report_mu != 0, &error))
+    fail_with(error);
+#if defined(OZMIREL_WITH_MPI)
+  if (launched) MPI_Finalize();
+#endif
+  return 0;
+}

@@ -1,0 +1,36 @@
+// The problem files of the solver program, one format per family:
+//   theta, thetaplus  DIMACS graph ('c' comments, 'p edge n m', 'e u v')
+//   biq               BiqMac ('n m', then m lines 'i j w'): the cost of
+//                     min x'Qx over x in {0,1}^n, lifted to order n + 1 as
+//                     ozmirel.biq lifts it; or, read lifted, the plug-in's
+//                     cost C itself (order n)
+//   maxcut            rudy / G-set ('n m', then m lines 'i j w'), no loops
+//   fap               'c' comments, 'p fap n k', 'e u v' (equality pairs),
+//                     'i u v' (inequality pairs), 'w i j c' (cost entries)
+// Each reader checks what the front door's readers check and fails with a
+// message naming the file, the line and the fault. Nothing here ends the
+// program: a reader returns false and the message.
+#ifndef OZMIREL_SOLVE_READERS_H
+#define OZMIREL_SOLVE_READERS_H
+
+#include <string>
+
+#include "problem.h"
+
+// True for the five family names.
+bool known_family(const std::string& family);
+
+// Fills p (family, n, E, nedges, C, mE, mI, k, X0: the standard start) from
+// the text of a problem file called name. lifted (biq only): the file holds
+// the plug-in's cost C of order n, not Q. Returns false with *error set.
+bool parse_problem_text(const std::string& family, const std::string& text,
+                        const std::string& name, bool lifted, Problem* p, std::string* error);
+
+// The same from the file at path (its name in messages).
+bool read_problem_file(const std::string& family, const std::string& path, bool lifted,
+                       Problem* p, std::string* error);
+
+// The bytes of the file at path, a leading UTF-8 byte-order mark dropped.
+bool read_text_file(const std::string& path, std::string* text, std::string* error);
+
+#endif

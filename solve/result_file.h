@@ -1,0 +1,48 @@
+// The solver program's result file, and the start file it reads back (a
+// result file with X, written by the program or the front door):
+//   ozmirel_solve_result 1
+//   family theta
+//   n 5
+//   m 6
+//   exit optimal
+//   value 2.2360679...        (the family's value: -pobj for theta, thetaplus
+//                              and maxcut, pobj for biq and fap)
+//   value_bound 2.2360679...  (with --bound 1: the certified bound on value,
+//                              -bound or bound alike)
+//   pobj -2.2360679...        (and dobj, gap, pinf, dinf: %.17g)
+//   itr 57
+//   bound -2.2360679...       (when --bound 1)
+//   bound_met 1               (when bound_tol > 0)
+//   mu 0.5                    (when --report_mu 1)
+//   y 6 1                     (a block: name rows cols, then rows lines of
+//   ...                        cols numbers each)
+//   X 5 5                     (X, S, Z on request)
+//   ...
+//   end
+// Numbers print as %.17g, non-finite ones as NaN, Inf and -Inf.
+#ifndef OZMIREL_RESULT_FILE_H
+#define OZMIREL_RESULT_FILE_H
+
+#include <string>
+#include <vector>
+
+#include "problem.h"
+
+// Writes r for problem p; the blocks X, S, Z only when asked for and held.
+// write_mu: the line mu (report_mu). False with *error set.
+bool write_result_file(const std::string& path, const Problem& p, const SolveResult& r,
+                       bool write_X, bool write_S, bool write_Z, bool write_mu,
+                       std::string* error);
+
+// What a start file holds: its blocks (empty when absent) and mu.
+struct StartFile {
+  std::vector<double> X, S, Z, y;
+  long X_order = 0, S_order = 0, Z_order = 0;
+  bool has_mu = false;
+  double mu = 0;
+};
+
+// Reads the blocks and mu of a result file. False with *error set.
+bool read_start_file(const std::string& path, StartFile* s, std::string* error);
+
+#endif

@@ -1,0 +1,96 @@
+% End-to-end tests of the semismooth Newton phase (option newton = 1) in the
+% solvers without a Z (theta, max-cut): the runs reach the closed-form and
+% reference values with exit "optimal", the phase's counts come in info only
+% with the option, and newton = 0 is the plain iteration exactly.
+
+%!shared plain
+%! % first-order settings under which the phase takes over: no acceleration
+%! plain = ozmirel.options('theta'); plain.accel = 0; plain.newton = 1;
+
+## Closed forms: C5 sqrt(5), Petersen 4, the hub graph K_{1,n-1} n - 1 (where
+## the first-order iteration crawls, so the phase must run), with and without
+## the acceleration.
+%!test
+%! hub = [ones(59, 1), (2:60)'];
+%! cases = {5, [1 2; 2 3; 3 4; 4 5; 1 5], sqrt(5), false;
+%!          10, [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 7 10; 7 9; 6 9], 4, false;
+%!          60, hub, 59, true};
+%! for c = 1:rows(cases)
+%!   [n, E, want, runs] = cases{c, :};
+%!   for accel = [0, 1]
+%!     o = plain; o.accel = accel;
+%!     [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%!     assert(info.exit, 'optimal');
+%!     assert(-info.pobj, want, 1e-5 * want);
+%!     assert(-info.dobj, want, 1e-5 * want);
+%!     assert(min(eig((S + S') / 2)) >= -1e-7 * (n + 1) && min(eig((X + X') / 2)) >= -1e-8);
+%!     assert(info.newton_steps >= info.newton_outer && info.cg_steps >= info.newton_steps);
+%!     if runs && accel == 0
+%!       assert(info.newton_outer > 0);
+%!     end
+%!   end
+%! end
+
+## Random sparse graphs against csdp, and against the first-order iteration.
+%!test
+%! for s = 1:2
+%!   n = 60; rand('seed', 40 + s); A = triu(rand(n) < 0.08, 1); [u, v] = find(A); E = [u, v];
+%!   m = rows(E) + 1;
+%!   Ac = cell(m, 1);
+%!   for k = 1:m - 1
+%!     Ak = zeros(n); Ak(E(k, 1), E(k, 2)) = 1; Ak(E(k, 2), E(k, 1)) = 1; Ac{k} = Ak;
+%!   end
+%!   Ac{m} = eye(n);
+%!   [pval, dval, status] = ozmirel_csdp({ones(n)}, Ac, [zeros(m - 1, 1); 1], n);
+%!   assert(status, 0);
+%!   [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, plain);
+%!   assert(info.exit, 'optimal');
+%!   assert(info.newton_outer > 0);
+%!   assert(-info.pobj, pval, 1e-5 * abs(pval));
+%!   assert(-info.dobj, pval, 1e-5 * abs(pval));
+%!   o = plain; o.newton = 0;
+%!   [~, ~, ~, ref] = ozmirel_theta(n, m, eye(n) / n, E, o);
+%!   assert(-info.pobj, -ref.pobj, 2e-6 * abs(ref.pobj));
+%! end
+
+## Max-cut: the phase leaves the value of the first-order iteration.
+%!test
+%! n = 40; rand('seed', 9); W = triu(rand(n) < 0.15, 1); W = W + W';
+%! o = ozmirel.options('maxcut'); o.accel = 0;
+%! [~, ~, ~, ref] = ozmirel_maxcut(eye(n), W, o);
+%! o.newton = 1;
+%! [~, ~, ~, info] = ozmirel_maxcut(eye(n), W, o);
+%! assert(info.exit, 'optimal');
+%! assert(info.pobj, ref.pobj, 2e-6 * abs(ref.pobj));
+%! assert(isfield(info, 'cg_steps'));
+
+## The counts are fields only with the option; newton = 0 is the plain
+## iteration, iterate for iterate; the phase's lines are labelled.
+%!test
+%! n = 60; E = [ones(59, 1), (2:60)'];
+%! o = plain; o.newton = 0; o.mxitr = 300;
+%! [X1, S1, y1, i1] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, rmfield(o, 'newton'));
+%! [X2, S2, y2, i2] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(isequal(X1, X2) && isequal(S1, S2) && isequal(y1, y2) && isequal(i1, i2));
+%! assert(! any(isfield(i1, {'newton_outer', 'newton_steps', 'cg_steps'})));
+%! o.newton = 1; o.record = 1;
+%! out = evalc('[X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);');
+%! assert(all(isfield(info, {'newton_outer', 'newton_steps', 'cg_steps'})));
+%! assert(! isempty(regexp(out, '\nnewton: on from iteration \d+', 'once')));
+%! assert(! isempty(regexp(out, '\nnewton: +\d+  mu ', 'once')));
+
+## max_time ends a solve inside the phase: the guard is polled between the
+## Newton steps of an iteration.
+%!test
+%! n = 600; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.02, 1)); E = [u, v];
+%! o = plain; o.newton_start = 0; o.max_time = 1;
+%! t0 = tic;
+%! [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(info.exit, 'time limit');
+%! assert(info.newton_outer >= 1);
+%! assert(toc(t0) < 10);
+%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])));
+
+## Range checks of the new fields.
+%!error <option field 'newton' must be a finite number in \[0, 1\]> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('newton', 2))
+%!error <option field 'newton_start' must be a finite number at least 0> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('newton_start', -1))

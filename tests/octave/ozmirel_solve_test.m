@@ -1,0 +1,222 @@
+% The solver program ozmirel_solve end to end: on files written here, the same
+% values, exits and iteration counts as the plug-ins with the family's option
+% set (so its defaults are that set); the front door's option 'mpi' returning
+% the same result as without it; mpirun -np 1 with a hostfile whose name
+% would inject a command if it were not quoted; clear errors on bad input;
+% Ctrl-C ending the solve "interrupted" with the result written.
+
+%!function p = program()
+%!  p = fullfile(fileparts(which('ozmirel_theta')), 'ozmirel_solve');
+%!endfunction
+
+%!function q = quote(s)
+%!  q = ['''', strrep(s, '''', '''\'''''), ''''];
+%!endfunction
+
+%!function f = write_text(text)
+%!  f = tempname();
+%!  fid = fopen(f, 'w'); fprintf(fid, '%s', text); fclose(fid);
+%!endfunction
+
+% Runs the program on file with the extra words; status, stderr text, result.
+%!function [status, err, r] = solve(family, file, varargin)
+%!  out = tempname(); errf = tempname();
+%!  words = cellfun(@quote, varargin, 'UniformOutput', false);
+%!  status = system(sprintf('%s %s %s %s %s 2> %s', quote(program()), family, quote(file), ...
+%!                          quote(out), strjoin(words, ' '), quote(errf)));
+%!  fid = fopen(errf); err = strtrim(fread(fid, Inf, '*char')'); fclose(fid); delete(errf);
+%!  r = [];
+%!  if status == 0
+%!    r = ozmirel.read_solve_result(out); delete(out);
+%!  end
+%!endfunction
+
+%!function check_same(r, info, X, y, why)
+%!  rel = @(a, b) abs(a - b) / max(1, abs(b));
+%!  assert(r.exit, info.exit, why);
+%!  assert(r.itr, info.itr, why);
+%!  assert(rel(r.pobj, info.pobj) < 1e-8, why);
+%!  assert(rel(r.dobj, info.dobj) < 1e-8, why);
+%!  assert(rel(r.bound, info.bound) < 1e-8, why);
+%!  assert(max(abs(r.X(:) - X(:))) < 1e-8 * max(1, max(abs(X(:)))), why);
+%!  assert(max(abs(r.y(:) - y(:))) < 1e-8 * max(1, max(abs(y(:)))), why);
+%!endfunction
+
+%!function E = petersen()
+%!  E = [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 7 10; 7 9; 6 9];
+%!endfunction
+
+%!function f = dimacs(n, E)
+%!  f = write_text(sprintf('c test graph\np edge %d %d\n%s', n, rows(E), sprintf('e %d %d\n', E')));
+%!endfunction
+
+## Theta of the Petersen graph (4) and of C5 (sqrt 5), theta-plus of C5: the
+## program's default options are ozmirel.options(family), so its result is
+## the plug-in's with that set.
+%!test
+%! cases = {{'theta', 10, petersen(), 4}, {'theta', 5, [1 2; 2 3; 3 4; 4 5; 1 5], sqrt(5)}, ...
+%!          {'thetaplus', 5, [1 2; 2 3; 3 4; 4 5; 1 5], sqrt(5)}};
+%! for c = cases
+%!   [family, n, E, value] = c{1}{:};
+%!   f = dimacs(n, E);
+%!   [status, err, r] = solve(family, f, '--bound', '1', '--X');
+%!   delete(f);
+%!   assert(status, 0, err);
+%!   assert(-r.pobj, value, 1e-5);
+%!   assert([r.value, r.value_bound], -[r.pobj, r.bound]);   % theta maximises
+%!   assert(r.value_bound >= value - 1e-9);
+%!   o = ozmirel.options(family); o.bound = 1;
+%!   m = rows(E) + 1;
+%!   if strcmp(family, 'theta')
+%!     [X, ~, y, info] = ozmirel_theta(n, m, eye(n) / n, sortrows(sort(E, 2)), o);
+%!   else
+%!     [X, ~, y, ~, info] = ozmirel_thetaplus(n, m, eye(n) / n, sortrows(sort(E, 2)), o);
+%!   end
+%!   check_same(r, info, X, y, family);
+%!   assert(r.m, m);
+%! end
+
+## The same lines on stdout as the plug-in prints: the settings (record > 9)
+## and the iteration lines.
+%!test
+%! f = dimacs(5, [1 2; 2 3; 3 4; 4 5; 1 5]); out = tempname();
+%! [status, text] = system(sprintf('%s theta %s %s --record 10', quote(program()), quote(f), quote(out)));
+%! delete(f); delete(out);
+%! assert(status, 0);
+%! o = ozmirel.options('theta'); o.record = 10;
+%! expected = evalc('[X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 1 5; 2 3; 3 4; 4 5], o);');
+%! assert(text, expected);
+%! assert(numel(strsplit(strtrim(text), "\n")) > info.itr);
+
+## A small BIQ from a BiqMac file (lifted as ozmirel.biq lifts it), a max-cut
+## from a G-set file and a FAP from its file: the plug-ins' results.
+%!test
+%! Q = [-1 2 0; 2 -3 1; 0 1 0.5];
+%! f = write_text(sprintf('3 5\n1 1 -1\n1 2 2\n2 2 -3\n2 3 1\n3 3 0.5\n'));
+%! [status, err, r] = solve('biq', f, '--bound', '1', '--X');
+%! delete(f);
+%! assert(status, 0, err);
+%! o = ozmirel.options('biq'); o.bound = 1;
+%! [X, ~, y, ~, info] = ozmirel_biq(eye(4), [Q, zeros(3, 1); zeros(1, 4)], o);
+%! check_same(r, info, X, y, 'biq');
+%! % the relaxation bounds the binary optimum from below
+%! xs = dec2bin(0:7, 3) - '0';                 % every binary x, one a row
+%! best = min(sum((xs * Q) .* xs, 2));
+%! assert(r.bound <= best + 1e-9);
+%! assert([r.value, r.value_bound], [r.pobj, r.bound]);       % BIQ minimises
+%!
+%! W = zeros(5); E = [1 2; 2 3; 3 4; 4 5; 1 5]; w = [1 2 1 3 1];
+%! W(sub2ind([5 5], E(:, 1), E(:, 2))) = w; W = W + W';
+%! f = write_text(sprintf('5 5\n%s', sprintf('%d %d %g\n', [E, w']')));
+%! [status, err, r] = solve('maxcut', f, '--bound', '1', '--X');
+%! delete(f);
+%! assert(status, 0, err);
+%! o = ozmirel.options('maxcut'); o.bound = 1;
+%! [X, ~, y, info] = ozmirel_maxcut(eye(5), W, o);
+%! check_same(r, info, X, y, 'maxcut');
+%!
+%! C = [0 1 -1 0; 1 0 2 0; -1 2 0 1; 0 0 1 0];
+%! f = write_text(sprintf(['c four vertices, three classes\np fap 4 3\ne 1 2\ni 2 3\ni 4 3\n' ...
+%!                         'w 1 2 1\nw 1 3 -1\nw 2 3 2\nw 3 4 1\n']));
+%! [status, err, r] = solve('fap', f, '--bound', '1', '--X');
+%! delete(f);
+%! assert(status, 0, err);
+%! o = ozmirel.options('fap'); o.bound = 1;
+%! pairs = [1 + 4 * 1; 2 + 4 * 2; 3 + 4 * 3];
+%! [X, ~, y, info] = ozmirel_fap(4, 7, 3, 1, 2, eye(4), C, pairs, o);
+%! check_same(r, info, X, y, 'fap');
+
+## The front door with 'mpi', 1 runs the program and returns the same res:
+## the same fields and values as the plug-in's solve (a warm start included).
+%!test
+%! C5 = [1 2; 2 3; 3 4; 4 5; 1 5];
+%! calls = {{@ozmirel.theta, petersen()}, {@ozmirel.thetaplus, C5}, ...
+%!          {@ozmirel.biq, [-1 4; 0 -1], [1; -2]}, {@ozmirel.maxcut, C5}, ...
+%!          {@ozmirel.fap, 3, 3, [1 2], [2 3], -ones(3)}, ...
+%!          {@ozmirel.theta, C5, 'newton', 1, 'newton_start', 0}};
+%! for c = calls
+%!   fn = c{1}{1}; args = c{1}(2:end);
+%!   [v1, r1] = fn(args{:});
+%!   [v2, r2] = fn(args{:}, 'mpi', 1);
+%!   why = func2str(fn);
+%!   assert(sort(fieldnames(r2)), sort(fieldnames(r1)), why);
+%!   assert(abs(v2 - v1) <= 1e-8 * max(1, abs(v1)), why);
+%!   assert(abs(r2.bound - r1.bound) <= 1e-8 * max(1, abs(r1.bound)), why);
+%!   assert({r2.exit, r2.itr}, {r1.exit, r1.itr}, why);
+%!   assert(r2.X, r1.X, 1e-8);
+%!   assert(r2.y, r1.y, 1e-8);
+%!   assert(r2.mu, r1.mu, 1e-12);
+%!   assert(r2.opts.mpi, 1); assert(~isfield(r1.opts, 'mpi'));
+%! end
+%! [~, r0] = ozmirel.theta(C5, 'ftol', 1e-3);
+%! [v1, r1] = ozmirel.theta(C5, 'start', r0);
+%! [v2, r2] = ozmirel.theta(C5, 'start', r0, 'mpi', 1);
+%! assert({r2.exit, r2.itr}, {r1.exit, r1.itr});
+%! assert(v2, v1, 1e-8);
+
+## mpirun -np 1 with a hostfile whose name holds quotes, spaces, a semicolon
+## and a command substitution: the solve runs, nothing is executed; with
+## -np 2 the distributed solve runs or the build says it has none.
+%!test
+%! if isempty(file_in_path(getenv('PATH'), 'mpirun')) || ~isempty(getenv('OZMIREL_SANITIZED'))
+%!   return;   % no MPI launcher (or under the sanitizers, where MPI is not built)
+%! end
+%! d = tempname(); mkdir(d);
+%! here = pwd();
+%! unwind_protect
+%!   cd(d);
+%!   h = fullfile(d, 'host''s file; touch pwned_1 "x" $(touch pwned_2) `touch pwned_3`');
+%!   fid = fopen(h, 'w'); fprintf(fid, 'localhost slots=2\n'); fclose(fid);
+%!   [v1, r1] = ozmirel.theta(petersen());
+%!   [v2, r2] = ozmirel.theta(petersen(), 'mpi', 1, 'hostfile', h);
+%!   assert(v2, v1, 1e-8 * v1);
+%!   assert({r2.exit, r2.itr}, {r1.exit, r1.itr});
+%!   assert(isempty(dir(fullfile(d, 'pwned*'))));
+%!   assert(isempty(dir('pwned*')));
+%!   % two processes: the distributed solve where the build has one, else its refusal
+%!   try
+%!     [v3, r3] = ozmirel.theta(petersen(), 'mpi', 2, 'hostfile', h);
+%!     assert(abs(v3 - v1) < 1e-6 * v1 && strcmp(r3.exit, 'optimal'));
+%!   catch err
+%!     assert(~isempty(strfind(err.message, 'no distributed mode')), err.message);
+%!   end
+%! unwind_protect_cleanup
+%!   cd(here);
+%!   confirm_recursive_rmdir(false, 'local');
+%!   rmdir(d, 's');
+%! end_unwind_protect
+
+## Bad input: a clear message on stderr and status 1, no crash, no result;
+## through the front door the error names the caller.
+%!test
+%! f = write_text(sprintf('p edge 5 1\ne 1 6\n'));
+%! [status, err] = solve('theta', f);
+%! assert(status, 1);
+%! assert(err, sprintf('ozmirel_solve: %s, line 2: ''e 1 6'' names a vertex outside 1..5.', f));
+%! [status, err] = solve('theta', f, '--tol', '1');
+%! assert(status, 1);
+%! assert(strncmp(err, 'ozmirel_solve: unknown option ''--tol''. Valid options: --record', 62), err);
+%! delete(f);
+%! [status, err] = solve('theta', [f '.absent']);
+%! assert(err, sprintf('ozmirel_solve: cannot open ''%s.absent''.', f));
+%! [status, out] = system([quote(program()) ' --help']);
+%! assert(status, 0);
+%! assert(strncmp(out, 'Usage: ozmirel_solve FAMILY PROBLEM_FILE RESULT_FILE', 52));
+%!error <ozmirel.theta: option 'mu' must be a finite number greater than 0 \(it is -1\)\.>
+%! ozmirel.theta([1 2; 2 3], 'mpi', 1, 'mu', -1);
+%!error <ozmirel.theta: option 'mpi' must be a whole number of processes>
+%! ozmirel.theta([1 2; 2 3], 'mpi', 1.5);
+%!error <ozmirel.theta: option 'hostfile': there is no file 'no such; file'\.>
+%! ozmirel.theta([1 2; 2 3], 'mpi', 1, 'hostfile', 'no such; file');
+
+## Ctrl-C: SIGINT ends a long solve "interrupted", and the result is written.
+%!test
+%! [n, E] = ozmirel_graphs('random', 60);
+%! f = dimacs(n, E); out = tempname();
+%! status = system(sprintf(['%s theta %s %s --ftol 1e-300 --mxitr 100000000 & pid=$!; ' ...
+%!                          'sleep 1; kill -INT $pid; wait $pid'], quote(program()), quote(f), quote(out)));
+%! assert(status, 0);
+%! r = ozmirel.read_solve_result(out);
+%! delete(f); delete(out);
+%! assert(r.exit, 'interrupted');
+%! assert(r.itr > 0 && all(isfinite(r.y)));

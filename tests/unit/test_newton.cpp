@@ -1,0 +1,129 @@
+// The Newton phase's derivatives against finite differences of the projection,
+// on the theta operators of small graphs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "adm/adm.h"
+#include "adm/newton.h"
+#include "problems/theta/theta.h"
+#include "test_host.h"
+#include "test_util.h"
+
+namespace {
+
+// A theta problem on a graph of n vertices (edge list column-major) with a
+// Newton work record; X = (W0 + C_s) / mu makes W(0) = W0.
+struct NewtonFixture {
+  int n, m;
+  std::vector<int> idx;
+  ThetaCtx t;
+  AdmConstants k;
+  NewtonWork w;
+  NewtonFixture(int n_, const std::vector<double>& E) : n(n_), m((int)E.size() / 2 + 1), idx(m) {
+    build_edge_index(n, m - 1, E.data(), idx.data());
+    theta_ctx_init(&t, n, m, idx.data());
+    kThetaOps.setup(&t, &k);
+    newton_alloc(&w, &kThetaOps, &t, n, m);
+  }
+  ~NewtonFixture() { newton_free(&w); }
+  Mat X_for(const Mat& W0, double mu = 1.0) const {
+    Mat X = W0;
+    for (double& x : X) x = (x + k.cost.c) / mu;
+    return X;
+  }
+  bool evaluate(const Mat& X, double mu, const std::vector<double>& y) {
+    return newton_evaluate(&w, &kThetaOps, (void*)&t, k.cost, mu, X.data(), y.data());
+  }
+};
+
+// Graphs: C5 and a random graph on 9 vertices (every pair with probability 1/2).
+std::vector<double> c5() { return {1, 2, 3, 4, 1, 2, 3, 4, 5, 5}; }
+std::vector<double> random_graph(int n, unsigned seed) {
+  std::vector<double> u, v;
+  const Mat R = random_matrix(n, seed);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < j; ++i)
+      if (R[i + (size_t)n * j] > 0) {
+        u.push_back(i + 1);
+        v.push_back(j + 1);
+      }
+  u.insert(u.end(), v.begin(), v.end());
+  return u;
+}
+
+// J(H) by the dense formula equals the central difference of Pi_+ at W0 in
+// direction H, with W0 of mixed spectrum away from 0.
+TEST(NewtonJacobian, MatchesDifferenceOfProjection) {
+  const int n = 9;
+  NewtonFixture f(n, random_graph(n, 5));
+  const Mat W0 = matrix_with_spectrum(n, {-3, -2, -1.5, -0.7, 0.4, 0.9, 1.3, 2, 2.5}, 11);
+  const Mat H = random_matrix(n, 12);
+  ASSERT_TRUE(f.evaluate(f.X_for(W0), 1.0, std::vector<double>(f.m, 0.0)));
+  EXPECT_EQ(f.w.npos, 5);
+  Mat J((size_t)n * n, 0.0);
+  newton_jacobian_dense(&f.w, H.data(), J.data());
+  const double h = 1e-6;
+  Mat Wp = W0, Wm = W0;
+  for (size_t p = 0; p < W0.size(); ++p) {
+    Wp[p] += h * H[p];
+    Wm[p] -= h * H[p];
+  }
+  const Mat Pp = reference_window_part(n, Wp, 0.0, INFINITY);
+  const Mat Pm = reference_window_part(n, Wm, 0.0, INFINITY);
+  Mat D((size_t)n * n);
+  for (size_t p = 0; p < D.size(); ++p) D[p] = (Pp[p] - Pm[p]) / (2 * h);
+  EXPECT_LT(max_upper_diff(n, J.data(), D.data()), 1e-6);
+}
+
+// The gradient is the difference quotient of phi, and A J A^T d / mu (the
+// low-rank form, on either side of the spectrum) that of the gradient.
+TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
+  struct Case {
+    const char* why;
+    int n;
+    std::vector<double> E;
+    std::vector<double> spectrum;  // of W0
+    double mu;
+  };
+  const Case cases[] = {
+      {"C5, fewer positive eigenvalues", 5, c5(), {-2, -1, -0.5, 0.8, 1.7}, 1.0},
+      {"C5, fewer nonpositive eigenvalues", 5, c5(), {-1.2, 0.3, 0.6, 1.1, 2}, 0.5},
+      {"random graph, positive side", 9, random_graph(9, 7),
+       {-3, -2, -1.5, -0.7, -0.2, 0.4, 0.9, 1.3, 2}, 2.0},
+      {"random graph, nonpositive side", 9, random_graph(9, 8),
+       {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}, 0.3},
+  };
+  for (const Case& c : cases) {
+    NewtonFixture f(c.n, c.E);
+    const Mat X = f.X_for(matrix_with_spectrum(c.n, c.spectrum, 21), c.mu);
+    const Mat r = random_matrix(f.m, 22, false);
+    std::vector<double> y(f.m, 0.0), d(r.begin(), r.begin() + f.m);
+    ASSERT_TRUE(f.evaluate(X, c.mu, y));
+    int positive = 0;
+    for (double l : c.spectrum) positive += l > 0;
+    EXPECT_EQ(f.w.npos, positive) << c.why;
+    const std::vector<double> g(f.w.grad, f.w.grad + f.m);
+    std::vector<double> Hd(f.m);
+    newton_hessian_apply(&f.w, &kThetaOps, &f.t, d.data(), Hd.data());
+    const double h = 1e-6;
+    std::vector<double> yp(f.m), ym(f.m);
+    for (int i = 0; i < f.m; ++i) {
+      yp[i] = y[i] + h * d[i];
+      ym[i] = y[i] - h * d[i];
+    }
+    ASSERT_TRUE(f.evaluate(X, c.mu, yp));
+    const double phip = f.w.phi;
+    const std::vector<double> gp(f.w.grad, f.w.grad + f.m);
+    ASSERT_TRUE(f.evaluate(X, c.mu, ym));
+    const double phim = f.w.phi;
+    double gd = 0.0;
+    for (int i = 0; i < f.m; ++i) gd += g[i] * d[i];
+    EXPECT_NEAR((phip - phim) / (2 * h), gd, 1e-6 * (1 + std::fabs(gd))) << c.why;
+    for (int i = 0; i < f.m; ++i)
+      EXPECT_NEAR((gp[i] - f.w.grad[i]) / (2 * h), Hd[i] / c.mu, 1e-6) << c.why << " row " << i;
+  }
+}
+
+}  // namespace
