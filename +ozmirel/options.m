@@ -73,14 +73,20 @@ function o = options(family, ftol)
 %     FAP. The wait is bounded: where the bound is not within bound_tol
 %     after as many iterations again as errmax took to reach ftol (at least
 %     200), the solve ends "optimal" and res.bound_met is false.
-%   - newton 0 (newton_start 50): the semismooth Newton phase is off. On the
-%     corpus (one BLAS thread, a loaded machine) newton 1 cuts the iterations
-%     of theta from 4 603 to 3 247 and of max-cut from 4 287 to 1 188, all
-%     "optimal", with totals in time a little above (theta) and below
-%     (max-cut) the first-order ones but some single instances slower;
-%     where the first-order iteration crawls on large sparse graphs it pays
-%     clearly (G(1000, 0.01): 118 iterations and 23 s instead of 1 214 and
-%     127 s; csdp 36 s). Ask for it there: o.newton = 1.
+%   - newton 1 for theta and maxcut (newton_start 50; 0, off, for the
+%     families with a Z or a sign correction, where it does not apply):
+%     once the first-order progress of the last 10 iterations predicts more
+%     than 300 more, augmented Lagrangian steps whose y is minimised by
+%     semismooth Newton-CG take over, with the first-order step as the
+%     fallback; never where m exceeds a fifth of n(n+1)/2 (dense graphs).
+%     On the corpus (one BLAS thread, side by side) it cuts the iterations
+%     of theta from 4 577 to 3 227 at the same total time and of max-cut
+%     from 4 296 to 1 200 in 0.69 of the time, all "optimal"; on the wide
+%     set theta from 29 103 iterations and 67 s (the circulant Z_301
+%     stagnated 5e-5 off theta after 22 506) to 3 467 and 2.7 s, all
+%     "optimal". On large sparse graphs, where the first-order iteration
+%     crawls, it pays most (G(1000, 0.01): 68 iterations and 23 s instead
+%     of 1 214 and 111 s; csdp 35 s).
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise

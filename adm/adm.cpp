@@ -268,9 +268,12 @@ void update_Z(AdmRun* a, double mu) {
 int update_S_X(AdmRun* a, const SolverOpts* o, double mu, long long itr) {
   ProjWork* pw = &a->pw;
   form_W(a->n, a->k.cost, a->ATy, a->Z, mu, a->X, pw->W, pw->Wwork, pw->posflag);
-  if (a->accel && !a->aw.off) {
+  if (a->accel) {
+    // also once off: the call then only clears the dual step's shift that the
+    // last extrapolation set, which must not outlive it
+    const bool was_off = a->aw.off != 0;
     anderson_adm_step(&a->aw, a->ops, a->ctx, mu, pw->posflag, pw->W, pw->Wwork, a->X, a->Z);
-    if (a->aw.off && o->record > 0)
+    if (!was_off && a->aw.off && o->record > 0)
       ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
                      itr, a->aw.rejected, a->aw.accepted);
   }

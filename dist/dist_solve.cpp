@@ -245,9 +245,11 @@ int update_S_X(DistRun* a, const SolverOpts* o, double mu, long long itr) {
       a->W[k] = v;
       a->Wwork[k] = v;
     }
-  if (a->accel && !a->aw.off) {
+  if (a->accel) {
+    // also once off: the call then only clears the last extrapolation's shift
+    const bool was_off = a->aw.off != 0;
     anderson_step(a, mu);
-    if (a->aw.off && o->record > 0 && L.rank == 0)
+    if (!was_off && a->aw.off && o->record > 0 && L.rank == 0)
       ozmirel_printf("anderson: off from iteration %lld: %d extrapolations rejected, %d accepted\n",
                      itr, a->aw.rejected, a->aw.accepted);
   }
@@ -356,7 +358,6 @@ const char* unsupported_option(const SolverOpts* o) {
   if (o->accel == 1 && o->rho != 1.0)
     return "the distributed mode accelerates with rho = 1 only: set rho to 1 or accel to 0";
   if (o->y0 || o->S0 || o->Z0) return "the distributed mode has no warm start (y0, S0, Z0)";
-  if (o->newton == 1) return "the distributed mode has no Newton phase: set newton to 0";
   return nullptr;
 }
 
@@ -506,6 +507,10 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   dist_layout_init(&a.L, a.n, nb);
   const int rank = a.L.rank;
   const bool print = o->record > 0 && rank == 0;
+  // newton 1 (the theta and max-cut sets): the first-order iteration runs
+  // alone, its counts in info stay 0
+  if (print && o->newton == 1)
+    ozmirel_printf("newton: not in the distributed solve; the first-order iteration runs\n");
 
   // ---- work memory and setup ----------------------------------------------------
   dist_run_alloc(&a);
@@ -596,7 +601,7 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   info.dinf = e.dinf;
   info.itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
   info.exit = exit;
-  info.has_newton = 0;
+  info.has_newton = o->newton == 1;
   info.newton_outer = info.newton_steps = info.cg_steps = 0;
   info.has_bound = o->bound != 0;
   info.has_bound_met = bound_check;

@@ -4,7 +4,8 @@ function bench_sparse_theta(who, csvfile, names, limit)
 %   and dsdp5, side by side on the threads this Octave was started with.
 %   bench_sparse_theta(who, csvfile)
 %   bench_sparse_theta(who, csvfile, names)
-%   who      'ours', a peer name ('csdp', 'sdpa', 'dsdp5') or 'all'
+%   who      'ours', 'first' (ours with newton 0: the first-order iteration
+%            alone), a peer name ('csdp', 'sdpa', 'dsdp5') or 'all'
 %   csvfile  one row per run is appended:
 %            instance,n,edges,threads,solver,rep,seconds,itr,value,bound,status
 %   names    cell of instance names to run (default: every instance below)
@@ -29,26 +30,30 @@ function bench_sparse_theta(who, csvfile, names, limit)
         '%s,%d,%d,%d,%s,%d,%.6g,%d,%.12g,%.12g,%s\n', in.name, in.n, size(in.E, 1), threads, ...
         solver, rep, sec, itr, val, bnd, st);
   peers = {'csdp', 'sdpa', 'dsdp5'};
-  if ! strcmp(who, 'all') && ! strcmp(who, 'ours'), peers = {who}; end
+  if ! any(strcmp(who, {'all', 'ours', 'first'})), peers = {who}; end
+  front = {};
+  solver = 'ozmirel';
+  if strcmp(who, 'first'), front = {'newton', 0}; solver = 'ozmirel-first'; end
   mem = memory_bytes();
   done = struct('csdp', [], 'sdpa', [], 'dsdp5', []);
   [~, order] = sort(arrayfun(@(s) size(s.E, 1), insts));
   tmp = tempname(); mkdir(tmp);
   for ii = order
     in = insts(ii);
-    if any(strcmp(who, {'ours', 'all'}))
+    if any(strcmp(who, {'ours', 'first', 'all'}))
       nrep = 3;
       for rep = 1:nrep
         t0 = tic;
-        [value, res] = ozmirel.theta(in.E, 'n', in.n);
+        [value, res] = ozmirel.theta(in.E, 'n', in.n, front{:});
         sec = toc(t0);
-        row(in, 'ozmirel', rep, sec, res.itr, value, res.bound, res.exit);
+        row(in, solver, rep, sec, res.itr, value, res.bound, res.exit);
         fflush(fid);
-        printf('%-12s ozmirel  %8.2f s %6d itr  %.10g  %s\n', in.name, sec, res.itr, value, res.exit);
+        printf('%-12s %s  %8.2f s %6d itr  %.10g  %s\n', in.name, solver, sec, res.itr, value, ...
+               res.exit);
         if sec >= 60, break; end
       end
     end
-    if strcmp(who, 'ours'), continue; end
+    if any(strcmp(who, {'ours', 'first'})), continue; end
     file = fullfile(tmp, 'theta.dat-s');
     written = false;
     m = size(in.E, 1) + 1;
