@@ -15,8 +15,9 @@ function r = bench_peer(peer, file, limit, threads)
       cmd = sprintf('%s timeout %d sdpa -ds %s -o %s -numThreads %d > %s.log 2>&1', ...
                     env, limit, file, out, threads, out);
     case 'dsdp5'
-      cmd = sprintf('%s timeout %d dsdp5 %s -dlogsummary 0 -gaptol 1e-7 > %s 2>&1', ...
-                    env, limit, file, out);
+      % in the temporary folder: dsdp5 leaves a summary file where it runs
+      cmd = sprintf('cd %s && %s timeout %d dsdp5 %s -dlogsummary 0 -gaptol 1e-7 > %s 2>&1', ...
+                    fileparts(out), env, limit, file, out);
     otherwise
       error('unknown peer %s', peer);
   end
