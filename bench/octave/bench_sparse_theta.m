@@ -101,6 +101,12 @@ function insts = instances()
       insts(end + 1) = struct('name', sprintf('G(%d;%.2f)', n, p), 'n', n, 'E', E);
     end
   end
+  for n = [100, 200]
+    for p = [0.1, 0.5]
+      [~, E] = bench_graph(n, p, 1);
+      insts(end + 1) = struct('name', sprintf('G(%d;%.2f)', n, p), 'n', n, 'E', E);
+    end
+  end
   for n = [100, 400]
     insts(end + 1) = struct('name', sprintf('hub(%d)', n), 'n', n, 'E', [ones(n - 1, 1), (2:n)']);
   end
