@@ -115,7 +115,7 @@ function insts = instances()
   [n, E] = bench_hamming(10, 8);
   insts(end + 1) = struct('name', 'H(10;8)', 'n', n, 'E', E);
   [n, E] = bench_hamming(8, [1 2]);
-  insts(end + 1) = struct('name', 'H(8;1,2)', 'n', n, 'E', E);
+  insts(end + 1) = struct('name', 'H(8;1+2)', 'n', n, 'E', E);
 end
 
 function b = memory_bytes()
