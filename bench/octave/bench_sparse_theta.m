@@ -85,7 +85,8 @@ function bench_sparse_theta(who, csvfile, names, limit)
       row(in, peer, 1, r.seconds, 0, r.obj, NaN, r.status);
       fflush(fid);
       printf('%-12s %-8s %8.2f s          %.10g  %s\n', in.name, peer, r.seconds, r.obj, r.status);
-      if strcmp(r.status, 'ok'), done.(peer)(end + 1, :) = [m, r.seconds]; end
+      % the m^3 scaling only from runs long enough to be dominated by it
+      if strcmp(r.status, 'ok') && r.seconds >= 1, done.(peer)(end + 1, :) = [m, r.seconds]; end
     end
     if written, delete(file); end
   end
