@@ -292,6 +292,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   w->eig_seconds = w->cg_seconds = 0.0;
   for (int i = 0; i < m; ++i) w->yt[i] = y[i];
   if (!newton_evaluate(w, ops, ctx, C, mu, X, w->yt)) return false;
+  // no positive eigenvalue: Pi_+ is 0 around W, the dual function is linear
+  // there and a Newton step has no curvature to use (nothing is changed yet)
+  if (w->npos == 0) return false;
   int steps = 0, cg = 0, halvings = 0;
   double gnorm = norm2(m, w->grad);
   bool stuck = false;

@@ -58,7 +58,8 @@ void newton_free(NewtonWork* w);
 // ||grad|| / nb <= gtol (or the step budget is spent, or the line search
 // fails), then writes y (m), ATy (n*n, pattern entries), S and X (n*n, upper).
 // C: the scaled cost. Returns false and leaves y, ATy, S, X untouched when the
-// eigen-solver fails or phi is not finite at the start. *neig (out): positive
+// eigen-solver fails, phi is not finite at the start or W has no positive
+// eigenvalue there (the dual function is linear around it). *neig (out): positive
 // eigenvalues of the final W. record > 0 prints one "newton:" line. Before
 // each Newton step the guard (not null) is polled (the interrupt, max_time): when it
 // says stop, the step ends at the last accepted y and *stop (in/out, else

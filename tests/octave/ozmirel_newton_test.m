@@ -79,6 +79,23 @@
 %! assert(! isempty(regexp(out, '\nnewton: on from iteration \d+', 'once')));
 %! assert(! isempty(regexp(out, '\nnewton: +\d+  mu ', 'once')));
 
+## A start far from the solution (a random X0 of scale 1e4 on the Kneser
+## graph K(8,3), theta 21) leaves W without a positive eigenvalue: there the
+## dual function is linear, the phase must give the step back to first order
+## and not push mu to its floor (it took 20 841 iterations, first order 2 191).
+%!test
+%! here = fileparts(file_in_loadpath('ozmirel_test_runner.m'));
+%! addpath(fullfile(here, '..', '..', 'bench', 'corpus'));
+%! inst = corpus_make('theta', 'K8_3'); n = inst.n;
+%! randn('state', 3); R = randn(n); X0 = 1e4 * (R + R') / 2;
+%! o = ozmirel.options('theta'); o.newton = 0;
+%! [~, ~, ~, first] = ozmirel_theta(n, inst.m, X0, inst.E, o);
+%! o.newton = 1;
+%! [~, ~, ~, info] = ozmirel_theta(n, inst.m, X0, inst.E, o);
+%! assert(info.exit, 'optimal');
+%! assert(abs(-info.pobj - 21) < 1e-5 * 21);
+%! assert(info.itr <= first.itr);
+
 ## max_time ends a solve inside the phase: the guard is polled between the
 ## Newton steps of an iteration.
 %!test
