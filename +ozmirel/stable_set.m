@@ -1,10 +1,13 @@
-function s = stable_set(n, E, X)
+function s = stable_set(n, E, X, upper)
 %OZMIREL.STABLE_SET  A stable set of a graph rounded from a theta matrix X.
 %
 %   s = ozmirel.stable_set(n, E, X)
+%   s = ozmirel.stable_set(n, E, X, upper)
 %
 %   n  number of vertices;  E  edge list (k-by-2);  X  n-by-n matrix from
-%   ozmirel_theta or ozmirel_thetaplus (optional)
+%   ozmirel_theta or ozmirel_thetaplus (optional);  upper  an upper bound on
+%   alpha (optional, e.g. the certified theta bound): the search ends as soon
+%   as a set reaches it to within 1e-6 relative, since no stable set is larger
 %
 %   s  row vector of vertices, no two of them adjacent (checked): greedy
 %      passes take the vertices by decreasing X(i,i), by decreasing row sum
@@ -31,12 +34,16 @@ function s = stable_set(n, E, X)
       orders{end + 1} = sort_order(diag(X) .* R(:, r), 'descend'); %#ok<AGROW>
     end
   end
+  if nargin < 4 || isempty(upper) || ~isfinite(upper), upper = Inf; end
+  % a set this large is maximum: every stable set has at most upper vertices
+  enough = upper - 1e-6 * max(1, abs(upper));
   s = [];
   for k = 1:numel(orders)
     t = ozmirel.stable_swaps(A, greedy(A, orders{k}), 0);
     if numel(t) > numel(s), s = t; end
+    if numel(s) >= enough, break; end
   end
-  s = ozmirel.stable_swaps(A, s);
+  if numel(s) < enough, s = ozmirel.stable_swaps(A, s); end
   if nnz(A(s, s)) ~= 0
     error('ozmirel:stable', 'ozmirel.stable_set: the rounded set is not stable (internal fault).');
   end

@@ -91,6 +91,11 @@ struct ProblemOps {
   // nonzero (the same set for every y): the buffer is zeroed once, before the
   // first call, and the rest of its upper triangle must stay 0.
   void (*compute_ATy)(void* ctx, const double* y, double* ATy);
+  // For each row p of A: pos[p] (out) = i + n*j (i <= j) and coef[p] (out) with
+  // A(X)_p = coef[p] * X(i,j) when the row reads one entry of X, pos[p] = -1
+  // when it reads several. May be null: the Newton phase's conjugate
+  // gradients then run without a preconditioner.
+  void (*row_entries)(void* ctx, long* pos, double* coef);
   // Posed objectives: sigma <C_s, X> and sigma b'y.
   double (*primal_objective)(void* ctx, const double* X);
   double (*dual_objective)(void* ctx, const double* y);

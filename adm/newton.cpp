@@ -13,6 +13,7 @@ const int kMaxNewtonSteps = 30;   // per augmented Lagrangian step
 const int kMaxCgSteps = 200;      // per Newton step
 const int kMaxHalvings = 12;      // per line search (each halving costs an eigen-decomposition)
 const double kArmijo = 1e-4;
+const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
 
 double seconds() {
   timespec t;
@@ -124,34 +125,137 @@ void gradient(NewtonWork* w, const ProblemOps* ops, void* ctx, double mu) {
   for (int i = 0; i < w->m; ++i) w->grad[i] = (w->grad[i] + w->b[i]) / mu - w->b[i];
 }
 
-// Conjugate gradients on (A J A^T + eps I) d = rhs from d = 0; returns the steps.
+}  // namespace
+
+// diag (m, out) = diag(A J A^T) + eps at the last evaluation's W, for rows
+// reading one entry by closed forms in the side's vectors, for the others
+// by one product each. With Omega_ab = 1 on the side's own pairs and
+// w_ab = |lam_a| / |lam_a - lam_b| across (a on the side, b not), a row
+// c X(i,j) has <A_p, K(A_p)> = sum_ab Omega_ab (q_a' A_p q_b)^2; the one
+// term that needs every pair (sum_b w_ab q_bi q_bj, i != j) takes w_ab's mean
+// over b, exact when w is constant in b. K = J on the positive side, I - J
+// on the other.
+void newton_jacobi_diagonal(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps) {
+  const int n = w->n, m = w->m;
+  int s0, s;
+  bool positive;
+  side_of(w, &s0, &s, &positive);
+  if (s == 0) {  // J = 0 or I: the diagonal is constant
+    for (int p = 0; p < m; ++p) w->diag[p] = 1.0;
+    return;
+  }
+  const int o = n - s, o0 = positive ? 0 : s;  // the other side's columns
+  double* Mt = w->work;                       // s*n: M(a,j) = sum_b w_ab q_bj^2
+  double* Wt = Mt + (long)s * n;              // s*o: w_ab
+  double* Qsq = Wt + (long)s * o;             // n*o: q_bj^2
+  double* wbar = w->z;                        // s: mean of w_ab over b
+  for (int a = 0; a < s; ++a) {
+    const double la = w->lam[s0 + a];
+    double sum = 0.0;
+    for (int b = 0; b < o; ++b) {
+      const double wab = std::fabs(la) / std::fabs(la - w->lam[o0 + b]);
+      Wt[a + (long)s * b] = wab;
+      sum += wab;
+    }
+    wbar[a] = sum / o;
+  }
+  for (int b = 0; b < o; ++b) {
+    const double* q = w->Q + (long)n * (o0 + b);
+    double* qq = Qsq + (long)n * b;
+    for (int j = 0; j < n; ++j) qq[j] = q[j] * q[j];
+  }
+  const BlasInt S = s, N = n, O = o;
+  const double one = 1.0, zero = 0.0;
+  blas::dgemm("N", "T", &S, &N, &O, &one, Wt, &S, Qsq, &N, &zero, Mt, &S);
+  double* Qt = Wt;  // s*n: the side's vectors by rows, q_ai at a + s i
+  double* Pd = Wt + (long)s * n;  // n: P(i,i) = sum_a q_ai^2
+  for (int a = 0; a < s; ++a) {
+    const double* q = w->Q + (long)n * (s0 + a);
+    for (int i = 0; i < n; ++i) Qt[a + (long)s * i] = q[i];
+  }
+  for (int i = 0; i < n; ++i) Pd[i] = dot(s, Qt + (long)s * i, Qt + (long)s * i);
+  double dmax = 0.0;
+  for (int p = 0; p < m; ++p) {
+    const long pos = w->row_pos[p];
+    if (pos < 0) continue;
+    const int i = (int)(pos % n), j = (int)(pos / n);
+    const double c2 = w->row_coef[p] * w->row_coef[p];
+    const double* qi = Qt + (long)s * i;
+    const double* qj = Qt + (long)s * j;
+    const double* mi = Mt + (long)s * i;
+    const double* mj = Mt + (long)s * j;
+    double val, norm;
+    if (i == j) {
+      double cross = 0.0;
+      for (int a = 0; a < s; ++a) cross += qi[a] * qi[a] * mi[a];
+      val = c2 * (Pd[i] * Pd[i] + 2 * cross);
+      norm = c2;
+    } else {
+      double pij = 0.0, cross = 0.0, mean = 0.0;
+      for (int a = 0; a < s; ++a) {
+        pij += qi[a] * qj[a];
+        cross += qi[a] * qi[a] * mj[a] + qj[a] * qj[a] * mi[a];
+        mean += wbar[a] * qi[a] * qj[a];
+      }
+      val = 0.5 * c2 * (Pd[i] * Pd[j] + pij * pij + cross - 2 * pij * mean);
+      norm = 0.5 * c2;
+    }
+    double dp = positive ? val : norm - val;
+    dp = std::fmin(std::fmax(dp, 0.0), norm);
+    w->diag[p] = dp;
+    dmax = std::fmax(dmax, dp);
+  }
+  // the rows reading several entries: e_p' A J A^T e_p by a product
+  for (int p = 0; p < m; ++p) {
+    if (w->row_pos[p] >= 0) continue;
+    for (int i = 0; i < m; ++i) w->z[i] = 0.0;
+    w->z[p] = 1.0;
+    apply_AJAt(w, ops, ctx, w->z, w->Ap);
+    w->diag[p] = std::fmax(w->Ap[p], 0.0);
+    dmax = std::fmax(dmax, w->diag[p]);
+  }
+  // a floor keeps the scaling within 1e8 of the largest entry
+  const double floor = 1e-8 * dmax;
+  for (int p = 0; p < m; ++p) w->diag[p] = std::fmax(w->diag[p], floor) + eps;
+}
+
+namespace {
+
+// Conjugate gradients on (A J A^T + eps I) d = rhs from d = 0, preconditioned
+// by the diagonal where the family gives its rows; returns the steps.
 int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* rhs,
                         double eps, double tol) {
   const int m = w->m;
+  const double t0 = seconds();
+  const bool jacobi = w->row_pos != nullptr;
+  if (jacobi) newton_jacobi_diagonal(w, ops, ctx, eps);
   for (int i = 0; i < m; ++i) {
     w->d[i] = 0.0;
     w->res[i] = rhs[i];
-    w->p[i] = rhs[i];
+    w->z[i] = jacobi ? rhs[i] / w->diag[i] : rhs[i];
+    w->p[i] = w->z[i];
   }
   double rr = dot(m, w->res, w->res);
+  double rz = dot(m, w->res, w->z);
   const double stop = tol * tol * rr;
   int k = 0;
-  const double t0 = seconds();
   while (k < kMaxCgSteps && rr > stop) {
     apply_AJAt(w, ops, ctx, w->p, w->Ap);
     for (int i = 0; i < m; ++i) w->Ap[i] += eps * w->p[i];
     const double pAp = dot(m, w->p, w->Ap);
     ++k;
-    if (!(pAp > 0)) break;
-    const double alpha = rr / pAp;
+    if (!(pAp > 0) || !(rz > 0)) break;
+    const double alpha = rz / pAp;
     for (int i = 0; i < m; ++i) {
       w->d[i] += alpha * w->p[i];
       w->res[i] -= alpha * w->Ap[i];
+      w->z[i] = jacobi ? w->res[i] / w->diag[i] : w->res[i];
     }
-    const double rr_new = dot(m, w->res, w->res);
-    const double beta = rr_new / rr;
-    rr = rr_new;
-    for (int i = 0; i < m; ++i) w->p[i] = w->res[i] + beta * w->p[i];
+    rr = dot(m, w->res, w->res);
+    const double rz_new = dot(m, w->res, w->z);
+    const double beta = rz_new / rz;
+    rz = rz_new;
+    for (int i = 0; i < m; ++i) w->p[i] = w->z[i] + beta * w->p[i];
   }
   w->cg_seconds += seconds() - t0;
   return k;
@@ -168,8 +272,24 @@ void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m)
   w->Q = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
   w->lam = (double*)ozmirel_calloc((size_t)n, sizeof(double));
   w->b = (double*)ozmirel_calloc((size_t)m, sizeof(double));
-  double** vecs[6] = {&w->yt, &w->grad, &w->d, &w->res, &w->p, &w->Ap};
+  double** vecs[8] = {&w->yt, &w->grad, &w->d, &w->res, &w->p, &w->Ap, &w->diag, &w->z};
   for (double** v : vecs) *v = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  w->row_pos = nullptr;
+  w->row_coef = nullptr;
+  w->nmulti = 0;
+  if (ops->row_entries) {
+    w->row_pos = (long*)ozmirel_calloc((size_t)m, sizeof(long));
+    w->row_coef = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+    ops->row_entries(ctx, w->row_pos, w->row_coef);
+    for (int i = 0; i < m; ++i) w->nmulti += w->row_pos[i] < 0;
+    // each row reading several entries costs a product: a few at most
+    if (w->nmulti > kMaxMultiRows) {
+      ozmirel_free(w->row_pos);
+      ozmirel_free(w->row_coef);
+      w->row_pos = nullptr;
+      w->row_coef = nullptr;
+    }
+  }
   // dsyevd's workspace: 1 + 6n + 2n^2 doubles, 3 + 5n integers
   w->lwork = (BlasInt)(1 + 6 * (long)n + 2 * nn);
   w->liwork = (BlasInt)(3 + 5 * (long)n);
@@ -206,8 +326,10 @@ void newton_free(NewtonWork* w) {
   ozmirel_free(w->pj);
   ozmirel_free(w->iwork);
   ozmirel_free(w->work);
-  double* vecs[6] = {w->yt, w->grad, w->d, w->res, w->p, w->Ap};
+  double* vecs[8] = {w->yt, w->grad, w->d, w->res, w->p, w->Ap, w->diag, w->z};
   for (double* v : vecs) ozmirel_free(v);
+  ozmirel_free(w->row_pos);
+  ozmirel_free(w->row_coef);
   ozmirel_free(w->b);
   ozmirel_free(w->lam);
   ozmirel_free(w->Q);

@@ -9,7 +9,8 @@
 // J(H) = Q (Omega o Q'HQ) Q' over the eigenvectors Q of W, Omega 1 on pairs of
 // positive eigenvalues, 0 on pairs of nonpositive ones, lam_i / (lam_i - lam_j)
 // for lam_i > 0 >= lam_j. Each Newton step solves (A J A^T + eps I) d = -mu grad
-// by conjugate gradients (A A^T = I), then an Armijo search on phi; after the
+// by conjugate gradients (A A^T = I; preconditioned by the diagonal where the
+// family gives its rows' entries), then an Armijo search on phi; after the
 // inner solve S = Pi_+(-W) and X = X_new, the plain multiplier step (rho 1).
 // J is applied in low-rank form on the smaller side of the spectrum (on the
 // nonpositive side through J = I - J'), and only on the entries A reads.
@@ -37,6 +38,12 @@ struct NewtonWork {
   BlasInt lwork, liwork;
   BlasInt* iwork;
   double *yt, *grad, *d, *res, *p, *Ap;  // m each
+  // Jacobi preconditioner of the CG: the rows' single entries (from the
+  // family's row_entries hook; null without it) and diag(A J A^T) + eps
+  long* row_pos;
+  double* row_coef;
+  int nmulti;      // rows reading several entries (their diagonal by a product each)
+  double *diag, *z;  // m each
   int npos;        // positive eigenvalues of W
   double phi;      // phi at the last evaluated y
   double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
@@ -75,6 +82,11 @@ void newton_jacobian_dense(const NewtonWork* w, const double* H, double* out);
 // v (m, out) = A J A^T d (d, m) at the last evaluation's W.
 void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
                           double* v);
+// w->diag (out) = the CG's Jacobi preconditioner at the last evaluation's W:
+// diag(A J A^T) + eps, exact for rows reading a diagonal entry or several
+// entries and where the weights across the spectrum's sides are equal, else
+// close to it. Needs the family's row_entries (w->row_pos not null).
+void newton_jacobi_diagonal(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps);
 // Evaluates phi, its gradient (w->grad) and the decomposition at y (m) for fixed X and mu; false when
 // the eigen-solver fails.
 bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,

@@ -76,6 +76,15 @@ void maxcut_ATy(void* ctx, const double* y, double* ATy) {
   maxcut::ComputeATy(c->n, y, ATy);
 }
 
+// Row i reads X(i,i).
+void maxcut_row_entries(void* ctx, long* pos, double* coef) {
+  const MaxcutCtx* c = (const MaxcutCtx*)ctx;
+  for (int i = 0; i < c->n; ++i) {
+    pos[i] = i + (long)c->n * i;
+    coef[i] = 1.0;
+  }
+}
+
 double maxcut_pobj(void* ctx, const double* X) {
   const MaxcutCtx* c = (const MaxcutCtx*)ctx;
   return c->sigma * ddotSYM(c->n, X, c->Cs);
@@ -124,6 +133,7 @@ ProblemOps maxcut_ops() {
   o.primal_residual = maxcut_residual;
   o.ystep_operator = maxcut_ystep;
   o.compute_ATy = maxcut_ATy;
+  o.row_entries = maxcut_row_entries;
   o.primal_objective = maxcut_pobj;
   o.dual_objective = maxcut_dobj;
   o.unscale_y = maxcut_unscale_y;

@@ -129,6 +129,17 @@ void theta_ATy(void* ctx, const double* y, double* ATy) {
   theta::ComputeATy(t->n, t->m, y, t->idx, ATy);
 }
 
+// The edge rows read one entry each (sqrt 2 X(u,v)); the trace row reads the diagonal.
+void theta_row_entries(void* ctx, long* pos, double* coef) {
+  const ThetaCtx* t = (const ThetaCtx*)ctx;
+  for (int k = 0; k < t->m - 1; ++k) {
+    pos[k] = t->idx[k];
+    coef[k] = theta::kSqrt2;
+  }
+  pos[t->m - 1] = -1;
+  coef[t->m - 1] = 0.0;
+}
+
 double theta_pobj(void* ctx, const double* X) {
   const ThetaCtx* t = (const ThetaCtx*)ctx;
   return -sumSYMX(t->n, X);
@@ -169,6 +180,7 @@ ProblemOps theta_ops() {
   o.primal_residual = theta_residual;
   o.ystep_operator = theta_ystep;
   o.compute_ATy = theta_ATy;
+  o.row_entries = theta_row_entries;
   o.primal_objective = theta_pobj;
   o.dual_objective = theta_dobj;
   o.unscale_y = theta_unscale_y;

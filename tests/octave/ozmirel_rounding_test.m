@@ -156,6 +156,23 @@
 %!   assert(numel(res.stable), 14);
 %! end
 
+%!test
+%! % an upper bound on alpha ends the search once a set reaches it: the set
+%! % is then maximum (C7: 3, Petersen: 4, the hub K_{1,29}: 29), and a bound
+%! % below alpha still gives a stable set
+%! pet = [1 2; 2 3; 3 4; 4 5; 5 1; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 10 7; 7 9; 9 6];
+%! cases = {7, [(1:7)', [2:7, 1]'], 3; 10, pet, 4; 30, [ones(29, 1), (2:30)'], 29};
+%! for k = 1:rows(cases)
+%!   [n, E, alpha] = cases{k, :};
+%!   [~, res] = ozmirel.theta(E, 'n', n);
+%!   A = sparse(E(:, 1), E(:, 2), 1, n, n); A = A + A';
+%!   for upper = [res.bound, alpha, 0.5]
+%!     s = ozmirel.stable_set(n, E, res.X, upper);
+%!     assert(nnz(A(s, s)), 0);
+%!     if upper >= alpha, assert(numel(s), alpha); else assert(numel(s) >= 1); end
+%!   end
+%! end
+
 ## The rounding does not depend on the cost's scale: Q and c times 1e-12 or
 ## 1e12 give the same x, and xval scaled.
 %!test

@@ -30,6 +30,18 @@ inline void expect_hook_contract(const char* name, const ProblemOps* o, void* ct
   EXPECT_NEAR(lhs, ddotSYM(n, X.data(), ATy.data()), 1e-12) << name;
   o->ystep_operator(ctx, ATy.data(), zero.data(), AATy.data());
   for (int k = 0; k < m; ++k) EXPECT_NEAR(AATy[k], y[k], 1e-14) << name << " row " << k;
+  // a row the family says reads one entry reads that entry alone
+  if (o->row_entries) {
+    std::vector<long> pos(m);
+    std::vector<double> coef(m);
+    o->row_entries(ctx, pos.data(), coef.data());
+    for (int k = 0; k < m; ++k) {
+      if (pos[k] < 0) continue;
+      ASSERT_LT(pos[k], (long)n * n) << name << " row " << k;
+      EXPECT_LE(pos[k] % n, pos[k] / n) << name << " row " << k << ": not upper";
+      EXPECT_NEAR(AX[k], coef[k] * X[pos[k]], 1e-14) << name << " row " << k;
+    }
+  }
 }
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "adm/adm.h"
 #include "adm/newton.h"
+#include "problems/maxcut/maxcut.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
 #include "test_util.h"
@@ -123,6 +124,68 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
     EXPECT_NEAR((phip - phim) / (2 * h), gd, 1e-6 * (1 + std::fabs(gd))) << c.why;
     for (int i = 0; i < f.m; ++i)
       EXPECT_NEAR((gp[i] - f.w.grad[i]) / (2 * h), Hd[i] / c.mu, 1e-6) << c.why << " row " << i;
+  }
+}
+
+// The CG's preconditioner against e_p' A J A^T e_p from the products, where
+// the closed forms are exact: theta with the weights across the spectrum's
+// sides all equal (W of eigenvalues +-1), on either side, and max-cut (rows
+// on the diagonal) for any spectrum. The trace row is read by a product.
+TEST(NewtonJacobi, DiagonalMatchesProducts) {
+  struct Case {
+    const char* why;
+    bool theta;
+    int n;
+    std::vector<double> spectrum;
+  };
+  const Case cases[] = {
+      {"theta, positive side", true, 9, {-1, -1, -1, -1, -1, -1, 1, 1, 1}},
+      {"theta, nonpositive side", true, 9, {-1, -1, 1, 1, 1, 1, 1, 1, 1}},
+      {"max-cut, mixed spectrum", false, 7, {-3, -1.2, -0.4, 0.3, 0.8, 1.9, 2.4}},
+      {"max-cut, nonpositive side", false, 7, {-2, 0.1, 0.5, 0.8, 1.1, 1.6, 3}},
+  };
+  for (const Case& c : cases) {
+    const int n = c.n;
+    const std::vector<double> E = random_graph(n, 31);
+    std::vector<int> idx(E.size() / 2);
+    ThetaCtx t;
+    Mat Cs((size_t)n * n, 0.0);
+    MaxcutCtx mc = {n, Cs.data(), 0.0, 0.0};
+    const ProblemOps* ops = c.theta ? &kThetaOps : &kMaxcutOps;
+    void* ctx = c.theta ? (void*)&t : (void*)&mc;
+    const int m = c.theta ? (int)idx.size() + 1 : n;
+    if (c.theta) {
+      build_edge_index(n, m - 1, E.data(), idx.data());
+      theta_ctx_init(&t, n, m, idx.data());
+    } else {
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) Cs[i + (size_t)n * j] = i == j ? 0.0 : 0.1 * ((i + j) % 3 - 1);
+    }
+    AdmConstants k;
+    ops->setup(ctx, &k);
+    NewtonWork w;
+    newton_alloc(&w, ops, ctx, n, m);
+    ASSERT_NE(w.row_pos, nullptr) << c.why;
+    // X with W(0) = A^T(0) + mu X - C_s of the given spectrum
+    const double mu = 0.7;
+    Mat X = matrix_with_spectrum(n, c.spectrum, 41);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const double cij = k.cost.C ? k.cost.C[i + (size_t)n * j] : k.cost.c;
+        X[i + (size_t)n * j] = (X[i + (size_t)n * j] + cij) / mu;
+      }
+    std::vector<double> y(m, 0.0), e(m, 0.0), v(m);
+    ASSERT_TRUE(newton_evaluate(&w, ops, ctx, k.cost, mu, X.data(), y.data())) << c.why;
+    const double eps = 1e-6;
+    newton_jacobi_diagonal(&w, ops, ctx, eps);
+    const std::vector<double> diag(w.diag, w.diag + m);
+    for (int p = 0; p < m; ++p) {
+      e.assign(m, 0.0);
+      e[p] = 1.0;
+      newton_hessian_apply(&w, ops, ctx, e.data(), v.data());
+      EXPECT_NEAR(diag[p], v[p] + eps, 1e-12) << c.why << " row " << p;
+    }
+    newton_free(&w);
   }
 }
 
