@@ -338,13 +338,26 @@ struct NewtonPhase {
   int bad;              // Newton iterations in a row that did not lower errmax
   NewtonCounts counts;
   NewtonWork w;
-  double *X, *S, *y, *r;  // the state before a Newton iteration, for the rollback
+  // the state before a Newton iteration, for the rollback: X and S as packed
+  // upper triangles (the iteration reads no other entry)
+  double *X, *S, *y, *r;
+  bool own_XS;
 };
 
-void newton_phase_alloc(NewtonPhase* ph, const ProblemOps* ops, void* ctx, int n, int m) {
-  newton_alloc(&ph->w, ops, ctx, n, m);
-  ph->X = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
-  ph->S = (double*)ozmirel_calloc((size_t)n * n, sizeof(double));
+// The phase works in buffers the first-order step does not need while it runs:
+// the projection's W, Wwork and eigenvectors (free between a projection and
+// the next W) and, under Anderson acceleration, its differences and last
+// vectors (forgotten by the restart every return to first order makes).
+void newton_phase_alloc(NewtonPhase* ph, AdmRun* a) {
+  const int n = a->n, m = a->m;
+  NewtonLoan loan = {a->pw.Wwork, a->pw.W, a->pw.evecs, nullptr, 0};
+  double *prev_a = nullptr, *prev_b = nullptr;
+  if (a->accel) loan.work = anderson_scratch(&a->aw, &loan.work_doubles, &prev_a, &prev_b);
+  newton_alloc_on(&ph->w, a->ops, a->ctx, n, m, &loan);
+  const long packed = (long)n * (n + 1) / 2;
+  ph->own_XS = !(a->accel && a->aw.len >= packed);
+  ph->X = ph->own_XS ? (double*)ozmirel_calloc((size_t)packed, sizeof(double)) : prev_a;
+  ph->S = ph->own_XS ? (double*)ozmirel_calloc((size_t)packed, sizeof(double)) : prev_b;
   ph->y = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   ph->r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
 }
@@ -352,16 +365,21 @@ void newton_phase_alloc(NewtonPhase* ph, const ProblemOps* ops, void* ctx, int n
 void newton_phase_free(NewtonPhase* ph) {
   ozmirel_free(ph->r);
   ozmirel_free(ph->y);
-  ozmirel_free(ph->S);
-  ozmirel_free(ph->X);
+  if (ph->own_XS) {
+    ozmirel_free(ph->S);
+    ozmirel_free(ph->X);
+  }
   newton_free(&ph->w);
 }
 
 void newton_save(NewtonPhase* ph, const AdmRun* a) {
-  for (long p = 0; p < a->nn; ++p) {
-    ph->X[p] = a->X[p];
-    ph->S[p] = a->S[p];
-  }
+  const int n = a->n;
+  long k = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i, ++k) {
+      ph->X[k] = a->X[i + (long)n * j];
+      ph->S[k] = a->S[i + (long)n * j];
+    }
   for (int i = 0; i < a->m; ++i) {
     ph->y[i] = a->y[i];
     ph->r[i] = a->r[i];
@@ -369,10 +387,13 @@ void newton_save(NewtonPhase* ph, const AdmRun* a) {
 }
 
 void newton_restore(const NewtonPhase* ph, AdmRun* a) {
-  for (long p = 0; p < a->nn; ++p) {
-    a->X[p] = ph->X[p];
-    a->S[p] = ph->S[p];
-  }
+  const int n = a->n;
+  long k = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i, ++k) {
+      a->X[i + (long)n * j] = ph->X[k];
+      a->S[i + (long)n * j] = ph->S[k];
+    }
   for (int i = 0; i < a->m; ++i) {
     a->y[i] = ph->y[i];
     a->r[i] = ph->r[i];
@@ -482,7 +503,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   e.gap = adm_relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
-  if (ph.usable) newton_phase_alloc(&ph, ops, ctx, n, m);
+  if (ph.usable) newton_phase_alloc(&ph, &a);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;

@@ -104,8 +104,9 @@ void anderson_alloc_vector(AndersonWork* a, long len, int mem) {
   a->mem = mem;
   a->safeguard = kSafeguard;
   a->reg = kReg;
-  a->dG = take_float(len * mem);
-  a->dF = take_float(len * mem);
+  // dG and dF in one block: the Newton phase borrows it whole (anderson_scratch)
+  a->dG = take_float(2 * len * mem);
+  a->dF = a->dG + len * mem;
   a->x_prev = take(len);
   a->g_prev = take(len);
   a->f_prev = take(len);
@@ -147,7 +148,6 @@ void anderson_alloc_in(AndersonWork* a, int n, int m_a, int mem, int with_X, dou
 
 void anderson_free(AndersonWork* a) {
   ozmirel_free(a->dG);
-  ozmirel_free(a->dF);
   ozmirel_free(a->x_prev);
   ozmirel_free(a->g_prev);
   ozmirel_free(a->f_prev);
@@ -173,6 +173,13 @@ void reject(AndersonWork* a) {
 }
 
 }  // namespace
+
+double* anderson_scratch(const AndersonWork* a, long* doubles, double** prev_a, double** prev_b) {
+  *doubles = a->len * a->mem;  // 2 len mem floats
+  *prev_a = a->x_prev;
+  *prev_b = a->g_prev;
+  return (double*)a->dG;
+}
 
 void anderson_restart(AndersonWork* a) {
   a->cols = 0;

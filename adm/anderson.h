@@ -91,6 +91,11 @@ void anderson_alloc(AndersonWork* a, int n, int m_a, int mem, int with_X);
 void anderson_alloc_in(AndersonWork* a, int n, int m_a, int mem, int with_X, double* Wwork);
 void anderson_free(AndersonWork* a);
 
+// The memory of the differences as one block of *doubles (out) doubles, and
+// the last input's and image's vectors (*prev_a, *prev_b: len doubles each),
+// for a caller that holds them only between this and the next
+// anderson_restart: the restart forgets everything they held.
+double* anderson_scratch(const AndersonWork* a, long* doubles, double** prev_a, double** prev_b);
 // Forgets every input, image and difference (the map has changed).
 void anderson_restart(AndersonWork* a);
 

@@ -264,12 +264,23 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
 }  // namespace
 
 void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m) {
+  newton_alloc_on(w, ops, ctx, n, m, nullptr);
+}
+
+void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m,
+                     const NewtonLoan* loan) {
   const long nn = (long)n * n;
   w->n = n;
   w->m = m;
-  w->ATd = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
-  w->W = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
-  w->Q = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  const NewtonLoan none = {nullptr, nullptr, nullptr, nullptr, 0};
+  if (!loan) loan = &none;
+  auto matrix = [nn](double* lent, bool* own) {
+    *own = lent == nullptr;
+    return lent ? lent : (double*)ozmirel_calloc((size_t)nn, sizeof(double));
+  };
+  w->ATd = matrix(loan->ATd, &w->own_ATd);
+  w->W = matrix(loan->W, &w->own_W);
+  w->Q = matrix(loan->Q, &w->own_Q);
   w->lam = (double*)ozmirel_calloc((size_t)n, sizeof(double));
   w->b = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   double** vecs[8] = {&w->yt, &w->grad, &w->d, &w->res, &w->p, &w->Ap, &w->diag, &w->z};
@@ -293,9 +304,11 @@ void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m)
   // dsyevd's workspace: 1 + 6n + 2n^2 doubles, 3 + 5n integers
   w->lwork = (BlasInt)(1 + 6 * (long)n + 2 * nn);
   w->liwork = (BlasInt)(3 + 5 * (long)n);
-  w->work = (double*)ozmirel_calloc((size_t)w->lwork, sizeof(double));
+  w->own_work = !(loan->work && loan->work_doubles >= (long)w->lwork);
+  w->work = w->own_work ? (double*)ozmirel_calloc((size_t)w->lwork, sizeof(double)) : loan->work;
   w->iwork = (BlasInt*)ozmirel_calloc((size_t)w->liwork, sizeof(BlasInt));
   // b = -A(0)
+  zeros((int)nn, w->ATd);
   ops->primal_residual(ctx, w->ATd, w->b);
   for (int i = 0; i < m; ++i) w->b[i] = -w->b[i];
   // the pattern of A^T: the entries a generic y makes nonzero
@@ -325,16 +338,16 @@ void newton_free(NewtonWork* w) {
   ozmirel_free(w->pi);
   ozmirel_free(w->pj);
   ozmirel_free(w->iwork);
-  ozmirel_free(w->work);
+  if (w->own_work) ozmirel_free(w->work);
   double* vecs[8] = {w->yt, w->grad, w->d, w->res, w->p, w->Ap, w->diag, w->z};
   for (double* v : vecs) ozmirel_free(v);
   ozmirel_free(w->row_pos);
   ozmirel_free(w->row_coef);
   ozmirel_free(w->b);
   ozmirel_free(w->lam);
-  ozmirel_free(w->Q);
-  ozmirel_free(w->W);
-  ozmirel_free(w->ATd);
+  if (w->own_Q) ozmirel_free(w->Q);
+  if (w->own_W) ozmirel_free(w->W);
+  if (w->own_ATd) ozmirel_free(w->ATd);
 }
 
 bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,
@@ -412,6 +425,8 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
                      NewtonCounts* counts) {
   const int m = w->m;
   w->eig_seconds = w->cg_seconds = 0.0;
+  // a lent ATd holds the lender's data: A^T's products need 0 off the pattern
+  if (!w->own_ATd) zeros(w->n * w->n, w->ATd);
   for (int i = 0; i < m; ++i) w->yt[i] = y[i];
   if (!newton_evaluate(w, ops, ctx, C, mu, X, w->yt)) return false;
   // no positive eigenvalue: Pi_+ is 0 around W, the dual function is linear

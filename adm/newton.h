@@ -47,6 +47,7 @@ struct NewtonWork {
   int npos;        // positive eigenvalues of W
   double phi;      // phi at the last evaluated y
   double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
+  bool own_ATd, own_W, own_Q, own_work;  // taken here (else lent, not freed)
 };
 
 // Totals of one solve, for the info fields.
@@ -56,8 +57,20 @@ struct NewtonCounts {
   int cg;     // conjugate gradient steps
 };
 
-// Buffers for order n and m rows; finds the pattern of A^T and b = -r(0)
-// through the hooks (after the family's setup).
+// Buffers a caller lends to the phase (each may be null: the phase takes its
+// own): ATd, W, Q of n*n doubles, work of work_doubles (used when at least
+// dsyevd's 1 + 6n + 2n^2). Each must hold nothing the caller reads again
+// from the start of a newton_alm_step call to its return.
+struct NewtonLoan {
+  double *ATd, *W, *Q, *work;
+  long work_doubles;
+};
+
+// Buffers for order n and m rows, lent ones where loan (may be null) has
+// them; finds the pattern of A^T and b = -r(0) through the hooks (after the
+// family's setup).
+void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m,
+                     const NewtonLoan* loan);
 void newton_alloc(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int m);
 void newton_free(NewtonWork* w);
 

@@ -2,7 +2,7 @@
 //
 //   ozmirel_memory_peak N [MXITR [OPTION=VALUE...]]
 //
-// Solves theta of a seeded G(N, 0.5) with the options ozmirel.options('theta')
+// Solves theta of a seeded G(N, P) (P = 0.5 unless p=P is given) with the options ozmirel.options('theta')
 // gives (proj 2, accel 1 with memory 5, rho 1, bound_tol = ftol = 1e-6, ...),
 // capped at MXITR iterations (default 30: every buffer is taken before the
 // first), then prints one CSV row: n, BLAS threads, the options, iterations,
@@ -11,8 +11,9 @@
 // the outputs X, S, y built, the BLAS started), the peak during it (getrusage)
 // and the difference in MB and in matrices (pages never touched, such as the
 // bound's before its first check, are not resident). OPTION=VALUE pairs change
-// proj, accel, accel_mem, rho, bound_tol or bound (e.g. accel=0), to count what each
-// option holds. The process has no Octave in it: the caller's X0 and graph are
+// proj, accel, accel_mem, rho, bound_tol, bound or newton (e.g. accel=0), to count
+// what each option holds; the Newton phase's buffers are taken at the start
+// where it may run (m at most a fifth of n(n+1)/2: p=0.05 with newton=1). The process has no Octave in it: the caller's X0 and graph are
 // not counted. The core's memory is counted by the benchmarks' host binding.
 #include <sys/resource.h>
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   const int mxitr = argc > 2 ? std::atoi(argv[2]) : 30;
   SolverOpts o;
   bench_theta_recommended(&o);
+  double p = 0.5;
   o.mxitr = mxitr;
   for (int a = 3; a < argc; ++a) {
     const char* eq = std::strchr(argv[a], '=');
@@ -67,10 +69,12 @@ int main(int argc, char** argv) {
     if (key == "rho") o.rho = v;
     if (key == "bound_tol") o.bound_tol = v;
     if (key == "bound") o.bound = (int)v;
+    if (key == "newton") o.newton = (int)v;
+    if (key == "p") p = v;
   }
 
   int m = 0;
-  const std::vector<double> E = bench_gnp_edges(n, 0.5, 1, &m);
+  const std::vector<double> E = bench_gnp_edges(n, p, 1, &m);
   const size_t nn = (size_t)n * n;
   std::vector<double> X(nn, 0.0), S(nn, 1.0), y(m, 1.0);
   for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;

@@ -31,7 +31,9 @@
 %!   end
 %! end
 
-## Random sparse graphs against csdp, and against the first-order iteration.
+## Random sparse graphs against csdp, and against the first-order iteration;
+## with the acceleration the phase works in Anderson's and the projection's
+## buffers, without it in its own.
 %!test
 %! for s = 1:2
 %!   n = 60; rand('seed', 40 + s); A = triu(rand(n) < 0.08, 1); [u, v] = find(A); E = [u, v];
@@ -43,11 +45,14 @@
 %!   Ac{m} = eye(n);
 %!   [pval, dval, status] = ozmirel_csdp({ones(n)}, Ac, [zeros(m - 1, 1); 1], n);
 %!   assert(status, 0);
-%!   [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, plain);
-%!   assert(info.exit, 'optimal');
-%!   assert(info.newton_outer > 0);
-%!   assert(-info.pobj, pval, 1e-5 * abs(pval));
-%!   assert(-info.dobj, pval, 1e-5 * abs(pval));
+%!   for accel = [0, 1]
+%!     o = plain; o.accel = accel;
+%!     [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, o);
+%!     assert(info.exit, 'optimal');
+%!     assert(info.newton_outer > 0);
+%!     assert(-info.pobj, pval, 1e-5 * abs(pval));
+%!     assert(-info.dobj, pval, 1e-5 * abs(pval));
+%!   end
 %!   o = plain; o.newton = 0;
 %!   [~, ~, ~, ref] = ozmirel_theta(n, m, eye(n) / n, E, o);
 %!   assert(-info.pobj, -ref.pobj, 2e-6 * abs(ref.pobj));
