@@ -922,8 +922,9 @@ function report(csv, md)
   bad = R(! cellfun(@isempty, {R.fault}));
   if isempty(bad), fprintf(fid, 'None.\n'); end
   for r = bad
-    fprintf(fid, '- `%s` (n %d): %s; exit %s, %d iterations, value %.10g, reference %.10g (%s), bound %.10g\n', ...
+    fprintf(fid, '- `%s` (n %d): %s; exit %s, %d iterations, value %.10g, reference %.10g (%s), bound %.10g.\n', ...
             r.name, r.n, r.fault, r.exit, r.itr, r.value, r.ref, r.source, r.bound);
+    fprintf(fid, '  Again: `bench_robust(''run'', ''%s'', ''out.csv'')` (paths as in the help).\n', r.name);
   end
   fclose(fid);
 end
