@@ -15,14 +15,21 @@ function out = bench_robust(action, varargin)
 % form of corpus_sdpa (bench_peer, one thread each), with brute force on
 % tiny BIQ and max-cut instances as a one-sided check (the relaxation bounds
 % the optimum). The start cases solve through the plug-in with
-% ozmirel.options(family) and a given X0 (random symmetric at 1e-6, 1, 1e6,
-% -I, a +-1 diagonal), or through the front door with 'start', res of a
+% ozmirel.options(family) and a given X0 (random symmetric at 1e-6, 1, 1e3,
+% 1e6, -I, a +-1 diagonal), or through the front door with 'start', res of a
 % different instance of the same order.
 % A row is a FAULT when the value is more than 1e-5 (relative) from the
 % reference, the certified bound lies on the wrong side of it, the exit is
-% not "optimal" (FAP without a strictly feasible X excepted, corpus_slater),
-% the call raised an error, or the case left no row (a crash).
-% Needs build/mex, bench/corpus and bench/octave on the path.
+% not "optimal" (FAP without a strictly feasible X excepted, corpus_slater,
+% unless it hit mxitr), the call raised an error, or the case left no row (a crash).
+% Rows: name, family, class, n, size (edges; BIQ k+1; FAP n + pairs), exit,
+% itr, seconds, value, reference, source, relerr, bound, bdist (the bound's
+% signed distance to the reference, >= 0 on the correct side), fault.
+% Needs build/mex, bench/corpus and bench/octave on the path, e.g.
+%   octave-cli --path build/mex --path bench/corpus --path bench/octave \
+%     --eval "bench_robust('all', 'bench/results/raw/robust.csv', 'bench/results/robust.md')"
+% (about 3.5 minutes at PAR 4). The report keeps a hand-written part of md:
+% everything from a line '## Minimal reproductions' on.
   switch action
     case 'list'
       out = {case_table().name};
@@ -897,6 +904,11 @@ end
 
 function report(csv, md)
   R = read_rows(csv);
+  kept = '';
+  if exist(md, 'file')
+    old = fileread(md); at = strfind(old, '## Minimal reproductions');
+    if ! isempty(at), kept = old(at(1):end); end
+  end
   T = case_table(); cls = containers.Map({T.name}, {T.cls});
   for k = 1:numel(R)
     if isempty(R(k).cls) && isKey(cls, R(k).name), R(k).cls = cls(R(k).name); end
@@ -926,6 +938,7 @@ function report(csv, md)
             r.name, r.n, r.fault, r.exit, r.itr, r.value, r.ref, r.source, r.bound);
     fprintf(fid, '  Again: `bench_robust(''run'', ''%s'', ''out.csv'')` (paths as in the help).\n', r.name);
   end
+  if ! isempty(kept), fprintf(fid, '\n%s', kept); end
   fclose(fid);
 end
 
