@@ -16,7 +16,7 @@ function out = bench_robust(action, varargin)
 % tiny BIQ and max-cut instances as a one-sided check (the relaxation bounds
 % the optimum). The start cases solve through the plug-in with
 % ozmirel.options(family) and a given X0 (random symmetric at 1e-6, 1, 1e3,
-% 1e6, -I, a +-1 diagonal), or through the front door with 'start', res of a
+% 1e6; 1e6 R R'/N; 1e6 I; -I; a +-1 diagonal), or through the front door with 'start', res of a
 % different instance of the same order.
 % A row is a FAULT when the value is more than 1e-5 (relative) from the
 % reference, the certified bound lies on the wrong side of it, the exit is
@@ -138,6 +138,11 @@ function T = case_table()
     else
       T = add(T, f, 'sparse G(n, c/n)', 'G60_c3', @() peer_graph(f, 60, gnp(60, 3 / 60, 63)));
     end
+    % small sparse graphs, where theta-plus may lie strictly below theta
+    for cs = [2 1; 3 2; 4 3; 5 4; 3 5; 3 6]'
+      T = add(T, f, 'sparse G(60, c/60)', sprintf('G60_c%d_s%d', cs(1), cs(2)), ...
+              @() peer_graph(f, 60, gnp(60, cs(1) / 60, 100 + cs(2))));
+    end
   end
   % ---- max-cut ---------------------------------------------------------------------
   f = 'maxcut';
@@ -217,7 +222,7 @@ function T = case_table()
   T = add(T, f, 'k-colourable, costs on inequality pairs', 'col100_k4_s13', @() colourable_fap(100, 4, 0.1, 0, 0, 13));
   T = add(T, f, 'mixed-sign costs, peers', 'mixc40_k2_s10', @() mixed_fap(40, 2, 0.2, 0, 10, true));
   % ---- starting points --------------------------------------------------------------
-  starts = {'x1e-6', 'x1', 'x1e3', 'x1e6', 'negI', 'pm1diag', 'other'};
+  starts = {'x1e-6', 'x1', 'x1e3', 'x1e6', 'psd1e6', 'I1e6', 'negI', 'pm1diag', 'other'};
   bases = {'theta', 'geo60_s1', @() peer_graph('theta', 60, geometric(60, 0.25, 1)), ...
            @() peer_graph('theta', 60, geometric(60, 0.25, 5));
            'thetaplus', 'Kpart_5_5_5', @() closed_graph(15, multipartite([5 5 5]), 5), ...
@@ -320,6 +325,8 @@ function [value, bound, ex, itr, sec] = solve(p, c)
     case 'x1',      X0 = (R + R') / 2;
     case 'x1e3',    X0 = 1e3 * (R + R') / 2;
     case 'x1e6',    X0 = 1e6 * (R + R') / 2;
+    case 'psd1e6',  X0 = 1e6 * (R * R') / N;
+    case 'I1e6',    X0 = 1e6 * eye(N);
     case 'negI',    X0 = -eye(N);
     case 'pm1diag', X0 = diag(1 - 2 * mod(1:N, 2));
   end
