@@ -87,6 +87,13 @@ function o = options(family, ftol)
 %     "optimal". On large sparse graphs, where the first-order iteration
 %     crawls, it pays most (G(1000, 0.01): 68 iterations and 23 s instead
 %     of 1 214 and 111 s; csdp 35 s).
+%   - start_scale 1 (every family): a starting matrix X0 is first scaled
+%     to fit the rows that fix the problem's scale (b_i nonzero), so that a
+%     start of any size works as well as one of the right size: X0 =
+%     s (R + R')/2 on the 5-cycle took 49 iterations at s = 1, 1 730 at 1e4
+%     and hit the iteration limit at 1e8 with value 0 (theta-plus and BIQ
+%     already at 1e6); with it every s takes the same iterations. The
+%     standard starts (I/n, I) are kept bit for bit.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise

@@ -78,6 +78,8 @@ const OptField kOptFields[] = {
     // ---- second-order phase
     {"newton", kInt, offsetof(SolverOpts, newton), kRuleRange},
     {"newton_start", kInt, offsetof(SolverOpts, newton_start), kNonNegative},
+    // ---- the start's scale
+    {"start_scale", kInt, offsetof(SolverOpts, start_scale), kRuleRange},
 };
 
 bool in_range(double x, const OptRange& r) {

@@ -103,8 +103,31 @@
 %!                                scaled({'mc6_8_s1', 'rw60_30_s1'})]);
 %! report(bad);
 
-## Random symmetric starting matrices (entries of scale 1 and 1e4) under
-## ozmirel.options, on the plug-ins themselves.
+## Random symmetric starting matrices (entries of scale 1 to 1e8, of either
+## sign, and a positive semidefinite one of scale 1e6) under ozmirel.options,
+## on the plug-ins themselves: start_scale brings every start to the
+## problem's scale.
+%!function [v, b, side, info, out] = solve_from(fam, inst, X0, o)
+%!  n = inst.n;
+%!  switch fam
+%!    case 'theta'
+%!      [X, S, y, info] = ozmirel_theta(n, inst.m, X0, inst.E, o); v = -info.pobj; side = 1;
+%!    case 'thetaplus'
+%!      [X, S, y, Z, info] = ozmirel_thetaplus(n, inst.m, X0, inst.E, o); v = -info.pobj; side = 1;
+%!    case 'biq'
+%!      [X, S, y, Z, info] = ozmirel_biq(X0, inst.C, o); v = info.pobj; side = -1;
+%!    case 'fap'
+%!      [X, S, y, info] = ozmirel_fap(n, inst.m, inst.k, inst.mE, inst.mI, X0, inst.C, inst.pairs, o);
+%!      v = info.pobj; side = -1;
+%!    case 'maxcut'
+%!      [X, S, y, info] = ozmirel_maxcut(X0, inst.W, o); v = -info.pobj; side = 1;
+%!  end
+%!  % the bound in the value's units: theta and max-cut minimise the negated value
+%!  b = NaN;
+%!  if isfield(info, 'bound'), b = -side * info.bound; end
+%!  out = {X, S, y, info};
+%!endfunction
+
 %!test
 %! cases = {'theta', 'clebsch'; 'theta', 'Q7_7'; 'theta', 'K8_3'; 'thetaplus', 'M6'; ...
 %!          'biq', 'b30_d100_s2'; 'fap', 'f30_k3_mix_s1'; 'maxcut', 'pm60_20_s1'};
@@ -114,25 +137,42 @@
 %!   inst = corpus_make(fam, name);
 %!   want = corpus_reference(fam, name);
 %!   o = ozmirel.options(fam); o.bound = 1;
-%!   for scale = [1 1e4]
-%!     randn('state', 3);
-%!     R = randn(inst.n); X0 = scale * (R + R') / 2;
-%!     n = inst.n;
-%!     switch fam
-%!       case 'theta'
-%!         [X, S, y, info] = ozmirel_theta(n, inst.m, X0, inst.E, o); v = -info.pobj; b = -info.bound; side = 1;
-%!       case 'thetaplus'
-%!         [X, S, y, Z, info] = ozmirel_thetaplus(n, inst.m, X0, inst.E, o); v = -info.pobj; b = -info.bound; side = 1;
-%!       case 'biq'
-%!         [X, S, y, Z, info] = ozmirel_biq(X0, inst.C, o); v = info.pobj; b = info.bound; side = -1;
-%!       case 'fap'
-%!         [X, S, y, info] = ozmirel_fap(n, inst.m, inst.k, inst.mE, inst.mI, X0, inst.C, inst.pairs, o);
-%!         v = info.pobj; b = info.bound; side = -1;
-%!       case 'maxcut'
-%!         [X, S, y, info] = ozmirel_maxcut(X0, inst.W, o); v = -info.pobj; b = -info.bound; side = 1;
+%!   randn('state', 3);
+%!   R = randn(inst.n);
+%!   starts = {1, 1e4, 1e8, -1e8, 'psd'};
+%!   for s = starts
+%!     if ischar(s{1})
+%!       X0 = 1e6 * (R * R') / inst.n; label = 'PSD of scale 1e6';
+%!     else
+%!       X0 = s{1} * (R + R') / 2; label = sprintf('of scale %g', s{1});
 %!     end
-%!     bad = verdict(bad, sprintf('%s %s, X0 of scale %g', fam, name, scale), info.exit, v, b, ...
+%!     [v, b, side, info] = solve_from(fam, inst, X0, o);
+%!     bad = verdict(bad, sprintf('%s %s, X0 %s', fam, name, label), info.exit, v, b, ...
 %!                   info.itr, want, 1, side);
 %!   end
 %! end
 %! report(bad);
+
+## The fitted start: X0 and c X0 (c a power of 2, of either sign) give the
+## same bits; start_scale 0 takes X0 as given, and the standard starts (I/n,
+## I) are kept bit for bit.
+%!test
+%! cases = {'theta', 'clebsch'; 'thetaplus', 'M4'; 'biq', 'b30_d100_s2'; ...
+%!          'fap', 'f30_k3_mix_s1'; 'maxcut', 'mc6_8_s1'};
+%! for c = 1:rows(cases)
+%!   fam = cases{c, 1}; inst = corpus_make(fam, cases{c, 2});
+%!   o = ozmirel.options(fam);
+%!   randn('state', 5); R = randn(inst.n); X0 = (R + R') / 2;
+%!   [~, ~, ~, ~, ref] = solve_from(fam, inst, X0, o);
+%!   for f = [2^40, -2^-40]
+%!     [~, ~, ~, ~, out] = solve_from(fam, inst, f * X0, o);
+%!     assert(isequal(out, ref), sprintf('%s, factor %g', fam, f));
+%!   end
+%!   o0 = o; o0.start_scale = 0;
+%!   [~, ~, ~, ~, out] = solve_from(fam, inst, X0, o0);
+%!   assert(! isequal(out{1}, ref{1}), fam);
+%!   if any(strcmp(fam, {'theta', 'thetaplus'})), I0 = eye(inst.n) / inst.n; else I0 = eye(inst.n); end
+%!   [~, ~, ~, ~, a] = solve_from(fam, inst, I0, o);
+%!   [~, ~, ~, ~, b] = solve_from(fam, inst, I0, o0);
+%!   assert(isequal(a, b), fam);
+%! end
