@@ -93,7 +93,8 @@ function o = options(family, ftol)
 %     s (R + R')/2 on the 5-cycle took 49 iterations at s = 1, 1 730 at 1e4
 %     and hit the iteration limit at 1e8 with value 0 (theta-plus and BIQ
 %     already at 1e6); with it every s takes the same iterations. The
-%     standard starts (I/n, I) are kept bit for bit.
+%     standard starts (I/n, I) and the X of a warm start (y0, S0 or Z0
+%     given, as 'start', res gives them) are kept bit for bit.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
 %     front door's verbose 1 asks for a line a second).
 %   A FAP instance whose equality pairs contain k vertices that must pairwise

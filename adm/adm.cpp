@@ -534,9 +534,10 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   zeros(nn, S);
   zeros(nn, a.ATy);
   if (Z) zeros(nn, Z);
-  if (o->start_scale == 1) fit_start_scale(ops, ctx, n, m, a.ATy, a.r, a.AC, X);
-  // a warm start: y, S (, Z) given, in posed units; r serves as scratch
+  // a warm start: y, S (, Z) given, in posed units; r serves as scratch. Its
+  // X belongs to those multipliers and keeps its scale.
   const bool warm = adm_warm_given(o);
+  if (o->start_scale == 1 && !warm) fit_start_scale(ops, ctx, n, m, a.ATy, a.r, a.AC, X);
   if (warm) adm_warm_start(ops, ctx, n, m, &k, o, y, S, Z, a.ATy, a.r);
 
   Measures e;
