@@ -1,5 +1,7 @@
 #include "newton.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <ctime>
 
@@ -14,6 +16,14 @@ const int kMaxCgSteps = 200;      // per Newton step
 const int kMaxHalvings = 12;      // per line search (each halving costs an eigen-decomposition)
 const double kArmijo = 1e-4;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
+// The tridiagonal route serves sides of at most this share of n (it then costs
+// about half a dsyevd), from this order on, while the CG steps an evaluation
+// takes stay below kTridiagonalCg n / s: its products cost about 1.4 times
+// the full route's when s is small, and the break-even lies near 2 n / s.
+const double kTridiagonalShare = 0.2;
+const int kTridiagonalMinOrder = 64;
+const double kTridiagonalCg = 1.5;
+const int kReflectorBlock = 32;   // reflectors a block of V takes (its factor once per W)
 
 double seconds() {
   timespec t;
@@ -29,6 +39,12 @@ double dot(int m, const double* a, const double* b) {
 
 double norm2(int m, const double* a) { return std::sqrt(dot(m, a, a)); }
 
+// out (c*r) = the transpose of a (r*c), both column-major.
+void transpose(int r, int c, const double* a, double* out) {
+  for (int j = 0; j < c; ++j)
+    for (int i = 0; i < r; ++i) out[j + (long)c * i] = a[i + (long)r * j];
+}
+
 // The side of the spectrum J is applied on: the positive eigenvalues (first
 // index n - npos) when they are the fewer, else the nonpositive ones (from 0).
 void side_of(const NewtonWork* w, int* s0, int* s, bool* positive) {
@@ -38,19 +54,120 @@ void side_of(const NewtonWork* w, int* s0, int* s, bool* positive) {
   *s = *positive ? r : n - r;
 }
 
+// Column c (s0 <= c < s0 + s) of the side's eigenvectors of W.
+const double* side_vector(const NewtonWork* w, int s0, int c) {
+  return w->tridiagonal ? w->Qs + (long)w->n * (c - s0) : w->Q + (long)w->n * c;
+}
+
 // out (on the pattern of w, in ATd) = sum over the side's columns c of
 // coef_c Q_ic Q_jc; coef_c = |lam_c| (the projection of the side).
 void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
   const int n = w->n;
-  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
-  for (int c = s0; c < s0 + s; ++c) {
-    const double* q = w->Q + (long)n * c;
-    const double a = std::fabs(w->lam[c]);
-    for (long k = 0; k < w->nnz; ++k) {
-      const int i = w->pi[k], j = w->pj[k];
-      w->ATd[i + (long)n * j] += a * q[i] * q[j];
+  double* a = w->scratch;  // s: |lam_c|
+  for (int c = 0; c < s; ++c) a[c] = std::fabs(w->lam[s0 + c]);
+  for (long k = 0; k < w->nnz; ++k) {
+    const double* qi = w->Qt + (long)s * w->pi[k];
+    const double* qj = w->Qt + (long)s * w->pj[k];
+    double sum = 0.0;
+    for (int c = 0; c < s; ++c) sum += a[c] * qi[c] * qj[c];
+    w->ATd[w->pi[k] + (long)n * w->pj[k]] = sum;
+  }
+}
+
+// T (n*s, in/out): H Qs in, G = Q (Omega o Q' H Qs) out, by the full
+// eigenvectors. Omega on the side-by-side block 1 (halved: G Qs' + Qs G'
+// counts it twice), across |lam_c| / |lam_c - lam_i|, 0 on the other side's
+// own block.
+void weigh_by_eigenvectors(NewtonWork* w, int s0, int s, double* T, double* space) {
+  const int n = w->n;
+  double* U = space;  // n*s: Q' H Qs, weighted
+  const BlasInt N = n, Sn = s;
+  const double one = 1.0, zero = 0.0;
+  blas::dgemm("T", "N", &N, &Sn, &N, &one, w->Q, &N, T, &N, &zero, U, &N);
+  for (int c = 0; c < s; ++c) {
+    const double lc = w->lam[s0 + c];
+    double* u = U + (long)n * c;
+    for (int i = 0; i < n; ++i) {
+      if (i >= s0 && i < s0 + s)
+        u[i] *= 0.5;
+      else
+        u[i] *= std::fabs(lc) / std::fabs(lc - w->lam[i]);
     }
   }
+  blas::dgemm("N", "N", &N, &Sn, &N, &one, w->Q, &N, U, &N, &zero, T, &N);
+}
+
+// C (n*s, in/out) = V C (trans "N") or V' C ("T"), V = the reduction's
+// orthogonal factor, by its blocks of reflectors (dsytrd's upper storage: the
+// product of n - 1 reflectors acting on the first n - 1 rows, blocked the
+// way dormql blocks it) with the factors in vt; work: s * kReflectorBlock.
+void apply_reflectors(const NewtonWork* w, const char* trans, int s, double* C, double* work) {
+  const int k = w->n - 1, nb = kReflectorBlock;
+  if (k <= 0 || s <= 0) return;
+  const int nblocks = (k + nb - 1) / nb;
+  const BlasInt ldv = w->n, ldt = nb, S = s;
+  const bool forward = trans[0] == 'N';
+  for (int t = 0; t < nblocks; ++t) {
+    const int blk = forward ? t : nblocks - 1 - t;
+    const int i = blk * nb;  // first reflector, 0-based
+    const BlasInt ib = std::min(nb, k - i), mi = i + ib;
+    lapack::dlarfb("L", trans, "B", "C", &mi, &S, &ib, w->Q + (long)w->n * (i + 1), &ldv,
+                   w->vt + (long)blk * nb * nb, &ldt, C, &ldv, work, &S);
+  }
+}
+
+// The factors of V's blocks, after dsytrd (it leaves the reflectors in Q).
+void factor_reflectors(NewtonWork* w) {
+  const int k = w->n - 1, nb = kReflectorBlock;
+  const double* tau = w->tri + 2 * (long)w->n;
+  const BlasInt ldv = w->n, ldt = nb;
+  for (int blk = 0; blk * nb < k; ++blk) {
+    const int i = blk * nb;
+    const BlasInt ib = std::min(nb, k - i), mi = i + ib;
+    lapack::dlarft("B", "C", &mi, &ib, w->Q + (long)w->n * (i + 1), &ldv, tau + i,
+                   w->vt + (long)blk * nb * nb, &ldt);
+  }
+}
+
+// The same on the tridiagonal route: in T's coordinates R = V' H Qs splits into
+// the side's part Zs Y (Y = Zs' R, halved) and the other side's P R
+// (P = I - Zs Zs'), whose column c takes the weights by the resolvent:
+// |lam_c| P (sigma_c - T)^-1 P R_c (negated on the nonpositive side, where
+// sigma_c - lam_i < 0 across); then V takes G back.
+void weigh_by_resolvents(NewtonWork* w, int s0, int s, bool positive, double* T,
+                         double* space) {
+  const int n = w->n;
+  double* Y = space;                     // s*s
+  double* Y2 = Y + (long)s * s;          // s*s
+  double* dl = Y2 + (long)s * s;         // 3n: the shifted T for dgtsv
+  double* dd = dl + n;
+  double* du = dd + n;
+  double* refl = du + n;                 // s * kReflectorBlock
+  const BlasInt N = n, Sn = s, one_rhs = 1;
+  BlasInt info = 0;
+  const double one = 1.0, zero = 0.0, minus = -1.0, half = 0.5;
+  const double* diag = w->tri;
+  const double* off = w->tri + n;
+  apply_reflectors(w, "T", s, T, refl);
+  blas::dgemm("T", "N", &Sn, &Sn, &N, &one, w->Zs, &N, T, &N, &zero, Y, &Sn);
+  blas::dgemm("N", "N", &N, &Sn, &Sn, &minus, w->Zs, &N, Y, &Sn, &one, T, &N);
+  for (int c = 0; c < s; ++c) {
+    double* t = T + (long)n * c;
+    const double sigma = w->sigma[c];
+    for (int i = 0; i < n; ++i) dd[i] = sigma - diag[i];
+    for (int i = 0; i + 1 < n; ++i) dl[i] = du[i] = -off[i];
+    lapack::dgtsv(&N, &one_rhs, dl, dd, du, t, &N, &info);
+    if (info != 0) zeros(n, t);  // a singular shift: this column's cross weights dropped
+  }
+  blas::dgemm("T", "N", &Sn, &Sn, &N, &one, w->Zs, &N, T, &N, &zero, Y2, &Sn);
+  blas::dgemm("N", "N", &N, &Sn, &Sn, &minus, w->Zs, &N, Y2, &Sn, &one, T, &N);
+  for (int c = 0; c < s; ++c) {
+    const double a = positive ? std::fabs(w->lam[s0 + c]) : -std::fabs(w->lam[s0 + c]);
+    double* t = T + (long)n * c;
+    for (int i = 0; i < n; ++i) t[i] *= a;
+  }
+  blas::dgemm("N", "N", &N, &Sn, &Sn, &half, w->Zs, &N, Y, &Sn, &one, T, &N);
+  apply_reflectors(w, "N", s, T, refl);
 }
 
 // v (m, out) = A(J(A^T(d))) by the low-rank form on the pattern.
@@ -65,43 +182,38 @@ void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d
   }
   for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
   ops->compute_ATy(ctx, d, w->ATd);
-  double* T = w->work;                 // n*s: H Qs, then G
-  double* U = w->work + (long)n * s;   // n*s: Q' H Qs, weighted
-  zeros(n * s, T);
-  for (int c = 0; c < s; ++c) {
-    const double* q = w->Q + (long)n * (s0 + c);
-    double* t = T + (long)n * c;
-    for (long k = 0; k < w->nnz; ++k) {
-      const int i = w->pi[k], j = w->pj[k];
-      const double h = w->ATd[i + (long)n * j];
-      t[i] += h * q[j];
-      if (i != j) t[j] += h * q[i];
+  // H Qs by rows (row i of Qs is Qt's column i: the sums run along s)
+  double* Tt = w->scratch;               // s*n: the rows of H Qs, then of G
+  double* T = Tt + (long)n * s;          // n*s
+  zeros(n * s, Tt);
+  for (long k = 0; k < w->nnz; ++k) {
+    const int i = w->pi[k], j = w->pj[k];
+    const double h = w->ATd[i + (long)n * j];
+    if (h == 0.0) continue;
+    double* ti = Tt + (long)s * i;
+    const double* qj = w->Qt + (long)s * j;
+    for (int c = 0; c < s; ++c) ti[c] += h * qj[c];
+    if (i != j) {
+      double* tj = Tt + (long)s * j;
+      const double* qi = w->Qt + (long)s * i;
+      for (int c = 0; c < s; ++c) tj[c] += h * qi[c];
     }
   }
-  const BlasInt N = n, Sn = s;
-  const double one = 1.0, zero = 0.0;
-  blas::dgemm("T", "N", &N, &Sn, &N, &one, w->Q, &N, T, &N, &zero, U, &N);
-  // Omega on the side-by-side block 1 (halved: G Qs' + Qs G' counts it twice),
-  // across |lam_c| / |lam_c - lam_i|, 0 on the other side's own block
-  for (int c = 0; c < s; ++c) {
-    const double lc = w->lam[s0 + c];
-    double* u = U + (long)n * c;
-    for (int i = 0; i < n; ++i) {
-      if (i >= s0 && i < s0 + s)
-        u[i] *= 0.5;
-      else
-        u[i] *= std::fabs(lc) / std::fabs(lc - w->lam[i]);
-    }
-  }
-  blas::dgemm("N", "N", &N, &Sn, &N, &one, w->Q, &N, U, &N, &zero, T, &N);  // G
-  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
-  for (int c = 0; c < s; ++c) {
-    const double* q = w->Q + (long)n * (s0 + c);
-    const double* g = T + (long)n * c;
-    for (long k = 0; k < w->nnz; ++k) {
-      const int i = w->pi[k], j = w->pj[k];
-      w->ATd[i + (long)n * j] += g[i] * q[j] + q[i] * g[j];
-    }
+  transpose(s, n, Tt, T);
+  if (w->tridiagonal)
+    weigh_by_resolvents(w, s0, s, positive, T, T + (long)n * s);
+  else
+    weigh_by_eigenvectors(w, s0, s, T, T + (long)n * s);
+  transpose(n, s, T, Tt);
+  for (long k = 0; k < w->nnz; ++k) {
+    const int i = w->pi[k], j = w->pj[k];
+    const double* gi = Tt + (long)s * i;
+    const double* gj = Tt + (long)s * j;
+    const double* qi = w->Qt + (long)s * i;
+    const double* qj = w->Qt + (long)s * j;
+    double sum = 0.0;
+    for (int c = 0; c < s; ++c) sum += gi[c] * qj[c] + qi[c] * gj[c];
+    w->ATd[i + (long)n * j] = sum;
   }
   ops->primal_residual(ctx, w->ATd, v);
   for (int i = 0; i < m; ++i) v[i] += w->b[i];   // A(K(H))
@@ -145,35 +257,37 @@ void newton_jacobi_diagonal(NewtonWork* w, const ProblemOps* ops, void* ctx, dou
     return;
   }
   const int o = n - s, o0 = positive ? 0 : s;  // the other side's columns
-  double* Mt = w->work;                       // s*n: M(a,j) = sum_b w_ab q_bj^2
-  double* Wt = Mt + (long)s * n;              // s*o: w_ab
-  double* Qsq = Wt + (long)s * o;             // n*o: q_bj^2
-  double* wbar = w->z;                        // s: mean of w_ab over b
+  double* wbar = w->scratch;                  // s: mean of w_ab over b
+  double* Pd = wbar + s;                      // n: P(i,i) = sum_a q_ai^2
+  double* Mt = Pd + n;                        // s*n: M(a,j) = sum_b w_ab q_bj^2
+  double* Wt = Mt + (long)s * n;              // s*o: w_ab (full route)
+  double* Qsq = Wt + (long)s * o;             // n*o: q_bj^2 (full route)
+  const double* Qt = w->Qt;                   // s*n: the side's vectors by rows, q_ai at a + s i
+  const bool vectors = !w->tridiagonal;       // the other side's vectors are at hand
   for (int a = 0; a < s; ++a) {
     const double la = w->lam[s0 + a];
     double sum = 0.0;
     for (int b = 0; b < o; ++b) {
       const double wab = std::fabs(la) / std::fabs(la - w->lam[o0 + b]);
-      Wt[a + (long)s * b] = wab;
+      if (vectors) Wt[a + (long)s * b] = wab;
       sum += wab;
     }
     wbar[a] = sum / o;
   }
-  for (int b = 0; b < o; ++b) {
-    const double* q = w->Q + (long)n * (o0 + b);
-    double* qq = Qsq + (long)n * b;
-    for (int j = 0; j < n; ++j) qq[j] = q[j] * q[j];
-  }
-  const BlasInt S = s, N = n, O = o;
-  const double one = 1.0, zero = 0.0;
-  blas::dgemm("N", "T", &S, &N, &O, &one, Wt, &S, Qsq, &N, &zero, Mt, &S);
-  double* Qt = Wt;  // s*n: the side's vectors by rows, q_ai at a + s i
-  double* Pd = Wt + (long)s * n;  // n: P(i,i) = sum_a q_ai^2
-  for (int a = 0; a < s; ++a) {
-    const double* q = w->Q + (long)n * (s0 + a);
-    for (int i = 0; i < n; ++i) Qt[a + (long)s * i] = q[i];
+  if (vectors) {
+    for (int b = 0; b < o; ++b) {
+      const double* q = w->Q + (long)n * (o0 + b);
+      double* qq = Qsq + (long)n * b;
+      for (int j = 0; j < n; ++j) qq[j] = q[j] * q[j];
+    }
+    const BlasInt S = s, N = n, O = o;
+    const double one = 1.0, zero = 0.0;
+    blas::dgemm("N", "T", &S, &N, &O, &one, Wt, &S, Qsq, &N, &zero, Mt, &S);
   }
   for (int i = 0; i < n; ++i) Pd[i] = dot(s, Qt + (long)s * i, Qt + (long)s * i);
+  if (!vectors)  // the mean weight throughout: sum_b q_bj^2 = 1 - P(j,j)
+    for (int j = 0; j < n; ++j)
+      for (int a = 0; a < s; ++a) Mt[a + (long)s * j] = wbar[a] * std::fmax(1.0 - Pd[j], 0.0);
   double dmax = 0.0;
   for (int p = 0; p < m; ++p) {
     const long pos = w->row_pos[p];
@@ -258,6 +372,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
     for (int i = 0; i < m; ++i) w->p[i] = w->z[i] + beta * w->p[i];
   }
   w->cg_seconds += seconds() - t0;
+  w->cg_total += k;
   return k;
 }
 
@@ -301,12 +416,24 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
       w->row_coef = nullptr;
     }
   }
-  // dsyevd's workspace: 1 + 6n + 2n^2 doubles, 3 + 5n integers
-  w->lwork = (BlasInt)(1 + 6 * (long)n + 2 * nn);
-  w->liwork = (BlasInt)(3 + 5 * (long)n);
+  // dsyevd's workspace: 1 + 6n + 2n^2 doubles, 3 + 5n integers; beside the
+  // pairs dstemr's 18n doubles and 10n integers (and 2n of its supports), and
+  // the tridiagonal route's O(n + s) terms
+  w->lwork = (BlasInt)(64 + 40 * (long)n + 2 * nn);
+  w->liwork = (BlasInt)(12 * (long)n + 3);
   w->own_work = !(loan->work && loan->work_doubles >= (long)w->lwork);
   w->work = w->own_work ? (double*)ozmirel_calloc((size_t)w->lwork, sizeof(double)) : loan->work;
   w->iwork = (BlasInt*)ozmirel_calloc((size_t)w->liwork, sizeof(BlasInt));
+  w->tri = (double*)ozmirel_calloc((size_t)3 * n, sizeof(double));
+  w->sigma = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  w->vt = (double*)ozmirel_calloc((size_t)kReflectorBlock * (n + kReflectorBlock), sizeof(double));
+  w->route = 0;
+  w->evaluations = w->cg_total = 0;
+  w->tridiagonal = false;
+  w->side_prev = 0;
+  w->Qs = w->Zs = nullptr;
+  w->scratch = w->work;
+  w->scratch_len = w->lwork;
   // b = -A(0)
   zeros((int)nn, w->ATd);
   ops->primal_residual(ctx, w->ATd, w->b);
@@ -338,6 +465,9 @@ void newton_free(NewtonWork* w) {
   ozmirel_free(w->pi);
   ozmirel_free(w->pj);
   ozmirel_free(w->iwork);
+  ozmirel_free(w->tri);
+  ozmirel_free(w->sigma);
+  ozmirel_free(w->vt);
   if (w->own_work) ozmirel_free(w->work);
   double* vecs[8] = {w->yt, w->grad, w->d, w->res, w->p, w->Ap, w->diag, w->z};
   for (double* v : vecs) ozmirel_free(v);
@@ -350,19 +480,156 @@ void newton_free(NewtonWork* w) {
   if (w->own_ATd) ozmirel_free(w->ATd);
 }
 
+namespace {
+
+// The full route: every pair of W (in Q) by dsyevd.
+bool decompose_full(NewtonWork* w) {
+  const BlasInt N = w->n;
+  BlasInt info = 0;
+  w->tridiagonal = false;
+  w->scratch = w->work;
+  w->scratch_len = w->lwork;
+  lapack::dsyevd("V", "U", &N, w->Q, &N, w->lam, w->work, &w->lwork, w->iwork, &w->liwork,
+                 &info);
+  return info == 0;
+}
+
+// The tridiagonal route (W in Q): false when the smaller side does not fit
+// the route or dstemr fails (Q then holds the reduction, not W).
+bool decompose_tridiagonal(NewtonWork* w, bool automatic) {
+  const int n = w->n;
+  const BlasInt N = n;
+  BlasInt info = 0;
+  double* diag = w->tri;
+  double* off = w->tri + n;
+  double* tau = w->tri + 2 * (long)n;
+  BlasInt lw = w->lwork;
+  lapack::dsytrd("U", &N, w->Q, &N, diag, off, tau, w->work, &lw, &info);
+  if (info != 0) return false;
+  off[n - 1] = 0.0;
+  double* e = w->work;  // dsterf's copy of the off-diagonal
+  for (int i = 0; i < n; ++i) {
+    w->lam[i] = diag[i];
+    e[i] = off[i];
+  }
+  lapack::dsterf(&N, w->lam, e, &info);
+  if (info != 0) return false;
+  int r = 0;
+  for (int i = 0; i < n; ++i) r += w->lam[i] > 0;
+  const bool positive = r <= n - r;
+  const int s = positive ? r : n - r, s0 = positive ? n - r : 0;
+  // the pairs and their rows (3ns), the CG's products (2ns + 2s^2 + 3n + 32s)
+  // and dstemr's 21n must fit work
+  const long need = 5 * (long)n * s + 2 * (long)s * s + 22 * (long)n + 33 * (long)s;
+  if ((automatic && s > kTridiagonalShare * n) || need > (long)w->lwork) return false;
+  w->side_prev = s;
+  w->Qs = w->work;
+  w->Zs = w->work + (long)n * s;
+  w->scratch = w->Zs + (long)n * s;
+  w->scratch_len = (long)w->lwork - 2 * (long)n * s;
+  w->tridiagonal = true;
+  if (s == 0) return true;
+  double* dc = w->scratch;  // dstemr destroys its d and e; its n values follow
+  double* ec = dc + n;
+  double* vals = ec + n;
+  double* wk = vals + n;
+  for (int i = 0; i < n; ++i) {
+    dc[i] = diag[i];
+    ec[i] = off[i];
+  }
+  const BlasInt il = s0 + 1, iu = s0 + s, Sn = s;
+  const double vl = 0.0, vu = 0.0;  // not referenced with RANGE "I"
+  BlasInt found = 0, lwk = 18 * (BlasInt)n, liw = 10 * (BlasInt)n;
+  BlasLogical tryrac = 0;
+  lapack::dstemr("V", "I", &N, dc, ec, &vl, &vu, &il, &iu, &found, vals, w->Zs, &N, &Sn,
+                 w->iwork + 10 * (long)n, &tryrac, wk, &lwk, w->iwork, &liw, &info);
+  if (info != 0 || found != s) return false;
+  // lam keeps dsterf's values (equal to rounding): the sides' counts stay as found
+  for (long k = 0; k < (long)n * s; ++k) w->Qs[k] = w->Zs[k];
+  factor_reflectors(w);
+  apply_reflectors(w, "N", s, w->Qs, w->scratch);
+  // the resolvents' shifts: away from the other side by eta, small beside the
+  // gap to it (the weights' error is eta over that gap) but far above T's
+  // rounding (which the solve amplifies by |T| / eta along the side), clear
+  // of the side's other eigenvalues by half a step
+  const double tnorm = std::fmax(std::fabs(w->lam[0]), std::fabs(w->lam[n - 1]));
+  const double dir = positive ? 1.0 : -1.0;
+  const double across = n > s ? w->lam[positive ? s0 - 1 : s] : 0.0;  // the other side's nearest
+  for (int c = 0; c < s; ++c) {
+    const double lc = w->lam[s0 + c];
+    const double gap = std::fabs(lc - across);
+    const double eta =
+        std::fmax(std::fmax(1e-14 * tnorm, std::fmin(1e-12 * tnorm, 1e-4 * gap)), DBL_MIN);
+    double sigma = lc + dir * eta;
+    for (int tries = 0; tries < s; ++tries) {
+      bool near = false;
+      for (int j = 0; j < s && !near; ++j)
+        near = j != c && std::fabs(sigma - w->lam[s0 + j]) < 0.5 * eta;
+      if (!near) break;
+      sigma += dir * eta;
+    }
+    w->sigma[c] = sigma;
+  }
+  return true;
+}
+
+// Qt (s*n) = the side's vectors by rows, at the start of scratch, which
+// then starts after them.
+void side_rows(NewtonWork* w) {
+  const int n = w->n;
+  int s0, s;
+  bool positive;
+  side_of(w, &s0, &s, &positive);
+  w->Qt = w->scratch;
+  for (int c = 0; c < s; ++c) {
+    const double* q = side_vector(w, s0, s0 + c);
+    for (int i = 0; i < n; ++i) w->Qt[c + (long)s * i] = q[i];
+  }
+  w->scratch += (long)n * s;
+  w->scratch_len -= (long)n * s;
+}
+
+// W's decomposition by the route in force (the tridiagonal one automatically
+// when the side was small at the last evaluation); W itself is kept.
+bool decompose(NewtonWork* w) {
+  const int n = w->n;
+  const bool automatic = w->route == 0;
+  const bool few_cg = w->side_prev == 0 || w->evaluations < 4 ||
+                      w->cg_total <= kTridiagonalCg * n / w->side_prev * w->evaluations;
+  const bool try_tridiagonal =
+      w->route == 2 || (automatic && n >= kTridiagonalMinOrder &&
+                        w->side_prev <= kTridiagonalShare * n && few_cg);
+  ++w->evaluations;
+  int r = 0;
+  if (try_tridiagonal && decompose_tridiagonal(w, automatic)) {
+    for (int i = 0; i < n; ++i) r += w->lam[i] > 0;
+    w->npos = r;
+    side_rows(w);
+    return true;
+  }
+  if (try_tridiagonal)  // the reduction took Q: W again
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) w->Q[i + (long)n * j] = w->W[i + (long)n * j];
+  if (!decompose_full(w)) return false;
+  for (int i = 0; i < n; ++i) r += w->lam[i] > 0;
+  w->npos = r;
+  w->side_prev = r <= n - r ? r : n - r;
+  side_rows(w);
+  return true;
+}
+
+}  // namespace
+
 bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,
                      const double* X, const double* y) {
   const int n = w->n;
   for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
   ops->compute_ATy(ctx, y, w->ATd);
   form_W(n, C, w->ATd, nullptr, mu, X, w->W, w->Q, 0);  // W = A^T(y) + mu X - C_s
-  const BlasInt N = n;
-  BlasInt info = 0;
   const double t0 = seconds();
-  lapack::dsyevd("V", "U", &N, w->Q, &N, w->lam, w->work, &w->lwork, w->iwork, &w->liwork,
-                 &info);
+  const bool ok = decompose(w);
   w->eig_seconds += seconds() - t0;
-  if (info != 0) return false;
+  if (!ok) return false;
   int r = 0;
   double sq = 0.0;
   for (int i = 0; i < n; ++i)
@@ -390,10 +657,10 @@ void primal_dual_from_eig(NewtonWork* w, double mu, double* S, double* X) {
   int s0, s;
   bool positive;
   side_of(w, &s0, &s, &positive);
-  double* B = w->work;  // n*s: the side's vectors times sqrt(|lam|)
+  double* B = w->scratch;  // n*s: the side's vectors times sqrt(|lam|)
   for (int c = 0; c < s; ++c) {
     const double a = std::sqrt(std::fabs(w->lam[s0 + c]));
-    const double* q = w->Q + (long)n * (s0 + c);
+    const double* q = side_vector(w, s0, s0 + c);
     double* bc = B + (long)n * c;
     for (int i = 0; i < n; ++i) bc[i] = a * q[i];
   }

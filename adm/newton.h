@@ -14,6 +14,12 @@
 // inner solve S = Pi_+(-W) and X = X_new, the plain multiplier step (rho 1).
 // J is applied in low-rank form on the smaller side of the spectrum (on the
 // nonpositive side through J = I - J'), and only on the entries A reads.
+// When that side is small W is only reduced to tridiagonal form, W = V T V',
+// and only the side's pairs are computed (dsterf gives every eigenvalue):
+// the weights across the sides are the resolvent of T shifted by the side's
+// eigenvalue, |lam_c| / |lam_c - lam_i| = |lam_c| (sigma_c - T)^-1 on the
+// other side's space, one tridiagonal solve per column, sigma_c moved from
+// lam_c by 1e-8 |lam_c| (at least 1e-12 |T|) away from the other side.
 //
 // Families without a multiplier Z of X >= 0 and without a correction of y
 // (theta, max-cut); the caller keeps the others on the first-order step.
@@ -32,11 +38,24 @@ struct NewtonWork {
   double* b;       // m: right side of A(X) = b
   double* ATd;     // n*n: A^T of a vector, or a matrix on the pattern (upper)
   double* W;       // n*n: W at the last evaluated y (upper)
-  double* Q;       // n*n: its eigenvectors, eigenvalues ascending in lam
+  double* Q;       // n*n: its eigenvectors, eigenvalues ascending in lam (full
+                   // route), or V's reflectors (tridiagonal route)
   double* lam;     // n
-  double* work;    // dsyevd's workspace; n*n of it also serves the CG products
+  double* work;    // the decomposition's workspace; then the CG products'
   BlasInt lwork, liwork;
   BlasInt* iwork;
+  // the tridiagonal route: T's diagonal, off-diagonal and V's scalars (3n),
+  // the side's vectors of W (Qs) and of T (Zs), n*s each at the start of work,
+  // the resolvents' shifts (n); scratch: the part of work after them
+  int route;          // 0 automatic, 1 always dsyevd, 2 tridiagonal wherever it fits
+  bool tridiagonal;   // the route of the last evaluation
+  int side_prev;      // the smaller side's size at the last evaluation
+  long evaluations, cg_total;  // the solve's decompositions and CG steps so far
+  double *tri, *sigma;
+  double* vt;         // V's block reflectors' triangular factors, kReflectorBlock^2 a block
+  double *Qs, *Zs, *scratch;
+  double* Qt;         // the side's vectors by rows (s*n), after either route
+  long scratch_len;
   double *yt, *grad, *d, *res, *p, *Ap;  // m each
   // Jacobi preconditioner of the CG: the rows' single entries (from the
   // family's row_entries hook; null without it) and diag(A J A^T) + eps
@@ -90,7 +109,8 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
                      NewtonCounts* counts);
 
 // Unit tests: out (n*n, upper) = J(H) for W's decomposition in w (after an
-// evaluation), H (n*n, upper) any symmetric matrix, by the dense formula.
+// evaluation on the full route), H (n*n, upper) any symmetric matrix, by the
+// dense formula.
 void newton_jacobian_dense(const NewtonWork* w, const double* H, double* out);
 // v (m, out) = A J A^T d (d, m) at the last evaluation's W.
 void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,

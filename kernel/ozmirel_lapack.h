@@ -99,6 +99,18 @@ void OZMIREL_F77(dstemr)(const char* jobz, const char* range, const BlasInt* n, 
                          const BlasInt* nzc, BlasInt* isuppz, BlasLogical* tryrac, double* work,
                          const BlasInt* lwork, BlasInt* iwork, const BlasInt* liwork,
                          BlasInt* info OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dsterf)(const BlasInt* n, double* d, double* e, BlasInt* info);
+void OZMIREL_F77(dgtsv)(const BlasInt* n, const BlasInt* nrhs, double* dl, double* d, double* du,
+                        double* b, const BlasInt* ldb, BlasInt* info);
+void OZMIREL_F77(dlarft)(const char* direct, const char* storev, const BlasInt* n,
+                         const BlasInt* k, double* v, const BlasInt* ldv, const double* tau,
+                         double* t, const BlasInt* ldt OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+void OZMIREL_F77(dlarfb)(const char* side, const char* trans, const char* direct,
+                         const char* storev, const BlasInt* m, const BlasInt* n, const BlasInt* k,
+                         const double* v, const BlasInt* ldv, const double* t, const BlasInt* ldt,
+                         double* c, const BlasInt* ldc, double* work, const BlasInt* ldwork
+                         OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG
+                         OZMIREL_STRLEN_ARG);
 void OZMIREL_F77(dstedc)(const char* compz, const BlasInt* n, double* d, double* e, double* z,
                          const BlasInt* ldz, double* work, const BlasInt* lwork, BlasInt* iwork,
                          const BlasInt* liwork, BlasInt* info OZMIREL_STRLEN_ARG);
@@ -209,6 +221,27 @@ inline void dstemr(const char* jobz, const char* range, const BlasInt* n, double
                    BlasInt* iwork, const BlasInt* liwork, BlasInt* info) {
   ::OZMIREL_F77(dstemr)(jobz, range, n, d, e, vl, vu, il, iu, m, w, z, ldz, nzc, isuppz, tryrac,
                       work, lwork, iwork, liwork, info OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
+}
+inline void dsterf(const BlasInt* n, double* d, double* e, BlasInt* info) {
+  ::OZMIREL_F77(dsterf)(n, d, e, info);
+}
+inline void dgtsv(const BlasInt* n, const BlasInt* nrhs, double* dl, double* d, double* du,
+                  double* b, const BlasInt* ldb, BlasInt* info) {
+  ::OZMIREL_F77(dgtsv)(n, nrhs, dl, d, du, b, ldb, info);
+}
+inline void dlarft(const char* direct, const char* storev, const BlasInt* n, const BlasInt* k,
+                   double* v, const BlasInt* ldv, const double* tau, double* t,
+                   const BlasInt* ldt) {
+  ::OZMIREL_F77(dlarft)(direct, storev, n, k, v, ldv, tau, t, ldt OZMIREL_STRLEN_1
+                      OZMIREL_STRLEN_1);
+}
+inline void dlarfb(const char* side, const char* trans, const char* direct, const char* storev,
+                   const BlasInt* m, const BlasInt* n, const BlasInt* k, const double* v,
+                   const BlasInt* ldv, const double* t, const BlasInt* ldt, double* c,
+                   const BlasInt* ldc, double* work, const BlasInt* ldwork) {
+  ::OZMIREL_F77(dlarfb)(side, trans, direct, storev, m, n, k, v, ldv, t, ldt, c, ldc, work,
+                      ldwork OZMIREL_STRLEN_1 OZMIREL_STRLEN_1 OZMIREL_STRLEN_1
+                      OZMIREL_STRLEN_1);
 }
 inline void dstedc(const char* compz, const BlasInt* n, double* d, double* e, double* z,
                    const BlasInt* ldz, double* work, const BlasInt* lwork, BlasInt* iwork,

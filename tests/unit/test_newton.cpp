@@ -22,11 +22,13 @@ struct NewtonFixture {
   ThetaCtx t;
   AdmConstants k;
   NewtonWork w;
-  NewtonFixture(int n_, const std::vector<double>& E) : n(n_), m((int)E.size() / 2 + 1), idx(m) {
+  NewtonFixture(int n_, const std::vector<double>& E, int route = 0)
+      : n(n_), m((int)E.size() / 2 + 1), idx(m) {
     build_edge_index(n, m - 1, E.data(), idx.data());
     theta_ctx_init(&t, n, m, idx.data());
     kThetaOps.setup(&t, &k);
     newton_alloc(&w, &kThetaOps, &t, n, m);
+    w.route = route;
   }
   ~NewtonFixture() { newton_free(&w); }
   Mat X_for(const Mat& W0, double mu = 1.0) const {
@@ -96,12 +98,14 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
       {"random graph, nonpositive side", 9, random_graph(9, 8),
        {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}, 0.3},
   };
-  for (const Case& c : cases) {
-    NewtonFixture f(c.n, c.E);
+  for (const Case& c : cases)
+   for (int route : {1, 2}) {
+    NewtonFixture f(c.n, c.E, route);
     const Mat X = f.X_for(matrix_with_spectrum(c.n, c.spectrum, 21), c.mu);
     const Mat r = random_matrix(f.m, 22, false);
     std::vector<double> y(f.m, 0.0), d(r.begin(), r.begin() + f.m);
     ASSERT_TRUE(f.evaluate(X, c.mu, y));
+    ASSERT_EQ(f.w.tridiagonal, route == 2) << c.why;
     int positive = 0;
     for (double l : c.spectrum) positive += l > 0;
     EXPECT_EQ(f.w.npos, positive) << c.why;
@@ -123,14 +127,17 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
     for (int i = 0; i < f.m; ++i) gd += g[i] * d[i];
     EXPECT_NEAR((phip - phim) / (2 * h), gd, 1e-6 * (1 + std::fabs(gd))) << c.why;
     for (int i = 0; i < f.m; ++i)
-      EXPECT_NEAR((gp[i] - f.w.grad[i]) / (2 * h), Hd[i] / c.mu, 1e-6) << c.why << " row " << i;
+      EXPECT_NEAR((gp[i] - f.w.grad[i]) / (2 * h), Hd[i] / c.mu, 1e-6)
+          << c.why << " route " << route << " row " << i;
   }
 }
 
 // The CG's preconditioner against e_p' A J A^T e_p from the products, where
 // the closed forms are exact: theta with the weights across the spectrum's
-// sides all equal (W of eigenvalues +-1), on either side, and max-cut (rows
-// on the diagonal) for any spectrum. The trace row is read by a product.
+// sides all equal (W of eigenvalues +-1), on either side and either route, and
+// max-cut (rows on the diagonal) for any spectrum on the full route (the
+// tridiagonal one has no vectors across and takes the mean weight). The trace
+// row is read by a product.
 TEST(NewtonJacobi, DiagonalMatchesProducts) {
   struct Case {
     const char* why;
@@ -144,7 +151,10 @@ TEST(NewtonJacobi, DiagonalMatchesProducts) {
       {"max-cut, mixed spectrum", false, 7, {-3, -1.2, -0.4, 0.3, 0.8, 1.9, 2.4}},
       {"max-cut, nonpositive side", false, 7, {-2, 0.1, 0.5, 0.8, 1.1, 1.6, 3}},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+   for (int route : {1, 2}) {
+    const bool equal_weights = c.theta;
+    if (route == 2 && !equal_weights) continue;
     const int n = c.n;
     const std::vector<double> E = random_graph(n, 31);
     std::vector<int> idx(E.size() / 2);
@@ -165,6 +175,7 @@ TEST(NewtonJacobi, DiagonalMatchesProducts) {
     ops->setup(ctx, &k);
     NewtonWork w;
     newton_alloc(&w, ops, ctx, n, m);
+    w.route = route;
     ASSERT_NE(w.row_pos, nullptr) << c.why;
     // X with W(0) = A^T(0) + mu X - C_s of the given spectrum
     const double mu = 0.7;
@@ -183,9 +194,57 @@ TEST(NewtonJacobi, DiagonalMatchesProducts) {
       e.assign(m, 0.0);
       e[p] = 1.0;
       newton_hessian_apply(&w, ops, ctx, e.data(), v.data());
-      EXPECT_NEAR(diag[p], v[p] + eps, 1e-12) << c.why << " row " << p;
+      EXPECT_NEAR(diag[p], v[p] + eps, 1e-12) << c.why << " route " << route << " row " << p;
     }
     newton_free(&w);
+  }
+}
+
+// The tridiagonal route (the side's pairs and the resolvents of T) against
+// the full one at the same W: phi, the gradient and the Hessian's products,
+// on a side with a triple eigenvalue, a pair 1e-9 apart and eigenvalues of
+// 1e-10 and 2e-9 next to the other side (1e-3 away), on either side of the
+// spectrum.
+TEST(NewtonRoutes, TridiagonalMatchesFull) {
+  struct Case {
+    const char* why;
+    std::vector<double> side;  // the smaller side's eigenvalues
+    bool positive;
+  };
+  const Case cases[] = {
+      {"positive side, clusters", {1e-10, 0.3, 0.3 + 1e-9, 1.0, 1.0, 1.0, 4.0}, true},
+      {"nonpositive side, clusters", {-3.0, -0.7, -0.7, -0.7, -2e-9, -1e-10}, false},
+  };
+  const int n = 70;
+  const std::vector<double> E = random_graph(n, 51);
+  for (const Case& c : cases) {
+    // the other side spread over [-5, -1e-3] or [1e-3, 5]
+    std::vector<double> spectrum = c.side;
+    const int o = n - (int)c.side.size();
+    for (int i = 0; i < o; ++i) {
+      const double x = 1e-3 * std::pow(5e3, i / (o - 1.0));
+      spectrum.push_back(c.positive ? -x : x);
+    }
+    NewtonFixture full(n, E, 1), tri(n, E, 2);
+    const double mu = 0.6;
+    const Mat X = full.X_for(matrix_with_spectrum(n, spectrum, 61), mu);
+    const Mat r = random_matrix(full.m, 62, false);
+    const std::vector<double> y(full.m, 0.0), d(r.begin(), r.begin() + full.m);
+    ASSERT_TRUE(full.evaluate(X, mu, y)) << c.why;
+    ASSERT_TRUE(tri.evaluate(X, mu, y)) << c.why;
+    ASSERT_TRUE(tri.w.tridiagonal) << c.why;
+    ASSERT_FALSE(full.w.tridiagonal) << c.why;
+    EXPECT_EQ(tri.w.npos, full.w.npos) << c.why;
+    EXPECT_NEAR(tri.w.phi, full.w.phi, 1e-12 * std::fabs(full.w.phi)) << c.why;
+    std::vector<double> hf(full.m), ht(full.m);
+    newton_hessian_apply(&full.w, &kThetaOps, &full.t, d.data(), hf.data());
+    newton_hessian_apply(&tri.w, &kThetaOps, &tri.t, d.data(), ht.data());
+    double scale = 0.0;
+    for (int i = 0; i < full.m; ++i) scale = std::fmax(scale, std::fabs(hf[i]));
+    for (int i = 0; i < full.m; ++i) {
+      EXPECT_NEAR(tri.w.grad[i], full.w.grad[i], 1e-12) << c.why << " row " << i;
+      EXPECT_NEAR(ht[i], hf[i], 1e-7 * scale) << c.why << " row " << i;
+    }
   }
 }
 
