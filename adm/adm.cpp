@@ -366,6 +366,11 @@ const double kNewtonRollback = 10.0;
 // rows (dense graphs) each CG product costs about as much as a first-order
 // iteration and the first-order iteration converges faster in time.
 const double kNewtonDensity = 0.2;
+// With a Z a Newton iteration costs 6 to 9 first-order ones (theta-plus,
+// one BLAS thread, n 60 to 500); each window of kNewtonWindow of them must
+// lower log(errmax) at least this many times as fast as the first-order
+// iteration did before the phase, else the phase hands back.
+const double kNewtonZPays = 5.0;
 
 struct NewtonPhase {
   bool usable;          // no correction of y, few rows (kNewtonDensity)
@@ -378,6 +383,9 @@ struct NewtonPhase {
   int bad;              // Newton iterations in a row that did not lower errmax
   int offs;             // times the phase went back to first order (with a Z: the
                         // wait before the next judgement doubles each time)
+  double first_rate;    // log(errmax) per first-order iteration before the phase
+  long long window_itr; // with a Z: end of the Newton iterations' window
+  double window_err;    // errmax at its start
   NewtonCounts counts;
   NewtonWork w;
   // the state before a Newton iteration, for the rollback: X, S (and Z) as
@@ -468,6 +476,9 @@ void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double er
     if (ahead > kNewtonAhead) {
       ph->on = true;
       ph->bad = 0;
+      ph->first_rate = std::log(rate) / kNewtonWindow;
+      ph->window_itr = itr + kNewtonWindow;
+      ph->window_err = errmax;
       if (o->record > 0)
         ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations "
                        "before)\n",
@@ -493,6 +504,16 @@ void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, cons
     newton_off(ph, a, itr, errmax);
     if (o->record > 0)
       ozmirel_printf("newton: off from iteration %lld: errmax did not fall\n", itr + 1);
+  } else if (a->Z && itr >= ph->window_itr) {
+    const double rate = std::log(errmax / ph->window_err) / kNewtonWindow;
+    if (!(rate < kNewtonZPays * std::fmin(ph->first_rate, 0.0))) {
+      newton_off(ph, a, itr, errmax);
+      if (o->record > 0)
+        ozmirel_printf("newton: off from iteration %lld: slower than first order\n", itr + 1);
+    } else {
+      ph->window_itr = itr + kNewtonWindow;
+      ph->window_err = errmax;
+    }
   }
 }
 
@@ -537,6 +558,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   ph.prev_err = ph.prev_pinf = ph.prev_dinf = HUGE_VAL;
   ph.bad = 0;
   ph.offs = 0;
+  ph.first_rate = 0.0;
+  ph.window_itr = 0;
+  ph.window_err = HUGE_VAL;
   ph.counts = NewtonCounts{0, 0, 0};
 
   // ---- setup ------------------------------------------------------------------
