@@ -73,8 +73,9 @@ function o = options(family, ftol)
 %     FAP. The wait is bounded: where the bound is not within bound_tol
 %     after as many iterations again as errmax took to reach ftol (at least
 %     200), the solve ends "optimal" and res.bound_met is false.
-%   - newton 1 for theta and maxcut (newton_start 50; 0, off, for the
-%     families with a Z or a sign correction, where it does not apply):
+%   - newton 1 for theta and maxcut (newton_start 50; 0, off, for fap,
+%     whose sign correction of y it does not apply to, and for thetaplus
+%     and biq, where it applies but does not pay; see the end of this item):
 %     once the first-order progress of the last 10 iterations predicts more
 %     than 300 more, augmented Lagrangian steps whose y is minimised by
 %     semismooth Newton-CG take over, with the first-order step as the
@@ -86,7 +87,12 @@ function o = options(family, ftol)
 %     stagnated 5e-5 off theta after 22 506) to 3 467 and 2.7 s, all
 %     "optimal". On large sparse graphs, where the first-order iteration
 %     crawls, it pays most (G(1000, 0.01): 68 iterations and 23 s instead
-%     of 1 214 and 111 s; csdp 35 s).
+%     of 1 214 and 111 s; csdp 35 s). With a Z (thetaplus, biq) a Newton
+%     iteration is one pass of a two-block alternation (Z in closed form,
+%     then y and S by Newton at that Z, then X), which converges but only
+%     linearly: it cuts the iterations on some sparse graphs (theta-plus of
+%     G(60, 0.05): 5 403 to 955) but costs 6 to 9 first-order iterations
+%     each, and over the corpora it takes more time (bench/results/newton.md).
 %   - start_scale 1 (every family): a starting matrix X0 is first scaled
 %     to fit the rows that fix the problem's scale (b_i nonzero), so that a
 %     start of any size works as well as one of the right size: X0 =

@@ -366,9 +366,14 @@ const double kNewtonRollback = 10.0;
 // rows (dense graphs) each CG product costs about as much as a first-order
 // iteration and the first-order iteration converges faster in time.
 const double kNewtonDensity = 0.2;
+// With a Z a Newton iteration costs 6 to 9 first-order ones (theta-plus,
+// one BLAS thread, n 60 to 500); each window of kNewtonWindow of them must
+// lower log(errmax) at least this many times as fast as the first-order
+// iteration did before the phase, else the phase hands back.
+const double kNewtonZPays = 5.0;
 
 struct NewtonPhase {
-  bool usable;          // no Z, no correction of y, few rows (kNewtonDensity)
+  bool usable;          // no correction of y, few rows (kNewtonDensity)
   bool on;              // this iteration steps by Newton
   long long check_itr;  // next judgement of first-order progress
   double check_err;     // errmax at the last judgement
@@ -376,11 +381,16 @@ struct NewtonPhase {
   double prev_pinf;     // its pinf and dinf
   double prev_dinf;
   int bad;              // Newton iterations in a row that did not lower errmax
+  int offs;             // times the phase went back to first order (with a Z: the
+                        // wait before the next judgement doubles each time)
+  double first_rate;    // log(errmax) per first-order iteration before the phase
+  long long window_itr; // with a Z: end of the Newton iterations' window
+  double window_err;    // errmax at its start
   NewtonCounts counts;
   NewtonWork w;
-  // the state before a Newton iteration, for the rollback: X and S as packed
-  // upper triangles (the iteration reads no other entry)
-  double *X, *S, *y, *r;
+  // the state before a Newton iteration, for the rollback: X, S (and Z) as
+  // packed upper triangles (the iteration reads no other entry)
+  double *X, *S, *Z, *y, *r;
   bool own_XS;
 };
 
@@ -398,6 +408,7 @@ void newton_phase_alloc(NewtonPhase* ph, AdmRun* a) {
   ph->own_XS = !(a->accel && a->aw.len >= packed);
   ph->X = ph->own_XS ? (double*)ozmirel_calloc((size_t)packed, sizeof(double)) : prev_a;
   ph->S = ph->own_XS ? (double*)ozmirel_calloc((size_t)packed, sizeof(double)) : prev_b;
+  ph->Z = a->Z ? (double*)ozmirel_calloc((size_t)packed, sizeof(double)) : nullptr;
   ph->y = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   ph->r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
 }
@@ -405,6 +416,7 @@ void newton_phase_alloc(NewtonPhase* ph, AdmRun* a) {
 void newton_phase_free(NewtonPhase* ph) {
   ozmirel_free(ph->r);
   ozmirel_free(ph->y);
+  ozmirel_free(ph->Z);
   if (ph->own_XS) {
     ozmirel_free(ph->S);
     ozmirel_free(ph->X);
@@ -419,6 +431,7 @@ void newton_save(NewtonPhase* ph, const AdmRun* a) {
     for (int i = 0; i <= j; ++i, ++k) {
       ph->X[k] = a->X[i + (long)n * j];
       ph->S[k] = a->S[i + (long)n * j];
+      if (a->Z) ph->Z[k] = a->Z[i + (long)n * j];
     }
   for (int i = 0; i < a->m; ++i) {
     ph->y[i] = a->y[i];
@@ -433,6 +446,7 @@ void newton_restore(const NewtonPhase* ph, AdmRun* a) {
     for (int i = 0; i <= j; ++i, ++k) {
       a->X[i + (long)n * j] = ph->X[k];
       a->S[i + (long)n * j] = ph->S[k];
+      if (a->Z) a->Z[i + (long)n * j] = ph->Z[k];
     }
   for (int i = 0; i < a->m; ++i) {
     a->y[i] = ph->y[i];
@@ -445,7 +459,10 @@ void newton_restore(const NewtonPhase* ph, AdmRun* a) {
 void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
   ph->on = false;
   ph->check_err = errmax;
-  ph->check_itr = itr + 2 * kNewtonWindow;
+  long long wait = 2 * kNewtonWindow;
+  if (a->Z) wait <<= (ph->offs < 20 ? ph->offs : 20);
+  ph->offs += 1;
+  ph->check_itr = itr + wait;
   if (a->accel) anderson_restart(&a->aw);
 }
 
@@ -459,6 +476,9 @@ void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double er
     if (ahead > kNewtonAhead) {
       ph->on = true;
       ph->bad = 0;
+      ph->first_rate = std::log(rate) / kNewtonWindow;
+      ph->window_itr = itr + kNewtonWindow;
+      ph->window_err = errmax;
       if (o->record > 0)
         ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations "
                        "before)\n",
@@ -475,12 +495,25 @@ void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, cons
                   double errmax) {
   ph->bad = errmax < ph->prev_err ? 0 : ph->bad + 1;
   // the outer step contracts by a factor that shrinks with mu: a slow one
-  // asks for a smaller mu
-  if (e.dinf > 0.5 * ph->prev_dinf) o->mu = std::fmax(o->mu * 0.5, o->mu_min);
+  // asks for a smaller mu. With a Z the step is one pass of a two-block
+  // alternation, which converges at any fixed mu but slows to a crawl as mu
+  // falls (halving took theta-plus on G(60, 0.05) from 1 937 to 8 889
+  // iterations): mu stays
+  if (!a->Z && e.dinf > 0.5 * ph->prev_dinf) o->mu = std::fmax(o->mu * 0.5, o->mu_min);
   if (ph->bad >= 2) {
     newton_off(ph, a, itr, errmax);
     if (o->record > 0)
       ozmirel_printf("newton: off from iteration %lld: errmax did not fall\n", itr + 1);
+  } else if (a->Z && itr >= ph->window_itr) {
+    const double rate = std::log(errmax / ph->window_err) / kNewtonWindow;
+    if (!(rate < kNewtonZPays * std::fmin(ph->first_rate, 0.0))) {
+      newton_off(ph, a, itr, errmax);
+      if (o->record > 0)
+        ozmirel_printf("newton: off from iteration %lld: slower than first order\n", itr + 1);
+    } else {
+      ph->window_itr = itr + kNewtonWindow;
+      ph->window_err = errmax;
+    }
   }
 }
 
@@ -517,13 +550,17 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
   NewtonPhase ph;
-  ph.usable = o->newton == 1 && !ops->has_Z && !ops->correct_y &&
+  ph.usable = o->newton == 1 && !ops->correct_y &&
               m <= kNewtonDensity * 0.5 * n * (n + 1.0);
   ph.on = false;
   ph.check_itr = 0;
   ph.check_err = HUGE_VAL;
   ph.prev_err = ph.prev_pinf = ph.prev_dinf = HUGE_VAL;
   ph.bad = 0;
+  ph.offs = 0;
+  ph.first_rate = 0.0;
+  ph.window_itr = 0;
+  ph.window_err = HUGE_VAL;
   ph.counts = NewtonCounts{0, 0, 0};
 
   // ---- setup ------------------------------------------------------------------
@@ -576,8 +613,15 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       newton_save(&ph, &a);
       const double gtol =
           std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.1 * o->ftol);
+      // with a Z: two blocks in turn, Z in closed form at the last (y, S),
+      // then (y, S) minimised exactly at that Z, then the multiplier step
+      if (Z) {
+        update_Z(&a, mu);
+        ph.w.Z = Z;
+      }
       by_newton = newton_alm_step(&ph.w, ops, ctx, k.cost, k.nb, mu, gtol, o->record, itr,
                                   &guard, &newton_stop, y, a.ATy, S, X, &neig, &ph.counts);
+      if (!by_newton && Z) newton_restore(&ph, &a);  // the Z before it
       if (by_newton) {
         e = measure(&a);
         errmax = max3(e.gap, e.pinf, e.dinf);

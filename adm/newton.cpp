@@ -387,6 +387,7 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   const long nn = (long)n * n;
   w->n = n;
   w->m = m;
+  w->Z = nullptr;
   const NewtonLoan none = {nullptr, nullptr, nullptr, nullptr, 0};
   if (!loan) loan = &none;
   auto matrix = [nn](double* lent, bool* own) {
@@ -625,7 +626,7 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   const int n = w->n;
   for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
   ops->compute_ATy(ctx, y, w->ATd);
-  form_W(n, C, w->ATd, nullptr, mu, X, w->W, w->Q, 0);  // W = A^T(y) + mu X - C_s
+  form_W(n, C, w->ATd, w->Z, mu, X, w->W, w->Q, 0);  // W = A^T(y) (+ Z) + mu X - C_s
   const double t0 = seconds();
   const bool ok = decompose(w);
   w->eig_seconds += seconds() - t0;

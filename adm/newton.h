@@ -21,8 +21,9 @@
 // other side's space, one tridiagonal solve per column, sigma_c moved from
 // lam_c by 1e-8 |lam_c| (at least 1e-12 |T|) away from the other side.
 //
-// Families without a multiplier Z of X >= 0 and without a correction of y
-// (theta, max-cut); the caller keeps the others on the first-order step.
+// Families without a correction of y. Where the family has a multiplier Z of
+// X >= 0, the caller sets w->Z before a step: W = A^T(y) + Z - C_s + mu X,
+// the cost shifted by Z (one block of a two-block alternation, see adm.cpp).
 // Every buffer is taken by newton_alloc; nothing here allocates afterwards.
 #ifndef OZMIREL_NEWTON_H
 #define OZMIREL_NEWTON_H
@@ -36,6 +37,7 @@ struct NewtonWork {
   long nnz;        // upper-triangle entries A^T can make nonzero
   int *pi, *pj;    // their rows and columns, i <= j
   double* b;       // m: right side of A(X) = b
+  const double* Z; // n*n: a multiplier of X >= 0 held fixed in W (upper), or null
   double* ATd;     // n*n: A^T of a vector, or a matrix on the pattern (upper)
   double* W;       // n*n: W at the last evaluated y (upper)
   double* Q;       // n*n: its eigenvectors, eigenvalues ascending in lam (full
@@ -120,7 +122,7 @@ void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const
 // entries and where the weights across the spectrum's sides are equal, else
 // close to it. Needs the family's row_entries (w->row_pos not null).
 void newton_jacobi_diagonal(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps);
-// Evaluates phi, its gradient (w->grad) and the decomposition at y (m) for fixed X and mu; false when
+// Evaluates phi, its gradient (w->grad) and the decomposition at y (m) for fixed X, Z and mu; false when
 // the eigen-solver fails.
 bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,
                      const double* X, const double* y);

@@ -1,7 +1,8 @@
-% End-to-end tests of the semismooth Newton phase (option newton = 1) in the
-% solvers without a Z (theta, max-cut): the runs reach the closed-form and
-% reference values with exit "optimal", the phase's counts come in info only
-% with the option, and newton = 0 is the plain iteration exactly.
+% End-to-end tests of the semismooth Newton phase (option newton = 1): in the
+% solvers without a Z (theta, max-cut) and in those with a multiplier Z of
+% X >= 0 (theta-plus, BIQ), the runs reach the closed-form and reference
+% values with exit "optimal", the phase's counts come in info only with the
+% option, and newton = 0 is the plain iteration exactly.
 
 %!shared plain
 %! % first-order settings under which the phase takes over: no acceleration
@@ -112,6 +113,105 @@
 %! assert(info.newton_outer >= 1);
 %! assert(toc(t0) < 10);
 %! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])));
+
+## Theta-plus under the phase: C5 sqrt(5), Petersen 4 and the hub graph
+## K_{1,59} 59 (theta-plus lies between alpha and theta, equal there), and
+## sparse random graphs against csdp, never above theta; with and without the
+## acceleration. X is PSD and nearly nonnegative (the phase enforces X >= 0 only
+## through its multiplier: down to -1.6e-4 / n seen), Z nonnegative.
+%!test
+%! pet = [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 7 10; 7 9; 6 9];
+%! cases = {5, [1 2; 2 3; 3 4; 4 5; 1 5], sqrt(5), false;
+%!          10, pet, 4, false;
+%!          60, [ones(59, 1), (2:60)'], 59, true};
+%! for s = [2, 7]   % the phase runs on both (18.31767 and 21.23607)
+%!   n = 30 + 2 * s; rand('state', s); [u, v] = find(triu(rand(n) < 3 / n, 1)); E = [u, v];
+%!   cases(end + 1, :) = {n, E, ozmirel_csdp_thetaplus(n, E), true};
+%! end
+%! for c = 1:rows(cases)
+%!   [n, E, want, runs] = cases{c, :};
+%!   o = ozmirel.options('thetaplus'); o.newton = 1;
+%!   [~, ~, ~, th] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%!   for accel = [0, 1]
+%!     o.accel = accel;
+%!     [X, S, y, Z, info] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
+%!     assert(info.exit, 'optimal');
+%!     assert(-info.pobj, want, 1e-5 * want);
+%!     assert(-info.dobj, want, 1e-5 * want);
+%!     assert(-info.pobj <= -th.pobj * (1 + 1e-5));
+%!     assert(min(eig((S + S') / 2)) >= -1e-7 * (n + 1) && min(eig((X + X') / 2)) >= -1e-8);
+%!     assert(all(Z(:) >= 0) && min(X(:)) >= -1e-3 / n);  % X >= 0 holds through Z only
+%!     assert(info.newton_steps >= info.newton_outer && info.cg_steps >= info.newton_steps);
+%!     if runs && accel == 0
+%!       assert(info.newton_outer > 0);
+%!     end
+%!   end
+%! end
+
+## BIQ under the phase: the relaxation bounds the brute-force binary minimum
+## from below and matches csdp; on the tight cases (Q_ij >= 0 off the
+## diagonal, none between two negative diagonal entries) it is that minimum,
+## sum_i min(Q_ii, 0). Lifting: C = [Q, 0; 0, 0].
+%!test
+%! o = ozmirel.options('biq'); o.newton = 1; o.accel = 0;
+%! ran = false;
+%! for seed = [101, 104, 110, 12]
+%!   rand('state', seed); randn('state', seed); k = 6 + mod(seed, 7); Q = randn(k); Q = Q + Q';
+%!   bf = inf;
+%!   for t = 0:2^k - 1, x = bitget(t, 1:k)'; bf = min(bf, x' * Q * x); end
+%!   C = blkdiag(Q, 0);
+%!   pval = ozmirel_csdp_biq(C);
+%!   [X, S, y, Z, info] = ozmirel_biq(eye(k + 1), C, o);
+%!   assert(info.exit, 'optimal');
+%!   assert(info.pobj, -pval, 1e-5 * abs(pval));
+%!   assert(info.dobj, -pval, 1e-5 * abs(pval));
+%!   assert(info.pobj <= bf + 1e-5 * (1 + abs(bf)));
+%!   assert(all(Z(:) >= 0) && min(eig((S + S') / 2)) >= -1e-8 * norm(C, 'fro'));
+%!   ran = ran || info.newton_outer > 0;
+%! end
+%! assert(ran);
+%! for s = 1:3
+%!   rand('state', 200 + s); k = 3 + 2 * s;
+%!   d = round(10 * (rand(k, 1) - 0.5)); P = triu(round(5 * rand(k)), 1); P = P + P';
+%!   neg = d < 0; P(neg, neg) = 0;
+%!   [~, ~, ~, ~, info] = ozmirel_biq(eye(k + 1), blkdiag(diag(d) + P, 0), o);
+%!   assert(info.exit, 'optimal');
+%!   assert(info.pobj, sum(min(d, 0)), 1e-5 * (1 + abs(sum(min(d, 0)))));
+%! end
+
+## The families with a Z: newton absent and 0 are the plain iteration, iterate
+## for iterate, without the counts; with it the counts come and the phase's
+## lines are labelled.
+%!test
+%! rand('state', 2); n = 34; [u, v] = find(triu(rand(n) < 3 / n, 1)); E = [u, v];
+%! o = ozmirel.options('thetaplus'); o.accel = 0; o.newton = 0; o.mxitr = 300;
+%! out = cell(2, 5);
+%! [out{1, :}] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, rmfield(o, 'newton'));
+%! [out{2, :}] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(isequaln(out(1, :), out(2, :)));
+%! assert(! any(isfield(out{1, 5}, {'newton_outer', 'newton_steps', 'cg_steps'})));
+%! rand('state', 101); randn('state', 101); Q = randn(9); C = blkdiag(Q + Q', 0);
+%! ob = ozmirel.options('biq'); ob.mxitr = 300;
+%! [X1, S1, y1, Z1, i1] = ozmirel_biq(eye(10), C, rmfield(ob, 'newton'));
+%! ob.newton = 0;
+%! [X2, S2, y2, Z2, i2] = ozmirel_biq(eye(10), C, ob);
+%! assert(isequal(X1, X2) && isequal(S1, S2) && isequal(y1, y2) && isequal(Z1, Z2) && isequal(i1, i2));
+%! o.newton = 1; o.record = 1; o.mxitr = 50000;
+%! txt = evalc('[X, S, y, Z, info] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);');
+%! assert(info.newton_outer > 0 && info.newton_steps >= info.newton_outer);
+%! assert(! isempty(regexp(txt, '\nnewton: on from iteration \d+', 'once')));
+%! assert(! isempty(regexp(txt, '\nnewton: +\d+  mu ', 'once')));
+
+## max_time ends a theta-plus solve inside the phase.
+%!test
+%! n = 400; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.02, 1)); E = [u, v];
+%! o = ozmirel.options('thetaplus'); o.accel = 0; o.newton = 1; o.newton_start = 0; o.max_time = 1;
+%! t0 = tic;
+%! [X, S, y, Z, info] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(info.exit, 'time limit');
+%! assert(info.newton_outer >= 1);
+%! assert(toc(t0) < 10);
+%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])) && all(isfinite(Z(:))));
 
 ## Range checks of the new fields.
 %!error <option field 'newton' must be a finite number in \[0, 1\]> [a, b, c, d] = ozmirel_theta(5, 6, eye(5), [1 2; 2 3; 3 4; 4 5; 1 5], struct('newton', 2))

@@ -81,7 +81,8 @@ TEST(NewtonJacobian, MatchesDifferenceOfProjection) {
 }
 
 // The gradient is the difference quotient of phi, and A J A^T d / mu (the
-// low-rank form, on either side of the spectrum) that of the gradient.
+// low-rank form, on either side of the spectrum) that of the gradient; also
+// with a multiplier Z of X >= 0 held in W (the families with a Z).
 TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
   struct Case {
     const char* why;
@@ -89,6 +90,7 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
     std::vector<double> E;
     std::vector<double> spectrum;  // of W0
     double mu;
+    bool with_Z = false;
   };
   const Case cases[] = {
       {"C5, fewer positive eigenvalues", 5, c5(), {-2, -1, -0.5, 0.8, 1.7}, 1.0},
@@ -97,18 +99,36 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
        {-3, -2, -1.5, -0.7, -0.2, 0.4, 0.9, 1.3, 2}, 2.0},
       {"random graph, nonpositive side", 9, random_graph(9, 8),
        {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}, 0.3},
+      {"C5 with Z, positive side", 5, c5(), {-2, -1, -0.5, 0.8, 1.7}, 0.8, true},
+      {"random graph with Z, nonpositive side", 9, random_graph(9, 9),
+       {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}, 1.5, true},
   };
   for (const Case& c : cases)
    for (int route : {1, 2}) {
     NewtonFixture f(c.n, c.E, route);
-    const Mat X = f.X_for(matrix_with_spectrum(c.n, c.spectrum, 21), c.mu);
+    Mat X = f.X_for(matrix_with_spectrum(c.n, c.spectrum, 21), c.mu);
+    // Z >= 0 (upper triangle read), X shifted so that W(0) keeps its spectrum
+    Mat Z((size_t)c.n * c.n, 0.0);
+    if (c.with_Z) {
+      Z = random_matrix(c.n, 23);
+      for (size_t p = 0; p < Z.size(); ++p) {
+        Z[p] = std::fabs(Z[p]);
+        X[p] -= Z[p] / c.mu;
+      }
+      f.w.Z = Z.data();
+    }
     const Mat r = random_matrix(f.m, 22, false);
     std::vector<double> y(f.m, 0.0), d(r.begin(), r.begin() + f.m);
     ASSERT_TRUE(f.evaluate(X, c.mu, y));
     ASSERT_EQ(f.w.tridiagonal, route == 2) << c.why;
     int positive = 0;
-    for (double l : c.spectrum) positive += l > 0;
+    double half_sq = 0.0;  // phi(0) = ||Pi_+(W0)||^2 / (2 mu)
+    for (double l : c.spectrum) {
+      positive += l > 0;
+      if (l > 0) half_sq += l * l / (2 * c.mu);
+    }
     EXPECT_EQ(f.w.npos, positive) << c.why;
+    EXPECT_NEAR(f.w.phi, half_sq, 1e-12 * (1 + half_sq)) << c.why;
     const std::vector<double> g(f.w.grad, f.w.grad + f.m);
     std::vector<double> Hd(f.m);
     newton_hessian_apply(&f.w, &kThetaOps, &f.t, d.data(), Hd.data());
