@@ -18,11 +18,11 @@ const double kArmijo = 1e-4;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
 // The tridiagonal route serves sides of at most this share of n (it then costs
 // about half a dsyevd), from this order on, while the CG steps an evaluation
-// takes stay below kTridiagonalCg n / s: its products cost about 1.4 times
-// the full route's when s is small, and the break-even lies near 2 n / s.
+// takes stay below kTridiagonalCg n / s: its products cost 1.1 to 1.4 times
+// the full route's, and the break-even measured lies at 2 to 3.5 n / s.
 const double kTridiagonalShare = 0.2;
 const int kTridiagonalMinOrder = 64;
-const double kTridiagonalCg = 1.5;
+const double kTridiagonalCg = 2.0;
 const int kReflectorBlock = 32;   // reflectors a block of V takes (its factor once per W)
 
 double seconds() {
@@ -159,14 +159,16 @@ void weigh_by_resolvents(NewtonWork* w, int s0, int s, bool positive, double* T,
     lapack::dgtsv(&N, &one_rhs, dl, dd, du, t, &N, &info);
     if (info != 0) zeros(n, t);  // a singular shift: this column's cross weights dropped
   }
-  blas::dgemm("T", "N", &Sn, &Sn, &N, &one, w->Zs, &N, T, &N, &zero, Y2, &Sn);
-  blas::dgemm("N", "N", &N, &Sn, &Sn, &minus, w->Zs, &N, Y2, &Sn, &one, T, &N);
+  // the weights, then P and the side's part in one product:
+  // T = X + Zs (Y / 2 - Zs' X)
   for (int c = 0; c < s; ++c) {
     const double a = positive ? std::fabs(w->lam[s0 + c]) : -std::fabs(w->lam[s0 + c]);
     double* t = T + (long)n * c;
     for (int i = 0; i < n; ++i) t[i] *= a;
   }
-  blas::dgemm("N", "N", &N, &Sn, &Sn, &half, w->Zs, &N, Y, &Sn, &one, T, &N);
+  blas::dgemm("T", "N", &Sn, &Sn, &N, &minus, w->Zs, &N, T, &N, &zero, Y2, &Sn);
+  for (long k = 0; k < (long)s * s; ++k) Y2[k] += half * Y[k];
+  blas::dgemm("N", "N", &N, &Sn, &Sn, &one, w->Zs, &N, Y2, &Sn, &one, T, &N);
   apply_reflectors(w, "N", s, T, refl);
 }
 
