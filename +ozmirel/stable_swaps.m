@@ -18,6 +18,8 @@ function s = stable_swaps(A, s, steps)
 %   stays, but the next (1,2)-swap may become possible; the set after each
 %   1-swap and the swaps it opens is kept when it is not smaller. The 1-swaps
 %   are drawn from a fixed seed, the caller's generator state is put back.
+%   The search runs on a dense copy of A for n <= 600 or at least 10% of the
+%   entries nonzero, else on a sparse one: the same set either way.
 %
 %   Example (the 5-cycle from {1}: two vertices):
 %     A = sparse([1 2 3 4 5], [2 3 4 5 1], 1, 5, 5); A = A + A';
@@ -26,8 +28,7 @@ function s = stable_swaps(A, s, steps)
 %   See also OZMIREL.STABLE_SET.
 
   n = size(A, 1);
-  A = double(A ~= 0);
-  if ~issparse(A), A = sparse(A); end
+  A = adjacency_storage(A);
   if ~islogical(s)
     m = false(n, 1);
     m(s) = true;
@@ -76,9 +77,8 @@ function s = local_search(A, s)
     one = find(~s & tau == 1);
     if isempty(one), break; end
     owner = A(one, in) * in;
-    counts = accumarray(owner, 1, [n 1]);
     swapped = false;
-    for x = find(counts >= 2)'
+    for x = shared_owners(owner)
       L = one(owner == x);
       [i, j] = find(triu(A(L, L) == 0, 1), 1);
       if ~isempty(i)
@@ -92,4 +92,25 @@ function s = local_search(A, s)
     end
     if ~swapped, break; end
   end
+end
+
+% The 0/1 matrix the search works on. Its products and sums are small
+% integers, exact in either storage, so the storage decides only the speed:
+% dense where the graph is dense or small (sparse products and indexing cost
+% far more per entry), sparse where a dense copy would be large.
+function A = adjacency_storage(A)
+  n = size(A, 1);
+  if n <= 600 || nnz(A) >= 0.1 * n^2
+    A = double(full(A) ~= 0);
+  else
+    A = double(sparse(A) ~= 0);
+  end
+end
+
+% The vertices that own two or more of the one-tight vertices, ascending.
+function x = shared_owners(owner)
+  o = sort(owner(:));
+  x = o([false; o(2:end) == o(1:end - 1)]);
+  if ~isempty(x), x = x([true; x(2:end) ~= x(1:end - 1)]); end
+  x = x';
 end
