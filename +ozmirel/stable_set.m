@@ -26,7 +26,7 @@ function s = stable_set(n, E, X, upper)
   A = A + A';
   deg = full(sum(A, 2));
   % dense storage where ozmirel.stable_swaps takes it: the same sets, faster
-  if n <= 600 || nnz(A) >= 0.1 * n^2, A = full(A); end
+  if n <= 600 || nnz(A) >= 0.2 * n^2, A = full(A); end
   if nargin < 3, X = []; end
   has_X = ~isempty(X);
   count = 1;
@@ -69,17 +69,36 @@ function p = sort_order(v, direction)
 end
 
 % Each vertex in turn that no earlier one blocks: the candidates left shrink
-% by the neighbours of every vertex taken.
+% by the neighbours of every vertex taken. On a sparse graph (many vertices
+% taken) rounds come first: every open vertex whose earlier neighbours are
+% all closed is taken and its neighbours close, which is what the walk in
+% order decides for them; once a round takes few, the walk goes on.
 function s = greedy(A, order)
-  rest = order(:);
-  s = zeros(1, numel(rest));
-  k = 0;
-  while ~isempty(rest)
-    v = rest(1);
-    k = k + 1;
-    s(k) = v;
-    rest = rest(2:end);
-    rest = rest(A(rest, v) == 0);
+  n = size(A, 1);
+  order = order(:);
+  taken = false(n, 1);
+  open = true(n, 1);
+  if nnz(A) < 0.05 * n^2
+    rank = zeros(n, 1);
+    rank(order) = 1:n;
+    [u, v] = find(A);
+    keep = rank(u) < rank(v);
+    earlier = sparse(v(keep), u(keep), 1, n, n);   % row v: v's earlier neighbours
+    while true
+      pick = open & (earlier * open == 0);
+      taken(pick) = true;
+      open(pick) = false;
+      open(A * pick ~= 0) = false;
+      if nnz(pick) < 4, break; end
+    end
   end
-  s = sort(s(1:k));
+  rest = order(open(order));
+  while ~isempty(rest)
+    x = rest(1);
+    taken(x) = true;
+    near = full(A(:, x));
+    rest = rest(2:end);
+    rest = rest(near(rest) == 0);
+  end
+  s = find(taken)';
 end

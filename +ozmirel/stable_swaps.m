@@ -18,7 +18,7 @@ function s = stable_swaps(A, s, steps)
 %   stays, but the next (1,2)-swap may become possible; the set after each
 %   1-swap and the swaps it opens is kept when it is not smaller. The 1-swaps
 %   are drawn from a fixed seed, the caller's generator state is put back.
-%   The search runs on a dense copy of A for n <= 600 or at least 10% of the
+%   The search runs on a dense copy of A for n <= 600 or at least 20% of the
 %   entries nonzero, else on a sparse one: the same set either way.
 %
 %   Example (the 5-cycle from {1}: two vertices):
@@ -100,7 +100,7 @@ end
 % far more per entry), sparse where a dense copy would be large.
 function A = adjacency_storage(A)
   n = size(A, 1);
-  if n <= 600 || nnz(A) >= 0.1 * n^2
+  if n <= 600 || nnz(A) >= 0.2 * n^2
     A = double(full(A) ~= 0);
   else
     A = double(sparse(A) ~= 0);
