@@ -27,6 +27,7 @@ function s = stable_set(n, E, X, upper)
   deg = full(sum(A, 2));
   % dense storage where ozmirel.stable_swaps takes it: the same sets, faster
   if n <= 600 || nnz(A) >= 0.2 * n^2, A = full(A); end
+  sparse_graph = sum(deg) < 0.05 * n^2;   % many vertices in each pass
   if nargin < 3, X = []; end
   has_X = ~isempty(X);
   count = 1;
@@ -40,7 +41,7 @@ function s = stable_set(n, E, X, upper)
     if k == 4   % diag(X) with random factors: other sets that X also favours
       R = exp(0.5 * ozmirel.seeded_random('randn', n, 8));
     end
-    t = ozmirel.stable_swaps(A, greedy(A, pass_order(k, has_X, X, deg, R)), 0);
+    t = ozmirel.stable_swaps(A, greedy(A, pass_order(k, has_X, X, deg, R), sparse_graph), 0);
     if numel(t) > numel(s), s = t; end
     if numel(s) >= enough, break; end
   end
@@ -73,12 +74,12 @@ end
 % taken) rounds come first: every open vertex whose earlier neighbours are
 % all closed is taken and its neighbours close, which is what the walk in
 % order decides for them; once a round takes few, the walk goes on.
-function s = greedy(A, order)
+function s = greedy(A, order, rounds)
   n = size(A, 1);
   order = order(:);
   taken = false(n, 1);
   open = true(n, 1);
-  if nnz(A) < 0.05 * n^2
+  if rounds
     rank = zeros(n, 1);
     rank(order) = 1:n;
     [u, v] = find(A);

@@ -38,6 +38,7 @@ function s = stable_swaps(A, s, steps)
   if nargin < 3 || isempty(steps), steps = min(n, 100); end
   s = local_search(A, s);
   best = s;
+  size_best = nnz(best);
   if steps > 0
     stream = ozmirel.seeded_random('rand', 1, steps);
     for t = 1:steps
@@ -51,8 +52,10 @@ function s = stable_swaps(A, s, steps)
       trial(x) = false;
       trial(u) = true;
       trial = local_search(A, trial);
-      if nnz(trial) >= nnz(best)
+      count = nnz(trial);
+      if count >= size_best
         best = trial;
+        size_best = count;
       end
     end
   end
@@ -77,8 +80,12 @@ function s = local_search(A, s)
     one = find(~s & tau == 1);
     if isempty(one), break; end
     owner = A(one, in) * in;
+    % the owners of two or more, ascending
+    o = sort(owner);
+    shared = o([false; o(2:end) == o(1:end - 1)]);
+    if ~isempty(shared), shared = shared([true; shared(2:end) ~= shared(1:end - 1)]); end
     swapped = false;
-    for x = shared_owners(owner)
+    for x = shared'
       L = one(owner == x);
       [i, j] = find(triu(A(L, L) == 0, 1), 1);
       if ~isempty(i)
@@ -105,12 +112,4 @@ function A = adjacency_storage(A)
   else
     A = double(sparse(A) ~= 0);
   end
-end
-
-% The vertices that own two or more of the one-tight vertices, ascending.
-function x = shared_owners(owner)
-  o = sort(owner(:));
-  x = o([false; o(2:end) == o(1:end - 1)]);
-  if ~isempty(x), x = x([true; x(2:end) ~= x(1:end - 1)]); end
-  x = x';
 end
