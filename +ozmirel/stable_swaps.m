@@ -36,14 +36,12 @@ function s = stable_swaps(A, s, steps)
   end
   s = s(:);
   if nargin < 3 || isempty(steps), steps = min(n, 100); end
-  s = local_search(A, s);
-  best = s;
+  [best, tau] = local_search(A, s, A * double(s));
   size_best = nnz(best);
   if steps > 0
     stream = ozmirel.seeded_random('rand', 1, steps);
     for t = 1:steps
       cur = find(best);
-      tau = A * double(best);
       one = find(~best & tau == 1);
       if isempty(one), break; end
       u = one(1 + floor(stream(1, t) * numel(one)));  % in, its neighbour x out
@@ -51,10 +49,11 @@ function s = stable_swaps(A, s, steps)
       trial = best;
       trial(x) = false;
       trial(u) = true;
-      trial = local_search(A, trial);
+      [trial, trial_tau] = local_search(A, trial, tau - A(:, x) + A(:, u));
       count = nnz(trial);
       if count >= size_best
         best = trial;
+        tau = trial_tau;
         size_best = count;
       end
     end
@@ -62,10 +61,11 @@ function s = stable_swaps(A, s, steps)
   s = find(best)';
 end
 
-% Completion, then (1,2)-swaps until none is left.
-function s = local_search(A, s)
+% Completion, then (1,2)-swaps until none is left. tau (in/out): the count of
+% each vertex's neighbours in s (small integers: updated exactly).
+function [s, tau] = local_search(A, s, tau)
   n = size(A, 1);
-  tau = A * double(s);
+  tau = full(tau);
   while true
     % greedy completion: free vertices in turn, each blocking its neighbours
     free = find(~s & tau == 0);
