@@ -35,18 +35,21 @@ function [fam, common] = families(folder)
 %
 %   See also OZMIREL.OPTIONS.
 
-  if nargin < 1
-    % the build's copy beside this file, or in the repository problems/ itself
-    here = fileparts(mfilename('fullpath'));
-    folder = fullfile(here, 'problems');
-    if ~exist(fullfile(folder, 'families.txt'), 'file')
-      folder = fullfile(fileparts(here), 'problems');
-    end
-  end
   % read once per folder and session (clear ozmirel.families reads again)
-  persistent cache
+  persistent cache default_folder
   if isempty(cache)
     cache = struct('folder', {}, 'fam', {}, 'common', {});
+  end
+  if nargin < 1
+    if isempty(default_folder)
+      % the build's copy beside this file, or in the repository problems/ itself
+      here = fileparts(mfilename('fullpath'));
+      default_folder = fullfile(here, 'problems');
+      if ~exist(fullfile(default_folder, 'families.txt'), 'file')
+        default_folder = fullfile(fileparts(here), 'problems');
+      end
+    end
+    folder = default_folder;
   end
   hit = find(strcmp({cache.folder}, folder), 1);
   if ~isempty(hit)

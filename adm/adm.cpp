@@ -547,6 +547,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   if (bound_check) bound_work_alloc_on(&bw, n, a.pw.W, a.pw.Wwork, a.pw.evecs);
   long long next_bound_check = 0;
   long long bound_deadline = -1;  // set when errmax first reaches ftol
+  double met_bound = 0.0;         // the bound of the check that ended the solve
+  bool bound_known = false;
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
   NewtonPhase ph;
@@ -659,7 +661,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       if (by_newton) next_bound_check = 0;  // a Newton iteration costs more than the check
       if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, e.pobj, e.dobj,
                                             o->bound_tol, itr, warm ? 1 : 10,
-                                            &next_bound_check)) {
+                                            &next_bound_check, &met_bound)) {
+        bound_known = bound_check;
         exit = kExitOptimal;
         break;
       }
@@ -702,7 +705,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->has_bound_met = bound_check;
   if (o->bound && !bound_check)  // its G and R: the projection's W and Wwork, free now
     bound_work_alloc_on(&bw, n, a.ATy, a.pw.W, a.pw.Wwork);
-  if (o->bound || bound_check)
+  if (bound_known)  // y and Z as the check saw them: the same bound
+    info->bound = met_bound;
+  else if (o->bound || bound_check)
     info->bound = adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr);
   else
     info->bound = 0.0;

@@ -30,36 +30,60 @@ const double kSqrt2 = 1.4142135623730951;
 double* take(long count) { return (double*)ozmirel_calloc((size_t)count, sizeof(double)); }
 float* take_float(long count) { return (float*)ozmirel_calloc((size_t)count, sizeof(float)); }
 
-// Sums with four partial sums, in a fixed order (so the loop vectorises and
-// every run rounds the same).
-template <typename T>
-double dot_with(long len, const float* a, const T* b) {
+// a'b and a'c in one pass over a, each with four partial sums in a fixed
+// order (so the loop vectorises and every run rounds the same).
+void dot_pair(long len, const float* a, const float* b, const double* c, double* ab,
+              double* ac) {
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  double t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
   long i = 0;
   for (; i + 4 <= len; i += 4) {
-    s0 += (double)a[i] * b[i];
-    s1 += (double)a[i + 1] * b[i + 1];
-    s2 += (double)a[i + 2] * b[i + 2];
-    s3 += (double)a[i + 3] * b[i + 3];
+    const double a0 = a[i], a1 = a[i + 1], a2 = a[i + 2], a3 = a[i + 3];
+    s0 += a0 * b[i];
+    s1 += a1 * b[i + 1];
+    s2 += a2 * b[i + 2];
+    s3 += a3 * b[i + 3];
+    t0 += a0 * c[i];
+    t1 += a1 * c[i + 1];
+    t2 += a2 * c[i + 2];
+    t3 += a3 * c[i + 3];
   }
-  for (; i < len; ++i) s0 += (double)a[i] * b[i];
-  return (s0 + s1) + (s2 + s3);
+  for (; i < len; ++i) {
+    s0 += (double)a[i] * b[i];
+    t0 += (double)a[i] * c[i];
+  }
+  *ab = (s0 + s1) + (s2 + s3);
+  *ac = (t0 + t1) + (t2 + t3);
 }
 
-// out[c] = column c of A (len by cols, column-major) times v.
-template <typename T>
-void columns_dot(long len, int cols, const float* A, const T* v, double* out) {
-  for (int c = 0; c < cols; ++c) out[c] = dot_with(len, A + len * c, v);
+// ab[c] = column c of A (len by cols, column-major) times b, ac[c] the same times c.
+void columns_dot_pair(long len, int cols, const float* A, const float* b, const double* c,
+                      double* ab, double* ac) {
+  for (int k = 0; k < cols; ++k) dot_pair(len, A + len * k, b, c, ab + k, ac + k);
 }
 
-// x -= A g, A len by cols, in one pass over x; returns |A g|^2.
+// Entries of x handled together by subtract_combination.
+const int kCombineBlock = 256;
+
+// x -= A g, A len by cols; returns |A g|^2. Each entry of A g is summed over
+// the columns in order from 0.0, a block of entries at a time (column by
+// column, contiguous), and |A g|^2 in the order of the entries.
 double subtract_combination(long len, int cols, const float* A, const double* g, double* x) {
   double step2 = 0.0;
-  for (long i = 0; i < len; ++i) {
-    double s = 0.0;
-    for (int c = 0; c < cols; ++c) s += g[c] * A[len * c + i];
-    x[i] -= s;
-    step2 += s * s;
+  double s[kCombineBlock];
+  for (long i0 = 0; i0 < len; i0 += kCombineBlock) {
+    const int b = len - i0 < kCombineBlock ? (int)(len - i0) : kCombineBlock;
+    for (int i = 0; i < b; ++i) s[i] = 0.0;
+    for (int c = 0; c < cols; ++c) {
+      const float* col = A + len * c + i0;
+      const double gc = g[c];
+      for (int i = 0; i < b; ++i) s[i] += gc * col[i];
+    }
+    double* xb = x + i0;
+    for (int i = 0; i < b; ++i) {
+      xb[i] -= s[i];
+      step2 += s[i] * s[i];
+    }
   }
   return step2;
 }
@@ -246,7 +270,8 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
   if (a->cols < a->mem) ++a->cols;
   a->next = (slot + 1) % a->mem;
   const int m = a->cols;
-  columns_dot(len, m, a->dF, dF, a->gamma);
+  double* rhs = a->sys + m * m;  // dF^T f, kept for the fit test
+  columns_dot_pair(len, m, a->dF, dF, a->f_prev, a->gamma, rhs);
   if (a->reduce) a->reduce(a->gamma, m);
   for (int c = 0; c < m; ++c) {
     a->gram[c + a->mem * slot] = a->gamma[c];
@@ -261,10 +286,8 @@ AndersonStep anderson_update(AndersonWork* a, double* x) {
     for (int r = 0; r < m; ++r) a->sys[r + m * c] = a->gram[r + a->mem * c];
     a->sys[c + m * c] += lambda;
   }
-  columns_dot(len, m, a->dF, a->f_prev, a->gamma);
-  if (a->reduce) a->reduce(a->gamma, m);
-  double* rhs = a->sys + m * m;  // dF^T f, kept for the fit test
-  for (int c = 0; c < m; ++c) rhs[c] = a->gamma[c];
+  if (a->reduce) a->reduce(rhs, m);
+  for (int c = 0; c < m; ++c) a->gamma[c] = rhs[c];
   const BlasInt M = m, one = 1;
   BlasInt info = 0;
   lapack::dposv("U", &M, &one, a->sys, &M, a->gamma, &M, &info);

@@ -261,10 +261,14 @@ bool adm_bound_agrees(const AdmConstants* k, double b, double pobj, double dobj,
 
 bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
                        const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
-                       long long itr, long long min_wait, long long* next_check) {
+                       long long itr, long long min_wait, long long* next_check,
+                       double* bound) {
   if (itr < *next_check) return false;
   const double b = adm_certified_bound_work(ops, ctx, k, y, Z, bw, nullptr);
-  if (adm_bound_agrees(k, b, pobj, dobj, tol)) return true;
+  if (adm_bound_agrees(k, b, pobj, dobj, tol)) {
+    if (bound) *bound = b;
+    return true;
+  }
   const long long wait = itr / 20 > min_wait ? itr / 20 : min_wait;
   *next_check = itr + wait;
   return false;

@@ -85,10 +85,12 @@ double sym_lambda_min_lower(int n, const double* G, double estimate, double* R, 
 // iteration, so checks are spaced out: after a failed one, nothing is checked
 // before iteration *next_check (in/out), itr + max(min_wait, itr/20) (the
 // iteration passes 10, and 1 after a warm start, which is short). bw: work
-// memory taken before the iteration.
+// memory taken before the iteration. bound (out, may be null): the bound
+// computed, when true is returned (the solve's final bound, unchanged y and Z).
 bool adm_bound_gap_met(const ProblemOps* ops, void* ctx, const AdmConstants* k, const double* y,
                        const double* Z, BoundWork* bw, double pobj, double dobj, double tol,
-                       long long itr, long long min_wait, long long* next_check);
+                       long long itr, long long min_wait, long long* next_check,
+                       double* bound = nullptr);
 // The agreement adm_bound_gap_met asks of a bound b (posed units).
 bool adm_bound_agrees(const AdmConstants* k, double b, double pobj, double dobj, double tol);
 

@@ -184,3 +184,100 @@
 %!   assert(rs.exit, 'optimal');
 %!   assert(rs.xval / s, r.xval, 1e-9 * abs(r.xval));
 %! end
+
+## The stable set search works on dense storage for small or dense graphs and
+## walks only the candidates left in its greedy passes; the sets must be those
+## of the plain search: sparse storage, a vertex-by-vertex greedy pass and all
+## eleven orders made up front (ref_stable_set, kept here as it was).
+%!function s = ref_stable_set(n, E, X, upper)
+%!  A = sparse(E(:, 1), E(:, 2), 1, n, n); A = A + A';
+%!  deg = full(sum(A, 2));
+%!  [~, p] = sort(deg, 'ascend'); orders = {p};
+%!  if ~isempty(X)
+%!    [~, p1] = sort(diag(X), 'descend'); [~, p2] = sort(sum(X, 2), 'descend');
+%!    orders = [{p1, p2}, orders];
+%!    R = exp(0.5 * ozmirel.seeded_random('randn', n, 8));
+%!    for r = 1:8
+%!      [~, p] = sort(diag(X) .* R(:, r), 'descend'); orders{end + 1} = p;
+%!    end
+%!  end
+%!  enough = upper - 1e-6 * max(1, abs(upper));
+%!  s = [];
+%!  for k = 1:numel(orders)
+%!    blocked = false(n, 1); g = [];
+%!    for v = orders{k}(:)'
+%!      if ~blocked(v), g(end + 1) = v; blocked(v) = true; blocked(A(:, v) ~= 0) = true; end
+%!    end
+%!    t = ref_swaps(A, sort(g), 0);
+%!    if numel(t) > numel(s), s = t; end
+%!    if numel(s) >= enough, break; end
+%!  end
+%!  if numel(s) < enough, s = ref_swaps(A, s, min(n, 100)); end
+%!endfunction
+%!function s = ref_swaps(A, s, steps)
+%!  n = rows(A); A = double(sparse(A) ~= 0);
+%!  m = false(n, 1); m(s) = true; best = ref_local(A, m);
+%!  if steps > 0
+%!    stream = ozmirel.seeded_random('rand', 1, steps);
+%!    for t = 1:steps
+%!      cur = find(best); tau = A * double(best);
+%!      one = find(~best & tau == 1);
+%!      if isempty(one), break; end
+%!      u = one(1 + floor(stream(1, t) * numel(one)));
+%!      trial = best; trial(cur(A(cur, u) ~= 0)) = false; trial(u) = true;
+%!      trial = ref_local(A, trial);
+%!      if nnz(trial) >= nnz(best), best = trial; end
+%!    end
+%!  end
+%!  s = find(best)';
+%!endfunction
+%!function s = ref_local(A, s)
+%!  n = rows(A); tau = A * double(s);
+%!  while true
+%!    for v = find(~s & tau == 0)'
+%!      if tau(v) == 0 && ~s(v), s(v) = true; tau = tau + A(:, v); end
+%!    end
+%!    in = find(s); one = find(~s & tau == 1);
+%!    if isempty(one), break; end
+%!    owner = A(one, in) * in;
+%!    counts = accumarray(owner, 1, [n 1]);
+%!    swapped = false;
+%!    for x = find(counts >= 2)'
+%!      L = one(owner == x);
+%!      [i, j] = find(triu(A(L, L) == 0, 1), 1);
+%!      if ~isempty(i)
+%!        s(x) = false; tau = tau - A(:, x);
+%!        s(L([i j])) = true; tau = tau + A(:, L(i)) + A(:, L(j));
+%!        swapped = true; break;
+%!      end
+%!    end
+%!    if ~swapped, break; end
+%!  end
+%!endfunction
+
+%!test
+%! % dense (n <= 600 or density >= 0.1) and sparse storage, with and without
+%! % X (random symmetric: only its diagonal and row sums steer), with no bound
+%! % and with alpha's bound where it is known: the same sets as the plain search
+%! pet = [1 2; 2 3; 3 4; 4 5; 5 1; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 10 7; 7 9; 9 6];
+%! [u, v] = find(triu(ones(10), 1));
+%! cases = {'C5', 5, [1 2; 2 3; 3 4; 4 5; 1 5], 2; 'Petersen', 10, pet, 4; ...
+%!          'K10', 10, [u v], 1; 'hub(100)', 100, [ones(99, 1), (2:100)'], 99; ...
+%!          'repeated edges', 6, [1 2; 2 1; 2 3; 3 4; 4 5; 5 6; 6 1], 3};
+%! for spec = {{200, 0.5, 1}, {100, 0.1, 2}, {300, 0.2, 3}, {700, 0.01, 4}, {700, 0.15, 5}}
+%!   [n, p, seed] = spec{1}{:};
+%!   rand('state', seed); [i, j] = find(triu(rand(n) < p, 1));
+%!   cases(end + 1, :) = {sprintf('G(%d, %.2f)', n, p), n, [i j], Inf};
+%! end
+%! for k = 1:rows(cases)
+%!   [name, n, E, alpha] = cases{k, :};
+%!   rand('state', k); X = rand(n); X = X + X';
+%!   for withX = [false true]
+%!     for upper = unique([Inf, alpha])
+%!       if withX, Xk = X; else, Xk = []; end
+%!       want = ref_stable_set(n, E, Xk, upper);
+%!       s = ozmirel.stable_set(n, E, Xk, upper);
+%!       assert(isequal(s, want), sprintf('%s, with X %d, upper %g', name, withX, upper));
+%!     end
+%!   end
+%! end
