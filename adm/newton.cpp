@@ -19,7 +19,10 @@ const int kMaxMultiRows = 8;      // rows reading several entries the preconditi
 // The tridiagonal route serves sides of at most this share of n (it then costs
 // about half a dsyevd), from this order on, while the CG steps an evaluation
 // takes stay below kTridiagonalCg n / s: its products cost 1.1 to 1.4 times
-// the full route's, and the break-even measured lies at 2 to 3.5 n / s.
+// the full route's, and the break-even measured lies at 2 to 3.5 n / s. On one
+// BLAS thread only: its reflector products and tridiagonal solves gain
+// nothing from threads, the full route's dgemm products do (G(1000, 0.01) on
+// 2 threads: 7.4 ms a product against 3.7 ms).
 const double kTridiagonalShare = 0.2;
 const int kTridiagonalMinOrder = 64;
 const double kTridiagonalCg = 2.0;
@@ -431,6 +434,7 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   w->sigma = (double*)ozmirel_calloc((size_t)n, sizeof(double));
   w->vt = (double*)ozmirel_calloc((size_t)kReflectorBlock * (n + kReflectorBlock), sizeof(double));
   w->route = 0;
+  w->blas_threads = ozmirel_host_blas_threads();
   w->evaluations = w->cg_total = 0;
   w->tridiagonal = false;
   w->side_prev = 0;
@@ -600,7 +604,7 @@ bool decompose(NewtonWork* w) {
   const bool few_cg = w->side_prev == 0 || w->evaluations < 4 ||
                       w->cg_total <= kTridiagonalCg * n / w->side_prev * w->evaluations;
   const bool try_tridiagonal =
-      w->route == 2 || (automatic && n >= kTridiagonalMinOrder &&
+      w->route == 2 || (automatic && w->blas_threads <= 1 && n >= kTridiagonalMinOrder &&
                         w->side_prev <= kTridiagonalShare * n && few_cg);
   ++w->evaluations;
   int r = 0;

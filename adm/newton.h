@@ -51,6 +51,7 @@ struct NewtonWork {
   // the resolvents' shifts (n); scratch: the part of work after them
   int route;          // 0 automatic, 1 always dsyevd, 2 tridiagonal wherever it fits
   bool tridiagonal;   // the route of the last evaluation
+  int blas_threads;   // the host's BLAS threads (the route is automatic on one only)
   int side_prev;      // the smaller side's size at the last evaluation
   long evaluations, cg_total;  // the solve's decompositions and CG steps so far
   double *tri, *sigma;
