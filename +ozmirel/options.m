@@ -86,13 +86,14 @@ function o = options(family, ftol)
 %     set theta from 29 103 iterations and 67 s (the circulant Z_301
 %     stagnated 5e-5 off theta after 22 506) to 3 467 and 2.7 s, all
 %     "optimal". On large sparse graphs, where the first-order iteration
-%     crawls, it pays most (G(1000, 0.01): 68 iterations and 23 s instead
-%     of 1 214 and 111 s; csdp 35 s). With a Z (thetaplus, biq) a Newton
-%     iteration is one pass of a two-block alternation (Z in closed form,
-%     then y and S by Newton at that Z, then X), which converges but only
-%     linearly: it cuts the iterations on some sparse graphs (theta-plus of
-%     G(60, 0.05): 5 403 to 955) but costs 6 to 9 first-order iterations
-%     each, and over the corpora it takes more time (bench/results/newton.md).
+%     crawls, it pays most (G(1000, 0.01), one BLAS thread: 66 iterations
+%     and 12.8 s instead of 1 214 and 111 s; csdp 35.8 s). With a Z
+%     (thetaplus, biq) a Newton iteration is one pass of a two-block
+%     alternation (Z in closed form, then y and S by Newton at that Z,
+%     then X), which converges but only linearly: it cuts the iterations
+%     on some sparse graphs (theta-plus of G(60, 0.05): 5 403 to 955) but
+%     costs 6 to 9 first-order iterations each, and over the corpora it
+%     takes more time (bench/results/newton.md).
 %   - start_scale 1 (every family): a starting matrix X0 is first scaled
 %     to fit the rows that fix the problem's scale (b_i nonzero), so that a
 %     start of any size works as well as one of the right size: X0 =
