@@ -9,7 +9,11 @@ function [n, E, R] = corpus_graph(kind, a)
 %   is one of s), 'mycielski' (a = k: M2 = K2, M(k+1) the Mycielskian of M(k);
 %   M3 = C5, M4 the Groetzsch graph), 'queen' and 'grid' and 'torus' (a = [r c]:
 %   the queen's graph, the grid P_r x P_c, the torus C_r x C_c), 'regular'
-%   (a = [n d seed]: a random d-regular graph), and the strongly regular
+%   (a = [n d seed]: a random d-regular graph), 'geometric' (a = [n r seed]:
+%   n points uniform in the unit square, adjacent when closer than r),
+%   'powerlaw' (a = [n k seed]: preferential attachment, a clique on k + 1
+%   vertices, then each new vertex joins k distinct earlier ones picked with
+%   probability proportional to their degree), and the strongly regular
 %   'clebsch' (16, 5, 0, 2), 'shrikhande' (16, 6, 2, 2) and 'schlafli'
 %   (27, 16, 10, 8; a = 1 for its complement, the graph of meeting lines).
 %   E lists every edge once as [u v], u < v, 1-based.
@@ -60,6 +64,12 @@ function [n, E, R] = corpus_graph(kind, a)
       n = rows(A);
     case 'regular'
       [n, A] = random_regular(a(1), a(2), a(3));
+    case 'geometric'
+      n = a(1); rand('state', a(3));
+      x = rand(n, 1); y = rand(n, 1);
+      A = (x - x') .^ 2 + (y - y') .^ 2 < a(2) ^ 2;
+    case 'powerlaw'
+      [n, A] = preferential_attachment(a(1), a(2), a(3));
     case 'clebsch'
       [~, ~, D] = corpus_graph('hamming', 4);                       % folded 5-cube
       A = D == 1 | D == 4; n = 16;
@@ -104,6 +114,23 @@ function [n, A] = random_regular(n, d, seed)
     A(a(1), a(2)) = false; A(a(2), a(1)) = false; A(b(1), b(2)) = false; A(b(2), b(1)) = false;
     A(a(1), b(1)) = true; A(b(1), a(1)) = true; A(a(2), b(2)) = true; A(b(2), a(2)) = true;
     E(e(1), :) = [a(1), b(1)]; E(e(2), :) = [a(2), b(2)];
+  end
+end
+
+% Barabasi-Albert: K_{k+1}, then vertex v = k+2..n joins k distinct vertices
+% of 1..v-1, drawn one after another with probability proportional to degree.
+function [n, A] = preferential_attachment(n, k, seed)
+  A = false(n); A(1:k + 1, 1:k + 1) = true;
+  deg = zeros(n, 1); deg(1:k + 1) = k;
+  rand('state', seed);
+  for v = k + 2:n
+    w = deg(1:v - 1);
+    for t = 1:k
+      c = cumsum(w);
+      u = find(c > rand * c(end), 1);
+      A(u, v) = true; A(v, u) = true; w(u) = 0;
+    end
+    deg(1:v - 1) += A(1:v - 1, v); deg(v) = k;
   end
 end
 

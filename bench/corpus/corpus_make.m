@@ -109,6 +109,12 @@ function [n, E, R, cls] = named_graph(name)
     case 'reg'
       t = sscanf(name, 'reg%d_%d_s%d')';
       [n, E, R] = corpus_graph('regular', t);
+    case 'geo'
+      t = sscanf(name, 'geo%d_%d_s%d')';
+      [n, E, R] = corpus_graph('geometric', [t(1), t(2) / 100, t(3)]);
+    case 'pow'
+      t = sscanf(name, 'pow%d_%d_s%d')';
+      [n, E, R] = corpus_graph('powerlaw', t);
     case {'clebsch', 'shrikhande', 'schlafli'}
       [n, E, R] = corpus_graph(p, 0);
     case 'schlaflic'
