@@ -358,7 +358,8 @@ void fit_start_scale(const ProblemOps* ops, void* ctx, int n, int m, double* zer
 const int kNewtonWindow = 10;
 const double kNewtonAhead = 300;
 // Inner tolerance: pinf of the inner solve at most this share of the last
-// errmax and pinf (and never below 0.1 ftol).
+// errmax and pinf, and never below half of ftol, the final pinf asked for (a
+// tenth cost 20 to 40% more CG steps on sparse G(n, p) at the same outer steps).
 const double kNewtonInner = 0.05;
 // A Newton iteration whose errmax exceeds the last one by this factor is undone.
 const double kNewtonRollback = 10.0;
@@ -381,6 +382,8 @@ struct NewtonPhase {
   double prev_pinf;     // its pinf and dinf
   double prev_dinf;
   int bad;              // Newton iterations in a row that did not lower errmax
+  int entry_outer;      // Newton iterations since the phase last turned on
+  bool stalled;         // it went back to first order on a stalled inner solve
   int offs;             // times the phase went back to first order (with a Z: the
                         // wait before the next judgement doubles each time)
   double first_rate;    // log(errmax) per first-order iteration before the phase
@@ -460,7 +463,7 @@ void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
   ph->on = false;
   ph->check_err = errmax;
   long long wait = 2 * kNewtonWindow;
-  if (a->Z) wait <<= (ph->offs < 20 ? ph->offs : 20);
+  if (a->Z || ph->stalled) wait <<= (ph->offs < 20 ? ph->offs : 20);
   ph->offs += 1;
   ph->check_itr = itr + wait;
   if (a->accel) anderson_restart(&a->aw);
@@ -476,6 +479,7 @@ void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double er
     if (ahead > kNewtonAhead) {
       ph->on = true;
       ph->bad = 0;
+      ph->entry_outer = 0;
       ph->first_rate = std::log(rate) / kNewtonWindow;
       ph->window_itr = itr + kNewtonWindow;
       ph->window_err = errmax;
@@ -494,6 +498,7 @@ void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double er
 void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, const Measures& e,
                   double errmax) {
   ph->bad = errmax < ph->prev_err ? 0 : ph->bad + 1;
+  ph->entry_outer += 1;
   // the outer step contracts by a factor that shrinks with mu: a slow one
   // asks for a smaller mu. With a Z the step is one pass of a two-block
   // alternation, which converges at any fixed mu but slows to a crawl as mu
@@ -504,6 +509,14 @@ void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, cons
     newton_off(ph, a, itr, errmax);
     if (o->record > 0)
       ozmirel_printf("newton: off from iteration %lld: errmax did not fall\n", itr + 1);
+  } else if (ph->w.hard && ph->entry_outer > 1) {
+    // the semismooth Newton does not converge here (no strict complementarity,
+    // a nearly singular Jacobian): first order, and a wait that doubles each
+    // time. The first inner solve after the switch is exempt (it starts far).
+    ph->stalled = true;
+    newton_off(ph, a, itr, errmax);
+    if (o->record > 0)
+      ozmirel_printf("newton: off from iteration %lld: the inner solve stalled\n", itr + 1);
   } else if (a->Z && itr >= ph->window_itr) {
     const double rate = std::log(errmax / ph->window_err) / kNewtonWindow;
     if (!(rate < kNewtonZPays * std::fmin(ph->first_rate, 0.0))) {
@@ -559,6 +572,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   ph.check_err = HUGE_VAL;
   ph.prev_err = ph.prev_pinf = ph.prev_dinf = HUGE_VAL;
   ph.bad = 0;
+  ph.entry_outer = 0;
+  ph.stalled = false;
   ph.offs = 0;
   ph.first_rate = 0.0;
   ph.window_itr = 0;
@@ -614,7 +629,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     if (ph.on) {
       newton_save(&ph, &a);
       const double gtol =
-          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.1 * o->ftol);
+          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.5 * o->ftol);
       // with a Z: two blocks in turn, Z in closed form at the last (y, S),
       // then (y, S) minimised exactly at that Z, then the multiplier step
       if (Z) {

@@ -14,6 +14,10 @@ namespace {
 const int kMaxNewtonSteps = 30;   // per augmented Lagrangian step
 const int kMaxCgSteps = 200;      // per Newton step
 const int kMaxHalvings = 12;      // per line search (each halving costs an eigen-decomposition)
+// A step accepted after more halvings than this ends the inner solve: its
+// direction was poor (the CG met its cap on a nearly singular system, as on
+// unit-disk graphs, where a solve then took 30 steps of 200 CG steps each).
+const int kSteepHalvings = 6;
 const double kArmijo = 1e-4;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
 // The tridiagonal route serves sides of at most this share of n (it then costs
@@ -718,8 +722,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
     const double rn = mu * gnorm;
     const double eps = std::fmax(1e-10, std::fmin(1e-3, rn));
     // relative residual of the solve: the forcing term min(0.1, sqrt(rn)), but
-    // no finer than a tenth of the gradient the inner solve aims at
-    const double tol = std::fmax(std::fmin(0.1, std::sqrt(rn)), 0.1 * mu * gtol * nb / rn);
+    // no finer than half the gradient the inner solve aims at (a tenth cost
+    // G(1000, 0.01) 1 257 CG steps instead of 803, at the same outer steps)
+    const double tol = std::fmax(std::fmin(0.1, std::sqrt(rn)), 0.5 * mu * gtol * nb / rn);
     cg += solve_newton_system(w, ops, ctx, rhs, eps, tol);
     ++steps;
     const double slope = -dot(m, rhs, w->d) / mu;  // grad'd
@@ -731,6 +736,7 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
       const bool ok = newton_evaluate(w, ops, ctx, C, mu, X, w->res);
       if (ok && w->phi <= phi0 + kArmijo * alpha * slope) {
         accepted = true;
+        if (h > kSteepHalvings) stuck = true;
         break;
       }
       ++halvings;
@@ -746,6 +752,7 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
     }
     if (!(slope < 0)) stuck = true;
   }
+  w->hard = stuck || steps > kMaxNewtonSteps / 2;
   for (int i = 0; i < m; ++i) y[i] = w->yt[i];
   ops->compute_ATy(ctx, y, ATy);
   primal_dual_from_eig(w, mu, S, X);

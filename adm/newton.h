@@ -68,6 +68,8 @@ struct NewtonWork {
   double *diag, *z;  // m each
   int npos;        // positive eigenvalues of W
   double phi;      // phi at the last evaluated y
+  bool hard;       // the last inner solve stalled: a line search halved more than
+                   // kSteepHalvings times, or it took over half its steps
   double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
   bool own_ATd, own_W, own_Q, own_work;  // taken here (else lent, not freed)
 };

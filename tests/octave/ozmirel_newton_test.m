@@ -102,6 +102,22 @@
 %! assert(abs(-info.pobj - 21) < 1e-5 * 21);
 %! assert(info.itr <= first.itr);
 
+## A unit-disk graph (100 points, radius 0.2; theta 21.36008972, csdp and
+## sdpa agreeing): the Jacobian is nearly singular, each inner solve took 30
+## Newton steps of 200 CG steps (52 597 in all). The phase hands such a solve
+## back to first order and the value stays right.
+%!test
+%! here = fileparts(file_in_loadpath('ozmirel_test_runner.m'));
+%! addpath(fullfile(here, '..', '..', 'bench', 'corpus'));
+%! inst = corpus_make('theta', 'geo100_20_s1'); n = inst.n;
+%! o = ozmirel.options('theta'); o.record = 1;
+%! out = evalc('[X, S, y, info] = ozmirel_theta(n, inst.m, eye(n) / n, inst.E, o);');
+%! assert(info.exit, 'optimal');
+%! assert(info.newton_outer >= 1);
+%! assert(! isempty(regexp(out, '\nnewton: off from iteration \d+: the inner solve stalled', 'once')));
+%! assert(abs(-info.pobj - 21.36008972) < 1e-5 * 21.36);
+%! assert(abs(-info.dobj - 21.36008972) < 1e-5 * 21.36);
+
 ## max_time ends a solve inside the phase: the guard is polled between the
 ## Newton steps of an iteration.
 %!test
