@@ -358,9 +358,12 @@ void fit_start_scale(const ProblemOps* ops, void* ctx, int n, int m, double* zer
 const int kNewtonWindow = 10;
 const double kNewtonAhead = 300;
 // Inner tolerance: pinf of the inner solve at most this share of the last
-// errmax and pinf, and never below half of ftol, the final pinf asked for (a
-// tenth cost 20 to 40% more CG steps on sparse G(n, p) at the same outer steps).
+// errmax and pinf, and never below kNewtonFloor ftol. A tenth cost 10 to 30%
+// more CG steps on sparse G(n, p) at the same outer steps; a half left pinf
+// at 2e-7 on G(2000, 0.05), where the gap then rose past ftol and the phase
+// went back to first order (108 iterations instead of 62).
 const double kNewtonInner = 0.05;
+const double kNewtonFloor = 0.25;
 // A Newton iteration whose errmax exceeds the last one by this factor is undone.
 const double kNewtonRollback = 10.0;
 // The phase serves problems with m at most this share of n(n+1)/2: with more
@@ -629,7 +632,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     if (ph.on) {
       newton_save(&ph, &a);
       const double gtol =
-          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), 0.5 * o->ftol);
+          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), kNewtonFloor * o->ftol);
       // with a Z: two blocks in turn, Z in closed form at the last (y, S),
       // then (y, S) minimised exactly at that Z, then the multiplier step
       if (Z) {
