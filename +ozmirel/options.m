@@ -90,7 +90,7 @@ function o = options(family, ftol)
 %     and 10.0 to 11.1 s instead of 1 214 and 111 s; csdp 31.5 s). Where
 %     the Newton steps stall (unit-disk graphs, whose Jacobian is nearly
 %     singular), the phase hands back to first order, each time for twice
-%     as long (geo150_15_s2 of the wide corpus: 9 s instead of 300 s). With a Z
+%     as long (geo150_15_s2 of the wide corpus: 11 s instead of 297 s). With a Z
 %     (thetaplus, biq) a Newton iteration is one pass of a two-block
 %     alternation (Z in closed form, then y and S by Newton at that Z,
 %     then X), which converges but only linearly: it cuts the iterations
