@@ -98,6 +98,17 @@ function o = options(family, ftol)
 %     on some sparse graphs (theta-plus of G(60, 0.05): 5 403 to 955) but
 %     costs 6 to 9 first-order iterations each, and over the corpora it
 %     takes more time (bench/results/newton.md).
+%   - mu_fit 20 for theta (0, off, for the others): from iteration 20 on,
+%     at the first iterate within 10% of optimal (errmax <= 0.1), mu is set
+%     once to |S|_F / |X|_F, the scale at which the iteration weighs X
+%     against S, where it is off by more than a factor 2: the rule's
+%     patience would take 50 iterations for each factor 2. Not where the
+%     Newton phase runs (sparse graphs: there it cost iterations, torus
+%     20 x 25 77 to 527). On the dense theta rows of the corpus (more rows
+%     than a fifth of n(n+1)/2) it cuts the iterations from 5 136 to 3 928
+%     and the time from 13.3 to 6.2 s (G(200, 0.5): 222 to 109, G(400, 0.9)
+%     580 to 268); the largest loss is M6, 110 to 228. Theta-plus (14 518 to
+%     14 664 iterations) and BIQ (91 415 to 102 803) gain nothing.
 %   - start_scale 1 (every family): a starting matrix X0 is first scaled
 %     to fit the rows that fix the problem's scale (b_i nonzero), so that a
 %     start of any size works as well as one of the right size: X0 =

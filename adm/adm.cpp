@@ -309,6 +309,44 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
     adm_adapt_mu(o, e.pinf / dinf_mu, counters);
 }
 
+// Option mu_fit: from iteration mu_fit on, once, mu is set to |S|_F / |X|_F,
+// the ratio W = C - A'y - mu X weighs, so that mu follows the problem's scale
+// (a cost times c gives mu times c) without waiting for the rule's factors of
+// 1/rmu. The ratio is read only from an iterate within kFitErr of optimal
+// (earlier ones can be far off: X near 0), and mu moves only when off by more
+// than kFitBand either way and more than kFitLeft ftol remain to go (a change
+// of mu near the end restarts the slow modes). Returns whether it is done.
+// Not where the Newton phase may run: its steps set mu themselves, and a
+// fitted mu before them cost sparse graphs (torus(20, 25): 77 to 527
+// iterations).
+const double kFitErr = 0.1;
+const double kFitBand = 2.0;
+const double kFitLeft = 100.0;
+
+bool fit_mu(AdmRun* a, SolverOpts* o, double errmax, MuCounters* counters,
+            PenaltyState* pstate) {
+  if (errmax <= kFitLeft * o->ftol) return true;
+  if (!(errmax <= kFitErr)) return false;
+  const int n = a->n;
+  double xx = 0.0, ss = 0.0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
+      const long k = i + (long)n * j;
+      const double w = i == j ? 1.0 : 2.0;
+      xx += w * a->X[k] * a->X[k];
+      ss += w * a->S[k] * a->S[k];
+    }
+  const double ratio = std::sqrt(ss / xx);
+  if (!(std::isfinite(ratio) && ratio > 0)) return false;
+  const double mu = std::fmin(o->mu_max, std::fmax(o->mu_min, ratio));
+  if (mu > kFitBand * o->mu || mu * kFitBand < o->mu) {
+    o->mu = mu;
+    *counters = MuCounters{0, 0, 0, 1.0};
+    penalty_start(pstate);
+  }
+  return true;
+}
+
 // ---- the start's scale (option start_scale) ----------------------------------------
 
 // X (n*n, in/out) times the factor alpha that fits A(alpha X) to b best on
@@ -619,6 +657,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   SolveExit exit = kExitMaxIter;
   SolveGuard guard;
   solve_guard_start(&guard, o);
+  bool fit_pending = o->mu_fit > 0;
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
@@ -697,6 +736,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       newton_judge(&ph, &a, o, itr, e, errmax);
     } else {
       update_mu(&a, o, e, &counters, &pstate);
+      if (fit_pending && itr >= o->mu_fit && !ph.usable) {
+        const double before = o->mu;
+        fit_pending = !fit_mu(&a, o, errmax, &counters, &pstate);
+        if (o->mu != before && o->record > 0)
+          ozmirel_printf("mu_fit: mu %3.2e from iteration %lld\n", o->mu, itr + 1);
+      }
       newton_watch(&ph, o, itr, errmax);
     }
     ph.prev_err = errmax;

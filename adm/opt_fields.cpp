@@ -78,6 +78,8 @@ const OptField kOptFields[] = {
     // ---- second-order phase
     {"newton", kInt, offsetof(SolverOpts, newton), kRuleRange},
     {"newton_start", kInt, offsetof(SolverOpts, newton_start), kNonNegative},
+    // ---- mu fitted to the iterates' scale
+    {"mu_fit", kInt, offsetof(SolverOpts, mu_fit), kNonNegative},
     // ---- the start's scale
     {"start_scale", kInt, offsetof(SolverOpts, start_scale), kRuleRange},
 };

@@ -36,6 +36,7 @@ void solver_opts_defaults(SolverOpts* o) {
   o->report_mu = 0;
   o->newton = 0;
   o->newton_start = 50;
+  o->mu_fit = 0;
   o->start_scale = 0;
 }
 

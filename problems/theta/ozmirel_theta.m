@@ -30,6 +30,10 @@
 %                   newton_start, default 50), augmented Lagrangian steps with
 %                   y minimised by semismooth Newton-CG; info then gets the
 %                   fields newton_outer, newton_steps and cg_steps
+%     mu_fit        k > 0: from iteration k, once errmax <= 0.1, mu is set
+%                   once to norm(S, 'fro') / norm(X, 'fro') of the iterate
+%                   (in the solver's units) where that is off by more than
+%                   a factor 2; not where the Newton phase may run
 %
 %   Warm start (option fields; absent: y, S start at zero as always):
 %     y0, S0      an earlier result's y (m entries) and S as returned (no Z0 here)

@@ -94,7 +94,7 @@
 %! addpath(fullfile(here, '..', '..', 'bench', 'corpus'));
 %! inst = corpus_make('theta', 'K8_3'); n = inst.n;
 %! randn('state', 3); R = randn(n); X0 = 1e4 * (R + R') / 2;
-%! o = ozmirel.options('theta'); o.newton = 0;
+%! o = ozmirel.options('theta'); o.newton = 0; o.mu_fit = 0;  % the first order the phase falls back to
 %! [~, ~, ~, first] = ozmirel_theta(n, inst.m, X0, inst.E, o);
 %! o.newton = 1;
 %! [~, ~, ~, info] = ozmirel_theta(n, inst.m, X0, inst.E, o);
