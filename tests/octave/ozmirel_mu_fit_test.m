@@ -8,13 +8,7 @@
 %!test
 %! n = 80; rand('seed', 21); A = triu(rand(n) < 0.5, 1); [u, v] = find(A); E = [u, v];
 %! m = rows(E) + 1;
-%! Ac = cell(m, 1);
-%! for k = 1:m - 1
-%!   Ak = zeros(n); Ak(E(k, 1), E(k, 2)) = 1; Ak(E(k, 2), E(k, 1)) = 1; Ac{k} = Ak;
-%! end
-%! Ac{m} = eye(n);
-%! [pval, ~, status] = ozmirel_csdp({ones(n)}, Ac, [zeros(m - 1, 1); 1], n);
-%! assert(status, 0);
+%! pval = ozmirel_csdp_theta(n, E);
 %! o = ozmirel.options('theta'); o.report_mu = 1; o.bound = 1;
 %! assert(o.mu_fit > 0);
 %! o.record = 1;

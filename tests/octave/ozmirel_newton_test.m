@@ -39,13 +39,7 @@
 %! for s = 1:2
 %!   n = 60; rand('seed', 40 + s); A = triu(rand(n) < 0.08, 1); [u, v] = find(A); E = [u, v];
 %!   m = rows(E) + 1;
-%!   Ac = cell(m, 1);
-%!   for k = 1:m - 1
-%!     Ak = zeros(n); Ak(E(k, 1), E(k, 2)) = 1; Ak(E(k, 2), E(k, 1)) = 1; Ac{k} = Ak;
-%!   end
-%!   Ac{m} = eye(n);
-%!   [pval, dval, status] = ozmirel_csdp({ones(n)}, Ac, [zeros(m - 1, 1); 1], n);
-%!   assert(status, 0);
+%!   pval = ozmirel_csdp_theta(n, E);
 %!   for accel = [0, 1]
 %!     o = plain; o.accel = accel;
 %!     [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, o);

@@ -196,13 +196,7 @@
 %! for g = {{'random', 12}, {'cycle', 9}}
 %!   [n, E] = ozmirel_graphs(g{1}{:});
 %!   m = rows(E) + 1;
-%!   A = cell(m, 1);
-%!   for k = 1:m - 1
-%!     Ak = zeros(n); Ak(E(k, 1), E(k, 2)) = 1; Ak(E(k, 2), E(k, 1)) = 1; A{k} = Ak;
-%!   end
-%!   A{m} = eye(n);
-%!   [pval, dval, status] = ozmirel_csdp({ones(n)}, A, [zeros(m - 1, 1); 1], n);
-%!   assert(status, 0);
+%!   pval = ozmirel_csdp_theta(n, E);
 %!   o = struct('ftol', 1e-7, 'max_mu_itr', 10, 'mxitr', 20000, 'rmu', 0.5, 'mu_min', 1e-4, 'mu_max', 1e4);
 %!   [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, o);
 %!   assert(-info.pobj, pval, 1e-5 * abs(pval));
