@@ -222,6 +222,37 @@ const char* const kAdmIterationLineRatio =
     "%4d   %3.2e   %+3.2e   %+3.2e   %+3.2e   %3.2e   %+3.2e  %4d (%d) (%3.2e,   %+3.2e)  %4d  "
     "%3.2e\n";
 
+// The ratio is read only from an iterate within kFitErr of optimal (earlier
+// ones can be far off: K(10, 3) has X = 0 after 10 iterations), and mu moves
+// only when off by more than kFitBand either way and more than kFitLeft ftol
+// remain to go (a change of mu near the end restarts the slow modes).
+static const double kFitErr = 0.1;
+static const double kFitBand = 2.0;
+static const double kFitLeft = 100.0;
+
+bool adm_fit_mu(SolverOpts* o, double errmax, double xx, double ss, MuCounters* counters,
+                PenaltyState* pstate) {
+  if (errmax <= kFitLeft * o->ftol) return true;
+  if (!(errmax <= kFitErr)) return false;
+  const double ratio = std::sqrt(ss / xx);
+  if (!(std::isfinite(ratio) && ratio > 0)) return false;
+  const double mu = std::fmin(o->mu_max, std::fmax(o->mu_min, ratio));
+  if (mu > kFitBand * o->mu || mu * kFitBand < o->mu) {
+    o->mu = mu;
+    *counters = MuCounters{0, 0, 0, 1.0};
+    penalty_start(pstate);
+  }
+  return true;
+}
+
+// The phase serves problems with m at most this share of n(n+1)/2: with more
+// rows (dense graphs) each CG product costs about as much as a first-order
+// iteration and the first-order iteration converges faster in time.
+static const double kNewtonDensity = 0.2;
+bool adm_newton_may_run(const SolverOpts* o, const ProblemOps* ops, int n, int m) {
+  return o->newton == 1 && !ops->correct_y && m <= kNewtonDensity * 0.5 * n * (n + 1.0);
+}
+
 double adm_scale_cost(long count, const double* C, double* Cs, double* norm) {
   *norm = frobenius_norm_scaled(count, C);
   const double sigma = *norm > 0 ? *norm : 1.0;
@@ -309,24 +340,9 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
     adm_adapt_mu(o, e.pinf / dinf_mu, counters);
 }
 
-// Option mu_fit: from iteration mu_fit on, once, mu is set to |S|_F / |X|_F,
-// the ratio W = C - A'y - mu X weighs, so that mu follows the problem's scale
-// (a cost times c gives mu times c) without waiting for the rule's factors of
-// 1/rmu. The ratio is read only from an iterate within kFitErr of optimal
-// (earlier ones can be far off: X near 0), and mu moves only when off by more
-// than kFitBand either way and more than kFitLeft ftol remain to go (a change
-// of mu near the end restarts the slow modes). Returns whether it is done.
-// Not where the Newton phase may run: its steps set mu themselves, and a
-// fitted mu before them cost sparse graphs (torus(20, 25): 77 to 527
-// iterations).
-const double kFitErr = 0.1;
-const double kFitBand = 2.0;
-const double kFitLeft = 100.0;
-
+// mu fitted to |S|_F / |X|_F (option mu_fit), from the upper triangles.
 bool fit_mu(AdmRun* a, SolverOpts* o, double errmax, MuCounters* counters,
             PenaltyState* pstate) {
-  if (errmax <= kFitLeft * o->ftol) return true;
-  if (!(errmax <= kFitErr)) return false;
   const int n = a->n;
   double xx = 0.0, ss = 0.0;
   for (int j = 0; j < n; ++j)
@@ -336,15 +352,7 @@ bool fit_mu(AdmRun* a, SolverOpts* o, double errmax, MuCounters* counters,
       xx += w * a->X[k] * a->X[k];
       ss += w * a->S[k] * a->S[k];
     }
-  const double ratio = std::sqrt(ss / xx);
-  if (!(std::isfinite(ratio) && ratio > 0)) return false;
-  const double mu = std::fmin(o->mu_max, std::fmax(o->mu_min, ratio));
-  if (mu > kFitBand * o->mu || mu * kFitBand < o->mu) {
-    o->mu = mu;
-    *counters = MuCounters{0, 0, 0, 1.0};
-    penalty_start(pstate);
-  }
-  return true;
+  return adm_fit_mu(o, errmax, xx, ss, counters, pstate);
 }
 
 // ---- the start's scale (option start_scale) ----------------------------------------
@@ -404,10 +412,6 @@ const double kNewtonInner = 0.05;
 const double kNewtonFloor = 0.25;
 // A Newton iteration whose errmax exceeds the last one by this factor is undone.
 const double kNewtonRollback = 10.0;
-// The phase serves problems with m at most this share of n(n+1)/2: with more
-// rows (dense graphs) each CG product costs about as much as a first-order
-// iteration and the first-order iteration converges faster in time.
-const double kNewtonDensity = 0.2;
 // With a Z a Newton iteration costs 6 to 9 first-order ones (theta-plus,
 // one BLAS thread, n 60 to 500); each window of kNewtonWindow of them must
 // lower log(errmax) at least this many times as fast as the first-order
@@ -606,8 +610,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
   NewtonPhase ph;
-  ph.usable = o->newton == 1 && !ops->correct_y &&
-              m <= kNewtonDensity * 0.5 * n * (n + 1.0);
+  ph.usable = adm_newton_may_run(o, ops, n, m);
   ph.on = false;
   ph.check_itr = 0;
   ph.check_err = HUGE_VAL;

@@ -5,6 +5,7 @@
 #define OZMIREL_ADM_CORE_H
 
 #include "adm.h"
+#include "penalty.h"
 
 // Consecutive iterations asking for a smaller, resp. larger mu; under
 // mu_settle > 1 also the direction of the last move and the patience factor
@@ -21,6 +22,20 @@ struct MuCounters {
 // so mu settles after finitely many reversals and the iteration then runs at
 // a fixed mu, where it converges).
 void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
+
+// Option mu_fit, at an iteration from mu_fit on with errmax, xx = |X|_F^2 and
+// ss = |S|_F^2 (scaled units): mu is set once to sqrt(ss / xx), within
+// mu_min and mu_max, so that it follows the scale at which W = C - A'y - mu X
+// weighs X against S (a cost times c gives mu times c) without waiting for
+// the rule's factors of 1/rmu; the counters and the state of rule 1 start
+// anew. Returns whether the fit is done (made, not needed, or too late).
+bool adm_fit_mu(SolverOpts* opts, double errmax, double xx, double ss, MuCounters* counters,
+                PenaltyState* pstate);
+// Whether the Newton phase may run: newton 1, no correction of y, and m at
+// most a fifth of n(n+1)/2. mu_fit is not used there: the phase's steps set
+// mu, and a fitted mu before them cost sparse graphs iterations (torus
+// 20 x 25: 77 to 527).
+bool adm_newton_may_run(const SolverOpts* opts, const ProblemOps* ops, int n, int m);
 
 // The relative gap |pobj - dobj| / (unit + |pobj| + |dobj|).
 double adm_relative_gap(double pobj, double dobj, double unit);

@@ -352,6 +352,23 @@ void update_mu(DistRun* a, SolverOpts* o, const Measures& e, MuCounters* counter
     adm_adapt_mu(o, e.pinf / dinf_mu, counters);
 }
 
+// mu fitted to |S|_F / |X|_F (option mu_fit), summed over the ranks' upper
+// entries. Collective.
+bool fit_mu(DistRun* a, SolverOpts* o, double errmax, MuCounters* counters,
+            PenaltyState* pstate) {
+  const DistLayout& L = a->L;
+  double sums[2] = {0.0, 0.0};
+  for (int jl = 0; jl < L.nloc; ++jl)
+    for (int il = 0; il < L.upper[jl]; ++il) {
+      const long k = il + (long)L.lld * jl;
+      const double w = L.row_g[il] == L.col_g[jl] ? 1.0 : 2.0;
+      sums[0] += w * a->X[k] * a->X[k];
+      sums[1] += w * a->S[k] * a->S[k];
+    }
+  dist_sum(sums, 2);
+  return adm_fit_mu(o, errmax, sums[0], sums[1], counters, pstate);
+}
+
 // Null when the distributed iteration runs these options as a one-process solve
 // would; else what it lacks.
 const char* unsupported_option(const SolverOpts* o) {
@@ -556,6 +573,8 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   SolveExit exit = kExitMaxIter;
   SolveGuard guard;
   solve_guard_start(&guard, o);
+  // as in one process: not where that solve would run the Newton phase
+  bool fit_pending = o->mu_fit > 0 && !adm_newton_may_run(o, ops, a.n, a.m);
   long long itr = ops->itr0 + 1;
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
@@ -588,6 +607,12 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
       break;
     }
     update_mu(&a, o, e, &counters, &pstate);
+    if (fit_pending && itr >= o->mu_fit) {
+      const double before = o->mu;
+      fit_pending = !fit_mu(&a, o, errmax, &counters, &pstate);
+      if (o->mu != before && print)
+        ozmirel_printf("mu_fit: mu %3.2e from iteration %lld\n", o->mu, itr + 1);
+    }
     if (rank == 0) solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
     if (guard_stop(&guard, rank, &exit)) break;
   }

@@ -175,6 +175,7 @@ struct Case {
   // differ (theta-plus on G(40,0.3): 893 and 822 iterations); the values then
   // agree to about ftol, X to 1e-3, and y (not unique) is not compared.
   bool loose = false;
+  int mu_fit = 0;  // > 0: mu fitted to |S|/|X| from that iteration (theta's set: 20)
 };
 
 // One-process solve from the front door's standard start.
@@ -284,6 +285,9 @@ int main(int argc, char** argv) {
                    5e-6});
   cases.push_back({"bnd cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
                    kExitOptimal, 50000, inf, 1, 5e-6});
+  // mu fitted once on a dense graph (from 1 to 3.1 at iteration 24)
+  cases.push_back({"fit G50", random_graph(50, 0.5, 50), NAN, false, kExitOptimal, 50000, inf, 0,
+                   0, false, 20});
 
   // The one-process solve twice: by the full route (proj 1, dsyevd), whose
   // projection is exact to rounding as pdsyevr's is, so the iterates agree
@@ -306,6 +310,7 @@ int main(int argc, char** argv) {
       o->accel = c.accel;
       o->bound = c.bound_tol > 0;
       o->bound_tol = c.bound_tol;
+      o->mu_fit = c.mu_fit;
     }
     SolveResult d;
     dist_solve_blocks(c.p, &od, block, true, &d);
