@@ -54,7 +54,7 @@ struct SolverOpts {
   int newton_start;       // first iteration at which the progress is judged (50)
   // ---- mu fitted to the iterates' scale (absent or 0: mu as given) ----
   int mu_fit;             // > 0: from this iteration on, once, mu = |S|_F / |X|_F
-                          // (adm.cpp: fit_mu); not where the Newton phase may run
+                          // (adm_core.h: adm_fit_mu); not where the Newton phase may run
   // ---- start (absent or 0: X0 as given) ----
   int start_scale;        // 1: X0 times the factor that fits A(X0) to b best
 };
