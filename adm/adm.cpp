@@ -404,10 +404,12 @@ void fit_start_scale(const ProblemOps* ops, void* ctx, int n, int m, double* zer
 const int kNewtonWindow = 10;
 const double kNewtonAhead = 300;
 // Inner tolerance: pinf of the inner solve at most this share of the last
-// errmax and pinf, and never below kNewtonFloor ftol. A tenth cost 10 to 30%
-// more CG steps on sparse G(n, p) at the same outer steps; a half left pinf
-// at 2e-7 on G(2000, 0.05), where the gap then rose past ftol and the phase
-// went back to first order (108 iterations instead of 62).
+// errmax, not below kNewtonFloor ftol (and at most half the pinf it starts
+// from: newton.cpp). This share of min(errmax, pinf), as before, drove pinf
+// far below dinf in every inner solve: G(1000, 0.01) took 895 CG steps
+// instead of 309, geo(300, 0.1) 10 079 instead of 2 962. A floor at half of
+// ftol left pinf at 2e-7 on G(2000, 0.05), where the gap then rose past ftol
+// and the phase went back to first order (108 iterations instead of 62).
 const double kNewtonInner = 0.05;
 const double kNewtonFloor = 0.25;
 // A Newton iteration whose errmax exceeds the last one by this factor is undone.
@@ -673,8 +675,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     double errmax = 0.0;
     if (ph.on) {
       newton_save(&ph, &a);
-      const double gtol =
-          std::fmax(kNewtonInner * std::fmin(ph.prev_err, ph.prev_pinf), kNewtonFloor * o->ftol);
+      const double gtol = std::fmax(kNewtonInner * ph.prev_err, kNewtonFloor * o->ftol);
       // with a Z: two blocks in turn, Z in closed form at the last (y, S),
       // then (y, S) minimised exactly at that Z, then the multiplier step
       if (Z) {

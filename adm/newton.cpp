@@ -19,6 +19,13 @@ const int kMaxHalvings = 12;      // per line search (each halving costs an eige
 // unit-disk graphs, where a solve then took 30 steps of 200 CG steps each).
 const int kSteepHalvings = 6;
 const double kArmijo = 1e-4;
+// Every inner solve lowers its gradient at least by this factor, whatever
+// gtol says. With gtol from an errmax that is the gap (0.99 at the switch on
+// G(500, 0.01)) the gradient already met it, no step was taken and mu fell
+// to 4e-3 in a run of steps that left y where it was; at the end, outer
+// steps without a Newton step let pinf and the gap drift back past ftol
+// (G(2000, 0.05): 84 iterations with a hand-back, against 61).
+const double kInnerDecrease = 0.5;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
 // The tridiagonal route serves sides of at most this share of n (it then costs
 // about half a dsyevd), from this order on, while the CG steps an evaluation
@@ -712,6 +719,7 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   if (w->npos == 0) return false;
   int steps = 0, cg = 0, halvings = 0;
   double gnorm = norm2(m, w->grad);
+  gtol = std::fmin(gtol, kInnerDecrease * gnorm / nb);
   bool stuck = false;
   // y + alpha d is formed in res (the CG residual is not needed after the solve)
   while (gnorm / nb > gtol && steps < kMaxNewtonSteps && !stuck) {
