@@ -86,9 +86,10 @@ function o = options(family, ftol)
 %     set theta from 29 103 iterations and 67 s (the circulant Z_301
 %     stagnated 5e-5 off theta after 22 506) to 3 467 and 2.7 s, all
 %     "optimal". On large sparse graphs, where the first-order iteration
-%     crawls, it pays most (G(1000, 0.01), one BLAS thread: 66 iterations
-%     and 11.8 to 12.5 s instead of 1 214 and 111 s; csdp beside it 34.6 to
-%     37.8 s). Where the Newton steps stall (unit-disk graphs, whose
+%     crawls, it pays most (G(1000, 0.01), one BLAS thread: 69 iterations
+%     and 9.9 s instead of 1 214 and 111 s; csdp beside it 45.9 s). Each
+%     inner solve aims at a twentieth of errmax and at least halves its
+%     gradient. Where the Newton steps stall (unit-disk graphs, whose
 %     Jacobian is nearly singular), the phase hands back to first order,
 %     each time for twice as long (geo150_15_s2 of the wide corpus: 11 s
 %     instead of 297 s). With a Z
