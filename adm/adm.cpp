@@ -230,10 +230,12 @@ static const double kFitErr = 0.1;
 static const double kFitBand = 2.0;
 static const double kFitLeft = 100.0;
 
-bool adm_fit_mu(SolverOpts* o, double errmax, double xx, double ss, MuCounters* counters,
-                PenaltyState* pstate) {
-  if (errmax <= kFitLeft * o->ftol) return true;
-  if (!(errmax <= kFitErr)) return false;
+int adm_fit_mu_when(const SolverOpts* o, double errmax) {
+  if (errmax <= kFitLeft * o->ftol) return -1;
+  return errmax <= kFitErr ? 1 : 0;
+}
+
+bool adm_fit_mu(SolverOpts* o, double xx, double ss, MuCounters* counters, PenaltyState* pstate) {
   const double ratio = std::sqrt(ss / xx);
   if (!(std::isfinite(ratio) && ratio > 0)) return false;
   const double mu = std::fmin(o->mu_max, std::fmax(o->mu_min, ratio));
@@ -343,6 +345,8 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
 // mu fitted to |S|_F / |X|_F (option mu_fit), from the upper triangles.
 bool fit_mu(AdmRun* a, SolverOpts* o, double errmax, MuCounters* counters,
             PenaltyState* pstate) {
+  const int when = adm_fit_mu_when(o, errmax);
+  if (when <= 0) return when < 0;
   const int n = a->n;
   double xx = 0.0, ss = 0.0;
   for (int j = 0; j < n; ++j)
@@ -352,7 +356,7 @@ bool fit_mu(AdmRun* a, SolverOpts* o, double errmax, MuCounters* counters,
       xx += w * a->X[k] * a->X[k];
       ss += w * a->S[k] * a->S[k];
     }
-  return adm_fit_mu(o, errmax, xx, ss, counters, pstate);
+  return adm_fit_mu(o, xx, ss, counters, pstate);
 }
 
 // ---- the start's scale (option start_scale) ----------------------------------------
@@ -426,8 +430,7 @@ struct NewtonPhase {
   long long check_itr;  // next judgement of first-order progress
   double check_err;     // errmax at the last judgement
   double prev_err;      // errmax of the iteration before
-  double prev_pinf;     // its pinf and dinf
-  double prev_dinf;
+  double prev_dinf;     // its dinf
   int bad;              // Newton iterations in a row that did not lower errmax
   int entry_outer;      // Newton iterations since the phase last turned on
   bool stalled;         // it went back to first order on a stalled inner solve
@@ -616,7 +619,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   ph.on = false;
   ph.check_itr = 0;
   ph.check_err = HUGE_VAL;
-  ph.prev_err = ph.prev_pinf = ph.prev_dinf = HUGE_VAL;
+  ph.prev_err = ph.prev_dinf = HUGE_VAL;
   ph.bad = 0;
   ph.entry_outer = 0;
   ph.stalled = false;
@@ -749,7 +752,6 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       newton_watch(&ph, o, itr, errmax);
     }
     ph.prev_err = errmax;
-    ph.prev_pinf = e.pinf;
     ph.prev_dinf = e.dinf;
     solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
     if (newton_stop != kExitOptimal) {  // the guard's poll inside the Newton step

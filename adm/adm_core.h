@@ -23,14 +23,16 @@ struct MuCounters {
 // a fixed mu, where it converges).
 void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
 
-// Option mu_fit, at an iteration from mu_fit on with errmax, xx = |X|_F^2 and
-// ss = |S|_F^2 (scaled units): mu is set once to sqrt(ss / xx), within
-// mu_min and mu_max, so that it follows the scale at which W = C - A'y - mu X
-// weighs X against S (a cost times c gives mu times c) without waiting for
-// the rule's factors of 1/rmu; the counters and the state of rule 1 start
-// anew. Returns whether the fit is done (made, not needed, or too late).
-bool adm_fit_mu(SolverOpts* opts, double errmax, double xx, double ss, MuCounters* counters,
-                PenaltyState* pstate);
+// Option mu_fit, at an iteration from mu_fit on: adm_fit_mu_when says from
+// its errmax whether to read the ratio now (1), not yet (0) or no more (-1:
+// too close to ftol). adm_fit_mu then, from xx = |X|_F^2 and ss = |S|_F^2
+// (scaled units), sets mu to sqrt(ss / xx), within mu_min and mu_max, so that
+// it follows the scale at which W = C - A'y - mu X weighs X against S (a cost
+// times c gives mu times c) without waiting for the rule's factors of 1/rmu;
+// the counters and the state of rule 1 start anew. It returns whether the fit
+// is done (made or not needed; false: the ratio was not finite, read again).
+int adm_fit_mu_when(const SolverOpts* opts, double errmax);
+bool adm_fit_mu(SolverOpts* opts, double xx, double ss, MuCounters* counters, PenaltyState* pstate);
 // Whether the Newton phase may run: newton 1, no correction of y, and m at
 // most a fifth of n(n+1)/2. mu_fit is not used there: the phase's steps set
 // mu, and a fitted mu before them cost sparse graphs iterations (torus

@@ -730,9 +730,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
     const double rn = mu * gnorm;
     const double eps = std::fmax(1e-10, std::fmin(1e-3, rn));
     // relative residual of the solve: the forcing term min(0.1, sqrt(rn)), but
-    // no finer than half the gradient the inner solve aims at (a tenth, with
-    // the inner floor at a tenth of ftol, cost G(1000, 0.01) 1 257 CG steps
-    // instead of 895, at the same outer steps)
+    // no finer than half the gradient the inner solve aims at (a tenth cost
+    // G(1000, 0.01) 40% more CG steps at the same outer steps, measured
+    // under the earlier inner target)
     const double tol = std::fmax(std::fmin(0.1, std::sqrt(rn)), 0.5 * mu * gtol * nb / rn);
     cg += solve_newton_system(w, ops, ctx, rhs, eps, tol);
     ++steps;

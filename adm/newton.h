@@ -100,7 +100,8 @@ void newton_free(NewtonWork* w);
 
 // One augmented Lagrangian step at fixed X and mu: minimises phi from y until
 // ||grad|| / nb <= gtol and at most half its start (or the step budget is
-// spent, or the line search fails), then writes y (m), ATy (n*n, pattern entries), S and X (n*n, upper).
+// spent, or the line search fails), then writes y (m), ATy (n*n, pattern
+// entries), S and X (n*n, upper).
 // C: the scaled cost. Returns false and leaves y, ATy, S, X untouched when the
 // eigen-solver fails, phi is not finite at the start or W has no positive
 // eigenvalue there (the dual function is linear around it). *neig (out): positive

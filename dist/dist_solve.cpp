@@ -356,6 +356,8 @@ void update_mu(DistRun* a, SolverOpts* o, const Measures& e, MuCounters* counter
 // entries. Collective.
 bool fit_mu(DistRun* a, SolverOpts* o, double errmax, MuCounters* counters,
             PenaltyState* pstate) {
+  const int when = adm_fit_mu_when(o, errmax);  // errmax is every rank's
+  if (when <= 0) return when < 0;
   const DistLayout& L = a->L;
   double sums[2] = {0.0, 0.0};
   for (int jl = 0; jl < L.nloc; ++jl)
@@ -366,7 +368,7 @@ bool fit_mu(DistRun* a, SolverOpts* o, double errmax, MuCounters* counters,
       sums[1] += w * a->S[k] * a->S[k];
     }
   dist_sum(sums, 2);
-  return adm_fit_mu(o, errmax, sums[0], sums[1], counters, pstate);
+  return adm_fit_mu(o, sums[0], sums[1], counters, pstate);
 }
 
 // Null when the distributed iteration runs these options as a one-process solve
