@@ -112,17 +112,29 @@
 %! assert(abs(-info.pobj - 21.36008972) < 1e-5 * 21.36);
 %! assert(abs(-info.dobj - 21.36008972) < 1e-5 * 21.36);
 
-## max_time ends a solve inside the phase: the guard is polled between the
-## Newton steps of an iteration.
+## A solve can end inside the phase: an iteration limit two iterations after
+## the phase took over gives Newton iterations and a finite iterate; max_time 0
+## ends the same solve after its first iteration ("time limit"). That the guard
+## (interrupt, clock) is also polled between the Newton steps of an iteration
+## is checked in the unit tests, where an interrupt can be placed at any poll.
 %!test
-%! n = 600; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.02, 1)); E = [u, v];
-%! o = plain; o.newton_start = 0; o.max_time = 1;
-%! t0 = tic;
+%! n = 100; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.05, 1)); E = [u, v];
+%! o = plain; o.newton_start = 0; o.record = 1;
+%! txt = evalc('[~, ~, ~, full] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);');
+%! on = str2double(regexp(txt, '\nnewton: on from iteration (\d+)', 'tokens', 'once'));
+%! assert(full.exit, 'optimal');
+%! assert(isfinite(on) && on + 1 < full.itr);
+%! o.record = 0; o.mxitr = on + 1;
+%! [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(info.exit, 'exceed max iteration');
+%! assert(info.itr, on + 1);
+%! assert(info.newton_outer, 2);
+%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])) && all(isfinite(X(:))));
+%! o.mxitr = 50000; o.max_time = 0;
 %! [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
 %! assert(info.exit, 'time limit');
-%! assert(info.newton_outer >= 1);
-%! assert(toc(t0) < 10);
-%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])));
+%! assert(info.itr, 1);
+%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])) && all(isfinite(S(:))));
 
 ## Theta-plus under the phase: C5 sqrt(5), Petersen 4 and the hub graph
 ## K_{1,59} 59 (theta-plus lies between alpha and theta, equal there), and
@@ -212,15 +224,23 @@
 %! assert(! isempty(regexp(txt, '\nnewton: on from iteration \d+', 'once')));
 %! assert(! isempty(regexp(txt, '\nnewton: +\d+  mu ', 'once')));
 
-## max_time ends a theta-plus solve inside the phase.
+## The same for theta-plus: an iteration limit inside the phase, and max_time 0.
 %!test
-%! n = 400; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.02, 1)); E = [u, v];
-%! o = ozmirel.options('thetaplus'); o.accel = 0; o.newton = 1; o.newton_start = 0; o.max_time = 1;
-%! t0 = tic;
+%! n = 100; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.05, 1)); E = [u, v];
+%! o = ozmirel.options('thetaplus'); o.accel = 0; o.newton = 1; o.newton_start = 0; o.record = 1;
+%! txt = evalc('[~, ~, ~, ~, full] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);');
+%! on = str2double(regexp(txt, '\nnewton: on from iteration (\d+)', 'tokens', 'once'));
+%! assert(isfinite(on) && on + 1 < full.itr);
+%! o.record = 0; o.mxitr = on + 1;
+%! [X, S, y, Z, info] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
+%! assert(info.exit, 'exceed max iteration');
+%! assert(info.itr, on + 1);
+%! assert(info.newton_outer, 2);
+%! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])) && all(isfinite(Z(:))));
+%! o.mxitr = 50000; o.max_time = 0;
 %! [X, S, y, Z, info] = ozmirel_thetaplus(n, rows(E) + 1, eye(n) / n, E, o);
 %! assert(info.exit, 'time limit');
-%! assert(info.newton_outer >= 1);
-%! assert(toc(t0) < 10);
+%! assert(info.itr, 1);
 %! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])) && all(isfinite(Z(:))));
 
 ## Range checks of the new fields.

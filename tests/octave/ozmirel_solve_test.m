@@ -210,13 +210,17 @@
 %! ozmirel.theta([1 2; 2 3], 'mpi', 1, 'hostfile', 'no such; file');
 
 ## Ctrl-C: SIGINT ends a long solve "interrupted", and the result is written.
+## The signal goes once the solve has printed its first line (its handler is
+## set by then), however long the program took to get there.
 %!test
 %! [n, E] = ozmirel_graphs('random', 60);
-%! f = dimacs(n, E); out = tempname();
-%! status = system(sprintf(['%s theta %s %s --ftol 1e-300 --mxitr 100000000 & pid=$!; ' ...
-%!                          'sleep 1; kill -INT $pid; wait $pid'], quote(program()), quote(f), quote(out)));
+%! f = dimacs(n, E); out = tempname(); logf = tempname();
+%! status = system(sprintf(['%s theta %s %s --ftol 1e-300 --mxitr 100000000 --record 1 > %s & pid=$!; ' ...
+%!                          'k=0; while [ ! -s %s ] && kill -0 $pid 2>/dev/null && [ $k -lt 12000 ]; do ' ...
+%!                          'sleep 0.05; k=$((k + 1)); done; kill -INT $pid; wait $pid'], ...
+%!                         quote(program()), quote(f), quote(out), quote(logf), quote(logf)));
 %! assert(status, 0);
 %! r = ozmirel.read_solve_result(out);
-%! delete(f); delete(out);
+%! delete(f); delete(out); delete(logf);
 %! assert(r.exit, 'interrupted');
 %! assert(r.itr > 0 && all(isfinite(r.y)));

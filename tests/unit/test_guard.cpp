@@ -3,14 +3,17 @@
 // may change an iterate of a solve it does not stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "adm/adm.h"
 #include "adm/solve_guard.h"
 #include "problems/biq/biq.h"
 #include "problems/theta/theta.h"
+#include "problems/thetaplus/thetaplus.h"
 #include "test_host.h"
 #include "test_util.h"
 
@@ -141,6 +144,93 @@ TEST(Guard, OverflowEndsWithNumericalFailure) {
   EXPECT_EQ(p.info.exit, kExitNumericalFailure);
   EXPECT_EQ(p.info.itr, 1);
   EXPECT_FALSE(measures_finite(p.info.pobj, p.info.dobj, p.info.gap, p.info.pinf, p.info.dinf));
+}
+
+// A sparse random graph on n vertices (each pair an edge when a uniform draw in
+// [-1, 1] exceeds 0.9) as the plug-in's 2-column edge list; *m = edges + 1.
+std::vector<double> sparse_graph(int n, unsigned seed, int* m) {
+  std::vector<double> u, v;
+  const Mat R = random_matrix(n, seed);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < j; ++i)
+      if (R[i + (size_t)n * j] > 0.9) {
+        u.push_back(i + 1);
+        v.push_back(j + 1);
+      }
+  *m = (int)u.size() + 1;
+  u.insert(u.end(), v.begin(), v.end());
+  return u;
+}
+
+// The guard is polled between the Newton steps of an iteration, not only after
+// it: an interrupt at the first poll inside a Newton iteration ends the solve
+// in that iteration, with the iterate finite and no poll after it; theta and
+// theta-plus (whose Newton iteration also steps Z). The first such iteration
+// is found by counting polls: a first-order iteration polls once.
+TEST(Guard, InterruptInsideTheNewtonPhase) {
+  const int n = 60;
+  int m = 0;
+  const std::vector<double> E = sparse_graph(n, 3, &m);
+  ASSERT_GT(m, 20);
+  SolverOpts o = defaults();
+  o.newton = 1;
+  o.newton_start = 0;
+  for (bool plus : {false, true}) {
+    SolveInfo info;
+    Mat X, S, Z;
+    std::vector<double> y;
+    auto run = [&](SolverOpts oo) {
+      X = Mat((size_t)n * n, 0.0);
+      for (int i = 0; i < n; ++i) X[i + (size_t)n * i] = 1.0 / n;
+      S = Mat((size_t)n * n, 0.0);
+      Z = Mat((size_t)n * n, 0.0);
+      y = std::vector<double>(m, 0.0);
+      if (plus)
+        thetaplus_solve(n, m, E.data(), &oo, X.data(), S.data(), y.data(), Z.data(), &info);
+      else
+        theta_solve(n, m, E.data(), &oo, X.data(), S.data(), y.data(), &info);
+    };
+    // polls of the first k iterations, for growing k, until an iteration polls
+    // more than once
+    long before = 0, within = 0;
+    int first = 0;
+    for (int k = 1; k <= 300 && !first; ++k) {
+      SolverOpts ok = o;
+      ok.mxitr = k;
+      test_host_reset();
+      run(ok);
+      ASSERT_EQ(info.exit, kExitMaxIter) << "plus " << plus << ", k " << k;
+      const long polls = test_host_polls();
+      if (polls > before + 1) {
+        first = k;
+        within = polls - before;
+      } else {
+        before = polls;
+      }
+    }
+    ASSERT_GT(first, 0) << "the phase never turned on, plus " << plus;
+    ASSERT_GE(within, 2);
+    // interrupts at the first and (where there is one) the second poll inside
+    // iteration first: before any Newton step and after the first one
+    for (long at = before + 1; at <= before + std::min(within - 1, 2L); ++at) {
+      SolverOpts os = o;
+      os.mxitr = 100000;
+      test_host_reset();
+      test_host_interrupt_at(at);
+      run(os);
+      EXPECT_EQ(info.exit, kExitInterrupted) << "plus " << plus << ", poll " << at;
+      EXPECT_EQ(info.itr, first) << "plus " << plus << ", poll " << at;
+      EXPECT_EQ(test_host_polls(), at) << "plus " << plus;  // none after the stop
+      EXPECT_EQ(info.newton_outer, 1) << "plus " << plus << ", poll " << at;
+      EXPECT_TRUE(measures_finite(info.pobj, info.dobj, info.gap, info.pinf, info.dinf));
+      bool finite = true;
+      for (size_t i = 0; i < X.size(); ++i)
+        finite = finite && std::isfinite(X[i]) && std::isfinite(S[i]) && std::isfinite(Z[i]);
+      EXPECT_TRUE(finite) << "plus " << plus << ", poll " << at;
+      EXPECT_EQ(test_host_counts().frees, test_host_counts().callocs);
+    }
+  }
+  test_host_reset();
 }
 
 }  // namespace
