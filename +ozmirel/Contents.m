@@ -19,6 +19,11 @@
 %   Options of theta and thetaplus: 'complement', 1 (theta of the complement,
 %   a bound on the clique number), 'n', k (vertex count of an edge list).
 %
+% Memory
+%   Every solver estimates the memory its call needs before it builds any
+%   n-by-n matrix (ozmirel.check_memory) and refuses a call that does not fit
+%   (ozmirel:memory), naming the estimate, the machine's memory and the ways out.
+%
 % Results that did not converge
 %   A solve that ends other than "optimal" warns (ozmirel:notConverged): the
 %   value is then not certified, the bound still holds.
@@ -35,6 +40,7 @@
 %
 % Helpers used by the solvers: ozmirel.solve_graph, merge_options,
 % call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
+% check_memory, input_order,
 % warn_not_converged, finish_solve, fap_reduce (FAP equality pairs that leave no strictly
 % feasible X: the equivalent smaller problem, warning ozmirel:noSlater where
 % there is none).

@@ -81,7 +81,7 @@ function [n, E] = from_adjacency(A, caller)
           'zero (a graph without loops).'], caller, i(loop), i(loop), double(v(loop)));
   end
   P = sparse(i, j, 1, n, n);
-  [ai, aj] = find(P & ~P');
+  [ai, aj] = find(P - P' > 0);   % sparse throughout (~P' would be dense)
   if ~isempty(ai)
     error('ozmirel:graph', ['%s: the adjacency matrix is not symmetric: A(%d,%d) is nonzero ' ...
           'but A(%d,%d) is zero.'], caller, ai(1), aj(1), aj(1), ai(1));

@@ -19,6 +19,11 @@ function [value, res] = solve_graph(family, caller, G, args)
   [start, args, mu_given] = ozmirel.take_start(caller, args);
   [plug, front, used] = ozmirel.merge_options(family, caller, args);
   [n, E] = ozmirel.read_graph(G, caller, front.n);
+  edges = size(E, 1);
+  if front.complement
+    edges = n * (n - 1) / 2 - edges;
+  end
+  ozmirel.check_memory(family, caller, n, edges, plug, front);   % before any n-by-n matrix
   if front.complement
     E = complement(n, E);
   end

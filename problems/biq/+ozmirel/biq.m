@@ -49,6 +49,9 @@ function [value, res] = biq(Q, varargin)
 
   caller = 'ozmirel.biq';
   [c, args] = split_linear(varargin);
+  [start, args, mu_given] = ozmirel.take_start(caller, args);
+  [plug, front, used] = ozmirel.merge_options('biq', caller, args);
+  ozmirel.check_memory('biq', caller, ozmirel.input_order(Q, 0, false) + 1, 0, plug, front);
   if isstring(Q) && isscalar(Q), Q = char(Q); end
   if ischar(Q)
     Q = ozmirel.read_biqmac(Q);
@@ -73,8 +76,6 @@ function [value, res] = biq(Q, varargin)
   if ~all(isfinite(c))
     error('ozmirel:biq', '%s: c(%d) is not finite.', caller, find(~isfinite(c), 1));
   end
-  [start, args, mu_given] = ozmirel.take_start(caller, args);
-  [plug, front, used] = ozmirel.merge_options('biq', caller, args);
   plug.bound = 1;
 
   Qs = (Q + Q') / 2;

@@ -47,6 +47,9 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   end
   n = whole(n, 1, caller, 'n');
   k = whole(k, 2, caller, 'k');
+  [start, args, mu_given] = ozmirel.take_start(caller, varargin);
+  [plug, front, used] = ozmirel.merge_options('fap', caller, args);
+  ozmirel.check_memory('fap', caller, n, 0, plug, front);   % before C is made dense
   if ~((isnumeric(C) || islogical(C)) && isreal(C) && isequal(size(C), [n n]))
     error('ozmirel:fap', '%s: C must be a real %d-by-%d matrix.', caller, n, n);
   end
@@ -66,8 +69,6 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
     error('ozmirel:fap', '%s: the pair (%d,%d) is listed twice (%s and %s).', caller, ...
           P(d, 1), P(d, 2), pair_name(e, mE), pair_name(d, mE));
   end
-  [start, args, mu_given] = ozmirel.take_start(caller, varargin);
-  [plug, front, used] = ozmirel.merge_options('fap', caller, args);
   red = ozmirel.fap_reduce(n, k, P(1:mE, :), P(mE + 1:end, :), C, caller, front.verbose);
   if red.reduced   % no strictly feasible X: solve the equivalent smaller problem
     if isstruct(start) && isfield(start, 'reduced') && isfield(start.reduced, 'res')

@@ -52,6 +52,7 @@ function [value, res] = maxcut(G, varargin)
   [start, args, mu_given] = ozmirel.take_start(caller, varargin);
   [plug, front, used] = ozmirel.merge_options('maxcut', caller, args);
   plug.bound = 1;
+  ozmirel.check_memory('maxcut', caller, ozmirel.input_order(G, front.n), 0, plug, front);
   W = weights(G, caller, front.n);
   n = size(W, 1);
 

@@ -1,0 +1,138 @@
+% A call too large for the machine is refused before anything of its size is
+% built: every front door (each input form: adjacency matrix, edge list,
+% DIMACS and G-set files, the complement, 'mpi') with n = 50 000 under a 6 GB
+% address-space limit ends with ozmirel:memory, grows the process by less
+% than 100 MB and names the estimate, the machine's memory, the limit and the
+% way out. The estimate follows the memory a solve really takes: a fresh
+% process's peak growth over a theta and a max-cut solve is within 25% of it.
+% The limited runs are skipped under the sanitizers (ASan reserves more
+% address space than the limit); the refusals themselves run there in the
+% test's own process.
+
+%!function exe = octave_program()
+%!  exe = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+%!  if ! exist(exe, 'file'), exe = 'octave-cli'; end
+%!endfunction
+
+%!function q = quote(s)
+%!  q = ['''', strrep(s, '''', '''\'''''), ''''];
+%!endfunction
+
+% Runs the Octave code in a fresh octave-cli on the plug-ins' path (under
+% ulimit -v kb when kb > 0); its standard output.
+%!function out = run_fresh(code, kb)
+%!  script = [tempname() '.m'];
+%!  fid = fopen(script, 'w'); fprintf(fid, '%s\n', code); fclose(fid);
+%!  limit = '';
+%!  if kb > 0, limit = sprintf('ulimit -v %d; ', kb); end
+%!  [status, out] = system(sprintf('%s%s --no-gui --no-window-system --norc --quiet --path %s %s 2>&1', ...
+%!                                 limit, quote(octave_program()), quote(fileparts(which('ozmirel_theta'))), ...
+%!                                 quote(script)));
+%!  delete(script);
+%!  assert(status, 0, out);
+%!endfunction
+
+% The calls, each as text; files written to folder.
+%!function calls = big_calls(folder)
+%!  col = fullfile(folder, 'big.col'); gset = fullfile(folder, 'big.txt');
+%!  fid = fopen(col, 'w'); fprintf(fid, 'c a large order, one edge\np edge 46340 1\ne 1 2\n'); fclose(fid);
+%!  fid = fopen(gset, 'w'); fprintf(fid, '50000 1\n1 2 1\n'); fclose(fid);
+%!  calls = {'ozmirel.theta(sparse(50000, 50000))', 50000, 'mpi';
+%!           'ozmirel.theta([1 50000])', 50000, 'mpi';
+%!           'ozmirel.thetaplus([1 2; 2 50000])', 50000, 'mpi';
+%!           sprintf('ozmirel.theta(''%s'')', col), 46340, 'mpi';
+%!           'ozmirel.theta([1 2; 2 3], ''complement'', 1, ''n'', 50000)', 50000, 'mpi';
+%!           'ozmirel.theta([1 50000], ''mpi'', 1)', 50000, 'mpi';
+%!           'ozmirel.theta([1 50000], ''mpi'', 4)', 50000, 'mpi';
+%!           sprintf('ozmirel.theta([1 50000], ''mpi'', 4, ''hostfile'', ''%s'')', col), 50000, 'yourself';
+%!           'ozmirel.maxcut([1 50000 1])', 50000, 'mpi';
+%!           'ozmirel.maxcut(sparse([1 2], [2 1], [1 1], 50000, 50000))', 50000, 'mpi';
+%!           'ozmirel.maxcut([1 2 1], ''n'', 50000)', 50000, 'mpi';
+%!           sprintf('ozmirel.maxcut(''%s'')', gset), 50000, 'mpi';
+%!           'ozmirel.biq(sparse(1, 1, -1, 50000, 50000))', 50001, 'mpi';
+%!           sprintf('ozmirel.biq(''%s'')', gset), 50001, 'mpi';
+%!           'ozmirel.fap(50000, 3, [1 2], zeros(0, 2), sparse(50000, 50000))', 50000, 'mpi'};
+%!endfunction
+
+%!function check_message(msg, n, way)
+%!  assert(! isempty(regexp(msg, sprintf(['^ozmirel\\.\\w+: n = %d: the solve needs about [\\d.]+ [GT]B ' ...
+%!                                         'of memory \\([\\d.]+ n-by-n matrices of [\\d.]+ GB each'], n), 'once')), msg);
+%!  assert(! isempty(regexp(msg, 'this machine has [\d.]+ GB of memory, [\d.]+ [GM]B of it available now', 'once')), msg);
+%!  if strcmp(way, 'mpi')
+%!    assert(! isempty(strfind(msg, 'with the options ''mpi'' (processes) and ''hostfile''')), msg);
+%!  else
+%!    assert(! isempty(strfind(msg, 'run the solver program ozmirel_solve under mpirun yourself')), msg);
+%!  end
+%!  assert(! isempty(strfind(msg, 'or solve a smaller problem.')), msg);
+%!endfunction
+
+%!test
+%! if ! isempty(getenv('OZMIREL_SANITIZED')), return; end
+%! folder = tempname(); mkdir(folder);
+%! calls = big_calls(folder);
+%! code = '';
+%! for c = 1:rows(calls)
+%!   code = [code, sprintf(['r0 = getrusage().maxrss; try; %s; printf(''none|0|\\n''); ' ...
+%!                          'catch e; printf(''%%s|%%.0f|%%s\\n'', e.identifier, ' ...
+%!                          '(getrusage().maxrss - r0) / 1024, e.message); end\n'], calls{c, 1})];
+%! end
+%! out = run_fresh(code, 6000000);
+%! confirm_recursive_rmdir(false, 'local'); rmdir(folder, 's');
+%! lines = regexp(out, '[^\n]+', 'match');
+%! lines = lines(! cellfun(@isempty, regexp(lines, '^(none|\w*:?\w*)\|\d+\|', 'once')));
+%! assert(numel(lines), rows(calls), out);
+%! for c = 1:rows(calls)
+%!   t = regexp(lines{c}, '^([^|]*)\|(\d+)\|(.*)$', 'tokens', 'once');
+%!   assert(t{1}, 'ozmirel:memory', [calls{c, 1} ': ' lines{c}]);
+%!   assert(str2double(t{2}) < 100, [calls{c, 1} ': grew by ' t{2} ' MB']);
+%!   check_message(t{3}, calls{c, 2}, calls{c, 3});
+%!   assert(! isempty(strfind(t{3}, 'the address space is limited to 6.1 GB (ulimit -v')), t{3});
+%! end
+
+## Under the sanitizers, in this process (no limit: the machine's memory alone
+## refuses them).
+%!test
+%! if isempty(getenv('OZMIREL_SANITIZED')), return; end
+%! folder = tempname(); mkdir(folder);
+%! calls = big_calls(folder);
+%! for c = 1:rows(calls)
+%!   try
+%!     eval([calls{c, 1} ';']);
+%!     error('test:none', 'no error');
+%!   catch e
+%!     assert(e.identifier, 'ozmirel:memory', [calls{c, 1} ': ' e.message]);
+%!     check_message(e.message, calls{c, 2}, calls{c, 3});
+%!   end
+%! end
+%! confirm_recursive_rmdir(false, 'local'); rmdir(folder, 's');
+
+## The estimate against the peak growth of a fresh process over one solve
+## (the graph or the weights built before the baseline), n = 1200, 5 iterations.
+%!test
+%! if ! isempty(getenv('OZMIREL_SANITIZED')), return; end
+%! setup = ['n = 1200; rand(''seed'', 1); [u, v] = find(triu(rand(n) < 0.05, 1)); ' ...
+%!          'f = struct(''mpi'', 0, ''hostfile'', '''');'];
+%! cases = {['E = [u, v]; clear u v; r0 = getrusage().maxrss * 1024; ' ...
+%!           'need = ozmirel.check_memory(''theta'', ''t'', n, rows(E), ozmirel.options(''theta''), f); ' ...
+%!           '[~, res] = ozmirel.theta(E, ''n'', n, ''mxitr'', 5);'];
+%!          ['E = [u, v, ones(size(u))]; clear u v; r0 = getrusage().maxrss * 1024; ' ...
+%!           'need = ozmirel.check_memory(''maxcut'', ''t'', n, 0, ozmirel.options(''maxcut''), f); ' ...
+%!           '[~, res] = ozmirel.maxcut(E, ''n'', n, ''mxitr'', 5);']};
+%! for c = 1:numel(cases)
+%!   out = run_fresh([setup, cases{c}, ' printf(''ratio %.4f\n'', (getrusage().maxrss * 1024 - r0) / need);'], 0);
+%!   ratio = str2double(regexp(out, 'ratio ([\d.]+)', 'tokens', 'once'));
+%!   assert(ratio > 0.75 && ratio < 1.25, out);
+%! end
+
+## Small problems pass untouched; the estimate counts what each option adds.
+%!test
+%! f = struct('mpi', 0, 'hostfile', '');
+%! o = ozmirel.options('theta');
+%! n = 10000; mb = 8 * n * n;
+%! base = ozmirel.check_memory('theta', 't', n, 0, setfield(setfield(o, 'accel', 0), 'newton', 0), struct('mpi', 0, 'hostfile', '')) / mb;
+%! assert(ozmirel.check_memory('theta', 't', 10, 20, o, f) < 2^26);
+%! assert(ozmirel.check_memory('theta', 't', NaN, 0, o, f), 0);
+%! withk = @(k) ozmirel.check_memory('theta', 't', n, 0, setfield(setfield(o, 'accel_mem', k), 'newton', 0), f) / mb;
+%! assert(withk(10) - withk(5), 2.5, 1e-12);                 % k/2 more differences
+%! assert(ozmirel.check_memory('theta', 't', n, 1e6, o, f) - ozmirel.check_memory('theta', 't', n, 0, o, f), 8 * 6.5e6, 1e-3);
+%! assert(ozmirel.check_memory('thetaplus', 't', n, 0, setfield(setfield(o, 'accel', 0), 'newton', 0), f) / mb - base, 2, 1e-12);  % Z and its work
