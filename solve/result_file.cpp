@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../formats/result_format.h"
 #include "readers.h"
 
 namespace {
@@ -85,58 +86,16 @@ bool read_start_file(const std::string& path, StartFile* s, std::string* error) 
   *s = StartFile();
   std::string text;
   if (!read_text_file(path, &text, error)) return false;
-  std::istringstream in(text);
-  std::string line;
-  long lineno = 0;
-  auto fail = [&](const std::string& what) {
-    *error = path + ", line " + std::to_string(lineno) + ": " + what;
-    return false;
-  };
-  while (std::getline(in, line)) {
-    ++lineno;
-    std::istringstream words(line);
-    std::string key;
-    if (!(words >> key)) continue;
-    if (key == "end") break;
-    if (key == "mu") {
-      std::string v;
-      words >> v;
-      char* end = nullptr;
-      s->mu = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end || !std::isfinite(s->mu) || !(s->mu > 0))
-        return fail("mu must be a positive finite number.");
-      s->has_mu = true;
-      continue;
-    }
-    if (key != "y" && key != "X" && key != "S" && key != "Z") continue;
-    long rows = -1, cols = -1;
-    if (!(words >> rows >> cols) || rows < 0 || cols < 0)
-      return fail("a block line reads '" + key + " rows cols'.");
-    if ((key == "y" && cols != 1) || (key != "y" && rows != cols))
-      return fail("block " + key + " has the wrong shape.");
-    std::vector<double> a((size_t)(rows * cols));
-    for (long i = 0; i < rows; ++i) {
-      if (!std::getline(in, line)) return fail("block " + key + " ends early.");
-      ++lineno;
-      std::istringstream nums(line);
-      for (long j = 0; j < cols; ++j) {
-        std::string w;
-        char* end = nullptr;
-        if (!(nums >> w)) return fail("a row of block " + key + " is short.");
-        const double v = std::strtod(w.c_str(), &end);
-        if (*end) return fail("'" + w + "' is not a number.");
-        if (!std::isfinite(v)) return fail("block " + key + " holds a value that is not finite.");
-        a[(size_t)(i + rows * j)] = v;
-      }
-    }
-    if (key == "y") s->y = a;
-    if (key == "X") { s->X = a; s->X_order = rows; }
-    if (key == "S") { s->S = a; s->S_order = rows; }
-    if (key == "Z") { s->Z = a; s->Z_order = rows; }
-  }
-  if (s->X.empty() && s->S.empty() && s->Z.empty() && s->y.empty()) {
-    *error = path + ": no block X, S, Z or y in the start file.";
-    return false;
-  }
+  ResultData r;
+  if (!parse_result_text(text, path, ResultUse::kStart, &r, error)) return false;
+  s->y = std::move(r.y.values);
+  s->X = std::move(r.X.values);
+  s->S = std::move(r.S.values);
+  s->Z = std::move(r.Z.values);
+  s->X_order = r.X.rows;
+  s->S_order = r.S.rows;
+  s->Z_order = r.Z.rows;
+  s->has_mu = r.has_mu;
+  s->mu = r.mu;
   return true;
 }
