@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -234,6 +235,123 @@ TEST(ProgramArgs, OptionValuesArePlainDecimals) {
   std::string error;
   EXPECT_TRUE(parse_program_args(8, argv, &a, &error)) << error;
   EXPECT_EQ(a.opts.mu, 0.5);
+}
+
+// ---- the result file ---------------------------------------------------------------
+SolveResult sample_result() {
+  SolveResult r;
+  r.info = SolveInfo();
+  r.info.exit = kExitTimeLimit;
+  r.info.pobj = -2.25;
+  r.info.dinf = NAN;
+  r.info.itr = 9;
+  r.y = {0.1, -1.0 / 3};
+  r.X = {1.0 / 3, -0.0, -0.0, 2.0 / 7};
+  return r;
+}
+
+TEST(ResultFile, WrittenWithAChecksumThatTheReaderVerifies) {
+  Problem p;
+  std::string error;
+  ASSERT_TRUE(parse_problem_text("theta", "p edge 2 1\ne 1 2\n", "g.col", false, &p, &error));
+  const std::string path = ::testing::TempDir() + "ozmirel_checked.txt";
+  ASSERT_TRUE(write_result_file(path, p, sample_result(), true, false, false, false, &error)) << error;
+  std::string text;
+  ASSERT_TRUE(read_input_file(path, &text, &error));
+  // the checksum line covers every byte before it
+  const size_t at = text.find("checksum fnv1a64 ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.substr(at), checksum_line(fnv1a64(text.data(), at)) + "end\n");
+  ResultData r;
+  ASSERT_TRUE(parse_result_text(text, "r.txt", ResultUse::kResult, &r, &error)) << error;
+  EXPECT_TRUE(r.has_checksum);
+  EXPECT_EQ(r.exit, "time limit");
+  EXPECT_EQ(r.y.values, sample_result().y);
+  EXPECT_EQ(r.X.values, sample_result().X);
+  EXPECT_TRUE(std::signbit(r.X.values[1]));
+  // one changed digit, or the checksum's own digits changed
+  std::string changed = text;
+  changed[text.find("0.10000000000000001")] = '1';
+  EXPECT_FALSE(parse_result_text(changed, "r.txt", ResultUse::kResult, &r, &error));
+  EXPECT_EQ(error.substr(error.find(": ") + 2),
+            "the checksum does not match the bytes before it: the file was changed or damaged "
+            "after it was written.");
+  // the exits the solve writes are the ones the reader takes
+  for (SolveExit e : {kExitOptimal, kExitStagnated, kExitMaxIter, kExitNumericalFailure,
+                      kExitInterrupted, kExitTimeLimit}) {
+    SolveResult s = sample_result();
+    s.info.exit = e;
+    ASSERT_TRUE(write_result_file(path, p, s, false, false, false, false, &error));
+    ASSERT_TRUE(read_input_file(path, &text, &error));
+    EXPECT_TRUE(parse_result_text(text, "r.txt", ResultUse::kResult, &r, &error)) << error;
+    EXPECT_EQ(r.exit, solve_exit_text(e));
+  }
+  std::remove(path.c_str());
+}
+
+TEST(ResultFile, AStrictReadRefusesWhatIsMissingOrUnknown) {
+  const std::string head = "ozmirel_solve_result 1\nfamily theta\nn 2\nm 2\nexit optimal\npobj -2\nitr 3\n";
+  const Refusal cases[] = {
+      {"only the first line and end", "ozmirel_solve_result 1\nend\n",
+       "r.txt, line 2: no key 'family' (a result gives family, n, m, exit, pobj, itr and the block y)."},
+      {"no pobj", "ozmirel_solve_result 1\nfamily theta\nn 2\nm 2\nexit optimal\nitr 3\ny 2 1\n1\n2\nend\n",
+       "r.txt, line 10: no key 'pobj' (a result gives family, n, m, exit, pobj, itr and the block y)."},
+      {"no y", head + "end\n",
+       "r.txt, line 8: no block y (a result gives family, n, m, exit, pobj, itr and the block y)."},
+      {"pobj not a number", "ozmirel_solve_result 1\npobj abc\nend\n",
+       "r.txt, line 2: 'pobj abc': pobj takes a number."},
+      {"unknown family", "ozmirel_solve_result 1\nfamily graph\nend\n",
+       "r.txt, line 2: 'family graph': unknown family; one of theta, thetaplus, biq, fap, maxcut."},
+      {"unknown exit", "ozmirel_solve_result 1\nexit done\nend\n",
+       "r.txt, line 2: 'exit done': unknown exit; one of optimal, stagnated, exceed max iteration, "
+       "numerical failure, interrupted, time limit."},
+      {"a key twice", "ozmirel_solve_result 1\nitr 3\nitr 4\nend\n",
+       "r.txt, line 3: key 'itr' is given again (first on line 2)."},
+      {"an unknown key", "ozmirel_solve_result 1\nspeed 3\nend\n", "r.txt, line 2: 'speed 3': unknown key 'speed'."},
+      {"y against m", head + "y 3 1\n1\n2\n3\nend\n",
+       "r.txt, line 8: block y is 3-by-1; the file's m = 2 makes it m-by-1."},
+      {"X against n", head + "y 2 1\n1\n2\nX 1 1\n1\nend\n",
+       "r.txt, line 11: block X is 1-by-1; the file's n = 2 makes it n-by-n."},
+      {"a 60-byte file announcing 2^31 rows", "ozmirel_solve_result 1\nX 2147483648 1\n1\nend\n",
+       "r.txt, line 2: block X is 2147483648-by-1; it must be square."},
+      {"text after end", head + "y 2 1\n1\n2\nend\nend\n", "r.txt, line 12: 'end': text after the line 'end'."},
+      {"bound_met 2", "ozmirel_solve_result 1\nbound_met 2\nend\n", "r.txt, line 2: 'bound_met 2': bound_met is 0 or 1."},
+  };
+  for (const Refusal& c : cases) {
+    ResultData r;
+    std::string error;
+    EXPECT_FALSE(parse_result_text(c.text, "r.txt", ResultUse::kResult, &r, &error)) << c.why;
+    EXPECT_EQ(error, c.message) << c.why;
+  }
+  // a file written before the checksum was added is read unverified
+  ResultData r;
+  std::string error;
+  EXPECT_TRUE(parse_result_text(head + "y 2 1\n1\n2\nend\n", "r.txt", ResultUse::kResult, &r, &error)) << error;
+  EXPECT_FALSE(r.has_checksum);
+}
+
+TEST(ResultFile, APathNamingAnInputIsRefusedBeforeTheSolve) {
+  const std::string dir = ::testing::TempDir();
+  const std::string graph = write_temp("ozmirel_g.col", "p edge 2 1\ne 1 2\n");
+  const std::string link = dir + "ozmirel_g_link.col", hard = dir + "ozmirel_g_hard.col";
+  ::unlink(link.c_str());
+  ::unlink(hard.c_str());
+  ASSERT_EQ(::symlink(graph.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::link(graph.c_str(), hard.c_str()), 0);
+  std::string error;
+  for (const std::string& result : {graph, link, hard}) {
+    EXPECT_FALSE(check_result_path(result, {graph, ""}, &error)) << result;
+    EXPECT_EQ(error, "the result file '" + result + "' is the input file '" + graph +
+                         "': writing the result would overwrite it; name another result file.");
+  }
+  // the start file as well, and the same name before it exists
+  EXPECT_FALSE(check_result_path(hard, {"other.col", graph}, &error));
+  EXPECT_FALSE(check_result_path(dir + "new.txt", {dir + "new.txt"}, &error));
+  EXPECT_FALSE(check_result_path(dir, {graph}, &error));
+  EXPECT_TRUE(check_result_path(dir + "ozmirel_r.txt", {graph}, &error)) << error;
+  EXPECT_FALSE(check_result_path("/no/such/folder/r.txt", {graph}, &error));
+  EXPECT_EQ(error, "cannot write the result file '/no/such/folder/r.txt': there is no folder '/no/such/folder'.");
+  for (const std::string& f : {graph, link, hard}) ::unlink(f.c_str());
 }
 
 }  // namespace

@@ -194,4 +194,28 @@ TEST(FormatsFuzz, ResultAndStartFiles) {
   EXPECT_GT(accepted, 50);  // most mutations break the checksum
 }
 
+// Every byte of a block changed to any other printable byte, one at a time:
+// the checksum refuses each (FNV-1a's steps are one-to-one, so a file that
+// differs in one byte always differs in its hash).
+TEST(FormatsFuzz, TheChecksumRefusesEveryChangeOfOneByteInABlock) {
+  const std::string body =
+      "ozmirel_solve_result 1\nfamily biq\nn 2\nm 2\nexit optimal\npobj -1.5\nitr 4\n"
+      "y 2 1\n0.10000000000000001\n-1\nX 2 2\n0.5 -0.25\n-0.25 1.0000000000000002\n";
+  const std::string text = body + checksum_line(fnv1a64(body.data(), body.size())) + "end\n";
+  ResultData r;
+  std::string error;
+  ASSERT_TRUE(parse_result_text(text, "f.txt", ResultUse::kResult, &r, &error)) << error;
+  const size_t first = body.find("y 2 1");
+  int refused = 0, changes = 0;
+  for (size_t at = first; at < body.size(); ++at)
+    for (int b = 32; b < 127; ++b) {
+      if (b == (unsigned char)text[at]) continue;
+      std::string changed = text;
+      changed[at] = (char)b;
+      ++changes;
+      if (!parse_result_text(changed, "f.txt", ResultUse::kResult, &r, &error)) ++refused;
+    }
+  EXPECT_EQ(refused, changes);
+}
+
 }  // namespace
