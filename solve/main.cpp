@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!check_result_path(a.result_file, {a.problem_file, a.start_file}, &error)) fail_with(error);
+
   // ---- the problem and the start, on every rank --------------------------------
   Problem p;
   if (!read_problem_file(a.family, a.problem_file, a.lifted, &p, &error)) fail_with(error);

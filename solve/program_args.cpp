@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "../adm/opt_fields.h"
 #include "ozmirel_option_sets.h"
+#include "../formats/text_input.h"
 #include "readers.h"
 
 namespace {
@@ -22,11 +24,23 @@ double set_value(const char* family, const char* name, bool* found) {
   return v;
 }
 
-// The whole word as a number (strtod: Inf and NaN included).
-bool parse_value(const char* w, double* v) {
-  char* end = nullptr;
-  *v = std::strtod(w, &end);
-  return *w && end && *end == 0;
+// An option's value, the whole word: a plain decimal number, or Inf for no
+// limit (max_time only). Null, or the reason it is refused.
+const char* parse_value(const char* w, const char* name, double* v) {
+  std::string_view word(w);
+  std::string_view body = word;
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  if (body == "Inf" || body == "inf") {
+    if (std::strcmp(name, "max_time") != 0) return "must be a finite number (Inf only for --max_time).";
+    *v = word[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return nullptr;
+  }
+  switch (parse_decimal(word, v)) {
+    case NumberVerdict::kNumber: return nullptr;
+    case NumberVerdict::kUnderflow: return "is too small for a double (it would read as 0).";
+    case NumberVerdict::kNotFinite: return "must be a finite number (Inf only for --max_time).";
+    default: return "is not a number.";
+  }
 }
 
 }  // namespace
@@ -90,8 +104,8 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
       continue;
     }
     double x = 0;
-    if (!parse_value(value, &x)) {
-      *error = std::string("option '") + w + "': '" + value + "' is not a number.";
+    if (const char* why = parse_value(value, name, &x)) {
+      *error = std::string("option '") + w + "': " + excerpt(value) + " " + why;
       return false;
     }
     given.push_back({field, x});

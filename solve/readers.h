@@ -7,12 +7,15 @@
 //   maxcut            rudy / G-set ('n m', then m lines 'i j w'), no loops
 //   fap               'c' comments, 'p fap n k', 'e u v' (equality pairs),
 //                     'i u v' (inequality pairs), 'w i j c' (cost entries)
-// Each reader checks what the front door's readers check and fails with a
-// message naming the file, the line and the fault. Nothing here ends the
-// program: a reader returns false and the message.
+// The parsers are those of formats/ (the front door's ozmirel_read uses the
+// same): a message names the file, the line and the fault. Before it holds
+// anything of order n, a reader refuses an n whose solve would not fit the
+// machine's memory. Nothing here ends the program: a reader returns false
+// and the message.
 #ifndef OZMIREL_SOLVE_READERS_H
 #define OZMIREL_SOLVE_READERS_H
 
+#include <cstdint>
 #include <string>
 
 #include "problem.h"
@@ -30,7 +33,17 @@ bool parse_problem_text(const std::string& family, const std::string& text,
 bool read_problem_file(const std::string& family, const std::string& path, bool lifted,
                        Problem* p, std::string* error);
 
-// The bytes of the file at path, a leading UTF-8 byte-order mark dropped.
+// The bytes of the file at path, a leading UTF-8 byte-order mark dropped; a
+// regular file only, within input_byte_limit().
 bool read_text_file(const std::string& path, std::string* text, std::string* error);
+
+// The bytes a solve of family at order n holds (the n-by-n matrices it keeps,
+// as measured on the one-process solve).
+double solve_bytes_estimate(const std::string& family, uint64_t n);
+
+// True when the solve of family at order n fits memory bytes; else *what
+// gives the estimate, the machine's memory (described by how) and the way out.
+bool solve_fits_memory(const std::string& family, uint64_t n, uint64_t memory,
+                       const std::string& how, std::string* what);
 
 #endif

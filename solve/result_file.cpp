@@ -1,82 +1,207 @@
 #include "result_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
+#include "../formats/result_format.h"
 #include "readers.h"
 
 namespace {
 
-void put_number(FILE* f, double v) {
-  if (std::isnan(v))
-    std::fputs("NaN", f);
-  else if (std::isinf(v))
-    std::fputs(v > 0 ? "Inf" : "-Inf", f);
-  else
-    std::fprintf(f, "%.17g", v);
-}
+// The text of the result on its way to the file: buffered, hashed as it goes
+// (FNV-1a 64, for the checksum line), written to fd in large pieces.
+struct ResultSink {
+  int fd = -1;
+  uint64_t hash = kFnvOffset;
+  std::string buffer;
+  bool failed = false;
+  int error_number = 0;
 
-void put_key(FILE* f, const char* key, double v) {
-  std::fprintf(f, "%s ", key);
-  put_number(f, v);
-  std::fputc('\n', f);
-}
-
-// rows x cols, column-major a, one row a line.
-void put_block(FILE* f, const char* name, const std::vector<double>& a, long rows, long cols) {
-  std::fprintf(f, "%s %ld %ld\n", name, rows, cols);
-  for (long i = 0; i < rows; ++i) {
-    for (long j = 0; j < cols; ++j) {
-      if (j) std::fputc(' ', f);
-      put_number(f, a[(size_t)(i + rows * j)]);
+  void flush() {
+    size_t done = 0;
+    while (!failed && done < buffer.size()) {
+      const ssize_t put = ::write(fd, buffer.data() + done, buffer.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        failed = true;
+        error_number = put < 0 ? errno : ENOSPC;
+      } else {
+        done += (size_t)put;
+      }
     }
-    std::fputc('\n', f);
+    buffer.clear();
+  }
+  void put(const char* s, size_t n, bool hashed = true) {
+    if (hashed) hash = fnv1a64(s, n, hash);
+    buffer.append(s, n);
+    if (buffer.size() >= (1u << 20)) flush();
+  }
+  void put(const std::string& s, bool hashed = true) { put(s.data(), s.size(), hashed); }
+  void number(double v) {
+    char s[40];
+    int n;
+    if (std::isnan(v))
+      n = std::snprintf(s, sizeof s, "NaN");
+    else if (std::isinf(v))
+      n = std::snprintf(s, sizeof s, v > 0 ? "Inf" : "-Inf");
+    else
+      n = std::snprintf(s, sizeof s, "%.17g", v);
+    put(s, (size_t)n);
+  }
+  void key(const char* name, double v) {
+    put(std::string(name) + " ");
+    number(v);
+    put("\n", 1);
+  }
+  void whole(const char* name, long v) { put(std::string(name) + " " + std::to_string(v) + "\n"); }
+  // rows x cols, column-major a, one row a line
+  void block(const char* name, const std::vector<double>& a, long rows, long cols) {
+    put(std::string(name) + " " + std::to_string(rows) + " " + std::to_string(cols) + "\n");
+    for (long i = 0; i < rows; ++i) {
+      for (long j = 0; j < cols; ++j) {
+        if (j) put(" ", 1);
+        number(a[(size_t)(i + rows * j)]);
+      }
+      put("\n", 1);
+    }
+  }
+};
+
+// The folder of path ("." for a bare name) and its last component.
+void split_path(const std::string& path, std::string* folder, std::string* leaf) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    *folder = ".";
+    *leaf = path;
+  } else {
+    *folder = slash == 0 ? "/" : path.substr(0, slash);
+    *leaf = path.substr(slash + 1);
   }
 }
 
 }  // namespace
 
+bool check_result_path(const std::string& result, const std::vector<std::string>& inputs,
+                       std::string* error) {
+  std::string folder, leaf;
+  split_path(result, &folder, &leaf);
+  if (leaf.empty() || leaf == "." || leaf == "..") {
+    *error = "the result file '" + result + "' names a folder, not a file.";
+    return false;
+  }
+  struct stat out;
+  const bool exists = ::stat(result.c_str(), &out) == 0;
+  if (exists && !S_ISREG(out.st_mode)) {
+    *error = "the result file '" + result + "' exists and is not a regular file (" +
+             (S_ISDIR(out.st_mode) ? "a directory" : "a FIFO, a device or a socket") + ").";
+    return false;
+  }
+  for (const std::string& input : inputs) {
+    if (input.empty()) continue;
+    struct stat in;
+    const bool same = exists ? ::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+                                   in.st_ino == out.st_ino
+                             : input == result;
+    if (same) {
+      *error = "the result file '" + result + "' is the input file '" + input +
+               "': writing the result would overwrite it; name another result file.";
+      return false;
+    }
+  }
+  struct stat dir;
+  if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
+    *error = "cannot write the result file '" + result + "': there is no folder '" + folder + "'.";
+    return false;
+  }
+  return true;
+}
+
 bool write_result_file(const std::string& path, const Problem& p, const SolveResult& r,
                        bool write_X, bool write_S, bool write_Z, bool write_mu,
                        std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) {
-    *error = "cannot write the result file '" + path + "'.";
+  // The result goes to a new file beside path, is flushed to the disk and
+  // then renamed over path: whenever the program stops, path holds the
+  // earlier result or the whole new one.
+  std::string folder, leaf;
+  split_path(path, &folder, &leaf);
+  std::string temp = (folder == "." && path.find('/') == std::string::npos ? "" : folder + "/") +
+                     "." + leaf + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back(0);
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    *error = "cannot write the result file '" + path + "': " + std::strerror(errno) + ".";
     return false;
   }
+  temp = name.data();
+  // the mode a new file gets (mkstemp's is 0600), or the one path has
+  struct stat old;
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+
+  ResultSink f;
+  f.fd = fd;
   const SolveInfo& info = r.info;
   // theta, theta-plus and max-cut maximise: their value is -pobj and the
   // certified bound on it -bound (from above); BIQ and FAP minimise
   const double sign = (p.family == "biq" || p.family == "fap") ? 1.0 : -1.0;
-  std::fprintf(f, "ozmirel_solve_result 1\nfamily %s\nn %d\nm %ld\nexit %s\n", p.family.c_str(),
-               p.n, (long)r.y.size(), solve_exit_text(info.exit));
-  put_key(f, "value", sign * info.pobj);
-  if (info.has_bound) put_key(f, "value_bound", sign * info.bound);
-  put_key(f, "pobj", info.pobj);
-  put_key(f, "dobj", info.dobj);
-  put_key(f, "gap", info.gap);
-  put_key(f, "pinf", info.pinf);
-  put_key(f, "dinf", info.dinf);
-  std::fprintf(f, "itr %d\n", info.itr);
-  if (info.has_bound) put_key(f, "bound", info.bound);
-  if (info.has_bound_met) std::fprintf(f, "bound_met %d\n", info.bound_met ? 1 : 0);
-  if (info.has_newton)
-    std::fprintf(f, "newton_outer %d\nnewton_steps %d\ncg_steps %d\n", info.newton_outer,
-                 info.newton_steps, info.cg_steps);
-  if (write_mu) put_key(f, "mu", r.mu);
-  put_block(f, "y", r.y, (long)r.y.size(), 1);
-  const long nn = (long)p.n * p.n;
-  if (write_X && (long)r.X.size() == nn) put_block(f, "X", r.X, p.n, p.n);
-  if (write_S && (long)r.S.size() == nn) put_block(f, "S", r.S, p.n, p.n);
-  if (write_Z && (long)r.Z.size() == nn) put_block(f, "Z", r.Z, p.n, p.n);
-  std::fputs("end\n", f);
-  const bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  if (std::fclose(f) != 0 || !ok) {
-    *error = "writing the result file '" + path + "' failed.";
+  f.put("ozmirel_solve_result 1\nfamily " + p.family + "\n");
+  f.whole("n", p.n);
+  f.whole("m", (long)r.y.size());
+  f.put(std::string("exit ") + solve_exit_text(info.exit) + "\n");
+  f.key("value", sign * info.pobj);
+  if (info.has_bound) f.key("value_bound", sign * info.bound);
+  f.key("pobj", info.pobj);
+  f.key("dobj", info.dobj);
+  f.key("gap", info.gap);
+  f.key("pinf", info.pinf);
+  f.key("dinf", info.dinf);
+  f.whole("itr", info.itr);
+  if (info.has_bound) f.key("bound", info.bound);
+  if (info.has_bound_met) f.whole("bound_met", info.bound_met ? 1 : 0);
+  if (info.has_newton) {
+    f.whole("newton_outer", info.newton_outer);
+    f.whole("newton_steps", info.newton_steps);
+    f.whole("cg_steps", info.cg_steps);
+  }
+  if (write_mu) f.key("mu", r.mu);
+  f.block("y", r.y, (long)r.y.size(), 1);
+  const size_t nn = (size_t)p.n * p.n;
+  if (write_X && r.X.size() == nn) f.block("X", r.X, p.n, p.n);
+  if (write_S && r.S.size() == nn) f.block("S", r.S, p.n, p.n);
+  if (write_Z && r.Z.size() == nn) f.block("Z", r.Z, p.n, p.n);
+  f.put(checksum_line(f.hash), false);
+  f.put("end\n", 4, false);
+  f.flush();
+  bool ok = !f.failed;
+  int why = f.error_number;
+  if (ok && ::fsync(fd) != 0) ok = false, why = errno;
+  if (::close(fd) != 0 && ok) ok = false, why = errno;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = errno;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    *error = "writing the result file '" + path + "' failed: " + std::strerror(why) +
+             "; an earlier file of that name is left as it was.";
     return false;
+  }
+  // the rename itself reaches the disk with the folder
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return true;
 }
@@ -85,58 +210,16 @@ bool read_start_file(const std::string& path, StartFile* s, std::string* error) 
   *s = StartFile();
   std::string text;
   if (!read_text_file(path, &text, error)) return false;
-  std::istringstream in(text);
-  std::string line;
-  long lineno = 0;
-  auto fail = [&](const std::string& what) {
-    *error = path + ", line " + std::to_string(lineno) + ": " + what;
-    return false;
-  };
-  while (std::getline(in, line)) {
-    ++lineno;
-    std::istringstream words(line);
-    std::string key;
-    if (!(words >> key)) continue;
-    if (key == "end") break;
-    if (key == "mu") {
-      std::string v;
-      words >> v;
-      char* end = nullptr;
-      s->mu = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end || !std::isfinite(s->mu) || !(s->mu > 0))
-        return fail("mu must be a positive finite number.");
-      s->has_mu = true;
-      continue;
-    }
-    if (key != "y" && key != "X" && key != "S" && key != "Z") continue;
-    long rows = -1, cols = -1;
-    if (!(words >> rows >> cols) || rows < 0 || cols < 0)
-      return fail("a block line reads '" + key + " rows cols'.");
-    if ((key == "y" && cols != 1) || (key != "y" && rows != cols))
-      return fail("block " + key + " has the wrong shape.");
-    std::vector<double> a((size_t)(rows * cols));
-    for (long i = 0; i < rows; ++i) {
-      if (!std::getline(in, line)) return fail("block " + key + " ends early.");
-      ++lineno;
-      std::istringstream nums(line);
-      for (long j = 0; j < cols; ++j) {
-        std::string w;
-        char* end = nullptr;
-        if (!(nums >> w)) return fail("a row of block " + key + " is short.");
-        const double v = std::strtod(w.c_str(), &end);
-        if (*end) return fail("'" + w + "' is not a number.");
-        if (!std::isfinite(v)) return fail("block " + key + " holds a value that is not finite.");
-        a[(size_t)(i + rows * j)] = v;
-      }
-    }
-    if (key == "y") s->y = a;
-    if (key == "X") { s->X = a; s->X_order = rows; }
-    if (key == "S") { s->S = a; s->S_order = rows; }
-    if (key == "Z") { s->Z = a; s->Z_order = rows; }
-  }
-  if (s->X.empty() && s->S.empty() && s->Z.empty() && s->y.empty()) {
-    *error = path + ": no block X, S, Z or y in the start file.";
-    return false;
-  }
+  ResultData r;
+  if (!parse_result_text(text, path, ResultUse::kStart, &r, error)) return false;
+  s->y = std::move(r.y.values);
+  s->X = std::move(r.X.values);
+  s->S = std::move(r.S.values);
+  s->Z = std::move(r.Z.values);
+  s->X_order = r.X.rows;
+  s->S_order = r.S.rows;
+  s->Z_order = r.Z.rows;
+  s->has_mu = r.has_mu;
+  s->mu = r.mu;
   return true;
 }

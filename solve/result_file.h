@@ -13,13 +13,18 @@
 //   itr 57
 //   bound -2.2360679...       (when --bound 1)
 //   bound_met 1               (when bound_tol > 0)
+//   newton_outer 3            (and newton_steps, cg_steps: when --newton 1)
 //   mu 0.5                    (when --report_mu 1)
 //   y 6 1                     (a block: name rows cols, then rows lines of
 //   ...                        cols numbers each)
 //   X 5 5                     (X, S, Z on request)
 //   ...
+//   checksum fnv1a64 0123456789abcdef   (FNV-1a 64 of every byte before
+//                                        this line, 16 lowercase hex digits)
 //   end
-// Numbers print as %.17g, non-finite ones as NaN, Inf and -Inf.
+// Numbers print as %.17g, non-finite ones as NaN, Inf and -Inf. The file is
+// written beside its name and renamed into place when complete; the reader
+// is formats/result_format.h.
 #ifndef OZMIREL_RESULT_FILE_H
 #define OZMIREL_RESULT_FILE_H
 
@@ -28,8 +33,16 @@
 
 #include "problem.h"
 
+// Refuses, before the solve, a result path that is not a regular file or
+// names one of the inputs (the same file by device and inode, or the same
+// name when the result does not exist yet), or whose folder does not exist.
+bool check_result_path(const std::string& result, const std::vector<std::string>& inputs,
+                       std::string* error);
+
 // Writes r for problem p; the blocks X, S, Z only when asked for and held.
-// write_mu: the line mu (report_mu). False with *error set.
+// write_mu: the line mu (report_mu). Written to a temporary file in the same
+// folder, flushed and renamed over path. False with *error set (path then
+// unchanged).
 bool write_result_file(const std::string& path, const Problem& p, const SolveResult& r,
                        bool write_X, bool write_S, bool write_Z, bool write_mu,
                        std::string* error);

@@ -1,0 +1,354 @@
+#include "problem_formats.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool fail(std::string* error, const std::string& name, size_t line, const std::string& what) {
+  *error = line_fault(name, line, what);
+  return false;
+}
+
+std::string order_too_large(uint64_t n, const char* limit) {
+  return "n = " + (n >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(n)) +
+         " is too large: " + limit + " must not exceed 2147483647.";
+}
+
+// The problem line of a DIMACS-style file: every line (a blank one counts as
+// a comment) of a kind in allowed, e.g. "cpe", and exactly one 'p' line.
+// head names that line in a message ('p edge n m').
+bool find_problem_line(std::string_view text, const char* allowed, const char* head,
+                       const std::string& name, std::string_view* pline, size_t* pnumber,
+                       std::string* error) {
+  const std::string_view ok(allowed);
+  LineCursor lines(text);
+  std::string_view line;
+  size_t number = 0;
+  while (lines.next(&line, &number)) {
+    const char kind = line.empty() ? 'c' : line[0];
+    if (ok.find(kind) == std::string_view::npos) {
+      std::string list;
+      for (size_t c = 0; c < ok.size(); ++c)
+        list += std::string(c == 0 ? "" : (c + 1 == ok.size() ? " or " : ", ")) + ok[c];
+      return fail(error, name, number, excerpt(line) + ": a line starts with " + list + ".");
+    }
+  }
+  *pnumber = 0;
+  LineCursor again(text);
+  while (again.next(&line, &number)) {
+    if (line.empty() || line[0] != 'p') continue;
+    if (*pnumber) return fail(error, name, number, "a second problem line.");
+    *pnumber = number;
+    *pline = line;
+  }
+  if (*pnumber == 0)
+    return fail(error, name, lines.count(), std::string("no problem line '") + head + "' in the file.");
+  return true;
+}
+
+// The duplicate among items sorted by (position, line) that comes first in
+// the file: its index and the index of the item it repeats; false if none.
+template <class Item, class Same>
+bool first_repeat(const std::vector<Item>& sorted, Same same, size_t* repeat, size_t* original) {
+  bool found = false;
+  size_t group = 0;
+  for (size_t t = 1; t < sorted.size(); ++t) {
+    if (!same(sorted[t], sorted[group])) {
+      group = t;
+      continue;
+    }
+    if (!found || sorted[t].line < sorted[*repeat].line) {
+      *repeat = t;
+      *original = group;
+      found = true;
+    }
+  }
+  return found;
+}
+
+struct Position {
+  int lo, hi;
+  int i, j;     // as the line gives them
+  size_t line;
+  double w;
+};
+
+bool position_less(const Position& a, const Position& b) {
+  if (a.lo != b.lo) return a.lo < b.lo;
+  if (a.hi != b.hi) return a.hi < b.hi;
+  return a.line < b.line;
+}
+
+bool same_position(const Position& a, const Position& b) { return a.lo == b.lo && a.hi == b.hi; }
+
+// An index word: a decimal number, whole, in 1..n.
+enum class IndexVerdict { kIndex, kNotNumber, kOutside };
+IndexVerdict parse_index(std::string_view w, long n, int* index) {
+  double v = 0;
+  const NumberVerdict verdict = parse_decimal(w, &v);
+  if (verdict == NumberVerdict::kNotNumber || verdict == NumberVerdict::kNotFinite)
+    return verdict == NumberVerdict::kNotNumber ? IndexVerdict::kNotNumber : IndexVerdict::kOutside;
+  if (verdict != NumberVerdict::kNumber || !(v >= 1 && v <= (double)n) || v != std::trunc(v))
+    return IndexVerdict::kOutside;
+  *index = (int)v;
+  return IndexVerdict::kIndex;
+}
+
+// The entry 'i j w' in words[0..2] of a line: the form (else bad_form), the
+// indices and the value. Appends it to *out.
+bool read_entry(const std::string_view* words, size_t count, bool more, std::string_view line,
+                size_t number, long n, const std::string& name, const char* bad_form,
+                std::vector<Position>* out, std::string* error) {
+  if (count != 3 || more) return fail(error, name, number, excerpt(line) + bad_form);
+  int a = 0, b = 0;
+  const IndexVerdict ia = parse_index(words[0], n, &a), ib = parse_index(words[1], n, &b);
+  double v = 0;
+  const NumberVerdict value = parse_decimal(words[2], &v);
+  if (ia == IndexVerdict::kNotNumber || ib == IndexVerdict::kNotNumber ||
+      value == NumberVerdict::kNotNumber)
+    return fail(error, name, number, excerpt(line) + bad_form);
+  if (ia != IndexVerdict::kIndex || ib != IndexVerdict::kIndex)
+    return fail(error, name, number,
+                excerpt(line) + " names an index outside 1.." + std::to_string(n) + ".");
+  if (value == NumberVerdict::kNotFinite)
+    return fail(error, name, number, excerpt(line) + ": the value is not finite.");
+  if (value == NumberVerdict::kUnderflow)
+    return fail(error, name, number,
+                excerpt(line) + ": the value is too small for a double (it would read as 0).");
+  out->push_back({std::min(a, b), std::max(a, b), a, b, number, v});
+  return true;
+}
+
+// Refuses a position given twice ("<what> (i,j) is given again (first on
+// line L)."), then moves the entries to *entries.
+bool take_entries(std::vector<Position>* items, const std::string& name, const char* what,
+                  std::vector<MatrixEntry>* entries, std::string* error) {
+  std::sort(items->begin(), items->end(), position_less);
+  size_t repeat = 0, original = 0;
+  if (first_repeat(*items, same_position, &repeat, &original)) {
+    const Position& r = (*items)[repeat];
+    return fail(error, name, r.line,
+                std::string(what) + " (" + std::to_string(r.i) + "," + std::to_string(r.j) +
+                    ") is given again (first on line " + std::to_string((*items)[original].line) +
+                    ").");
+  }
+  entries->clear();
+  entries->reserve(items->size());
+  for (const Position& p : *items) entries->push_back({p.i, p.j, p.w});
+  return true;
+}
+
+}  // namespace
+
+// ---- DIMACS ------------------------------------------------------------------
+bool parse_dimacs_text(const std::string& text, const std::string& name, DimacsGraph* g,
+                       std::string* error, const OrderCheck& check) {
+  *g = DimacsGraph();
+  if (!check_text_bytes(text, name, error)) return false;
+  std::string_view pline;
+  size_t pnumber = 0;
+  if (!find_problem_line(text, "cpe", "p edge n m", name, &pline, &pnumber, error)) return false;
+  std::string_view head[4];
+  bool more = false;
+  uint64_t n = 0, m = 0;
+  if (split_words(pline, head, 4, &more) != 4 || more || head[0] != "p" ||
+      (head[1] != "edge" && head[1] != "col") || !parse_whole(head[2], &n) ||
+      !parse_whole(head[3], &m))
+    return fail(error, name, pnumber,
+                excerpt(pline) + ": the problem line reads 'p edge n m' or 'p col n m'.");
+  if (n < 1) return fail(error, name, pnumber, "the graph has no vertex (n = 0).");
+  if (std::string what; check && !check(n, &what)) return fail(error, name, pnumber, what);
+  if (n > kMaxOrder) return fail(error, name, pnumber, order_too_large(n, "n*n"));
+  std::vector<uint64_t> keys;
+  LineCursor lines(text);
+  std::string_view line;
+  size_t number = 0;
+  while (lines.next(&line, &number)) {
+    if (line.empty() || line[0] != 'e') continue;
+    if (number < pnumber) return fail(error, name, number, "an edge line before the problem line.");
+    std::string_view w[3];
+    uint64_t u = 0, v = 0;
+    if (split_words(line, w, 3, &more) != 3 || more || w[0] != "e" || !parse_whole(w[1], &u) ||
+        !parse_whole(w[2], &v))
+      return fail(error, name, number,
+                  excerpt(line) + ": an edge line reads 'e u v' with two vertex numbers.");
+    if (u < 1 || u > n || v < 1 || v > n)
+      return fail(error, name, number,
+                  excerpt(line) + " names a vertex outside 1.." + std::to_string(n) + ".");
+    if (u == v)
+      return fail(error, name, number, excerpt(line) + " is a loop; an edge joins two vertices.");
+    keys.push_back((std::min(u, v) - 1) * n + std::max(u, v));
+  }
+  const uint64_t edge_lines = keys.size();
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  const uint64_t edges = keys.size();
+  if (m != edges && m != 2 * edges && m != edge_lines)
+    return fail(error, name, pnumber,
+                excerpt(pline) + " announces " +
+                    (m >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(m)) +
+                    " edges, but the file has " + std::to_string(edge_lines) + " edge lines (" +
+                    std::to_string(edges) + " distinct edges); m counts each edge once or twice.");
+  // edges <= n(n-1)/2 < 2^31 - 1 for n <= kMaxOrder: m = edges + 1 fits
+  g->n = (int)n;
+  g->header_line = pnumber;
+  g->nedges = (long)edges;
+  g->edge_lines = (long)edge_lines;
+  g->E.assign(2 * keys.size(), 0.0);
+  for (size_t t = 0; t < keys.size(); ++t) {
+    const uint64_t u = (keys[t] - 1) / n + 1;
+    g->E[t] = (double)u;
+    g->E[keys.size() + t] = (double)(keys[t] - (u - 1) * n);
+  }
+  return true;
+}
+
+// ---- BiqMac / rudy -------------------------------------------------------------
+bool parse_biqmac_text(const std::string& text, const std::string& name, bool no_loops,
+                       long max_order, EntryFile* f, std::string* error,
+                       const OrderCheck& check) {
+  *f = EntryFile();
+  if (!check_text_bytes(text, name, error)) return false;
+  LineCursor lines(text);
+  std::string_view line, head_line;
+  size_t number = 0, first = 0, full = 0;
+  while (lines.next(&line, &number))
+    if (!line.empty()) {
+      if (!first) {
+        first = number;
+        head_line = line;
+      }
+      ++full;
+    }
+  if (!first) {
+    *error = name + " is empty.";
+    return false;
+  }
+  std::string_view head[2];
+  bool more = false;
+  double hn = 0, hm = 0;
+  if (split_words(head_line, head, 2, &more) != 2 || more ||
+      parse_decimal(head[0], &hn) != NumberVerdict::kNumber ||
+      parse_decimal(head[1], &hm) != NumberVerdict::kNumber || !(hn >= 0) || !(hm >= 0) ||
+      hn != std::trunc(hn) || hm != std::trunc(hm))
+    return fail(error, name, first, excerpt(head_line) + ": the first line reads 'n m'.");
+  const uint64_t n = hn >= 1e18 ? kWholeTooLarge : (uint64_t)hn;
+  const uint64_t m = hm >= 1e18 ? kWholeTooLarge : (uint64_t)hm;
+  if (full - 1 != m)
+    return fail(error, name, first,
+                "it announces " + (m >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(m)) +
+                    " entries, the file has " + std::to_string(full - 1) + ".");
+  if (n < 1) return fail(error, name, first, "the problem has no variable (n = 0).");
+  if (std::string what; check && !check(n, &what)) return fail(error, name, first, what);
+  if (n > (uint64_t)max_order)
+    return fail(error, name, first,
+                order_too_large(n, max_order < (long)kMaxOrder ? "(n+1)*(n+1), the order lifted,"
+                                                               : "n*n"));
+  std::vector<Position> items;
+  items.reserve((size_t)m);
+  LineCursor again(text);
+  while (again.next(&line, &number)) {
+    if (line.empty() || number == first) continue;
+    std::string_view w[3];
+    const size_t count = split_words(line, w, 3, &more);
+    if (!read_entry(w, count, more, line, number, (long)n, name, ": an entry line reads 'i j w'.",
+                    &items, error))
+      return false;
+    if (no_loops && items.back().lo == items.back().hi)
+      return fail(error, name, number, excerpt(line) + " is a loop; a cut has no loops.");
+  }
+  if (!take_entries(&items, name, "position", &f->entries, error)) return false;
+  f->n = (int)n;
+  f->header_line = first;
+  return true;
+}
+
+// ---- FAP -----------------------------------------------------------------------
+bool parse_fap_text(const std::string& text, const std::string& name, FapFile* f,
+                    std::string* error, const OrderCheck& check) {
+  *f = FapFile();
+  if (!check_text_bytes(text, name, error)) return false;
+  std::string_view pline;
+  size_t pnumber = 0;
+  if (!find_problem_line(text, "cpeiw", "p fap n k", name, &pline, &pnumber, error)) return false;
+  std::string_view head[4];
+  bool more = false;
+  uint64_t n = 0, k = 0;
+  if (split_words(pline, head, 4, &more) != 4 || more || head[0] != "p" || head[1] != "fap" ||
+      !parse_whole(head[2], &n) || !parse_whole(head[3], &k))
+    return fail(error, name, pnumber, excerpt(pline) + ": the problem line reads 'p fap n k'.");
+  if (n < 1) return fail(error, name, pnumber, "the problem has no vertex (n = 0).");
+  if (std::string what; check && !check(n, &what)) return fail(error, name, pnumber, what);
+  if (n > kMaxOrder) return fail(error, name, pnumber, order_too_large(n, "n*n"));
+  if (k < 2 || k > INT_MAX)
+    return fail(error, name, pnumber,
+                "k = " + (k >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(k)) +
+                    ": the classes number at least 2" + (k < 2 ? "." : " and at most 2147483647."));
+  std::vector<Position> pairs, costs;
+  LineCursor lines(text);
+  std::string_view line;
+  size_t number = 0;
+  while (lines.next(&line, &number)) {
+    const char c = line.empty() ? 'c' : line[0];
+    if (c == 'c' || number == pnumber) continue;
+    if (number < pnumber) return fail(error, name, number, "a data line before the problem line.");
+    std::string_view w[4];
+    const size_t count = split_words(line, w, 4, &more);
+    if (c == 'e' || c == 'i') {
+      uint64_t u = 0, v = 0;
+      if (count != 3 || more || w[0].size() != 1 || !parse_whole(w[1], &u) || !parse_whole(w[2], &v))
+        return fail(error, name, number,
+                    excerpt(line) + ": a pair line reads 'e u v' or 'i u v' with two vertex numbers.");
+      if (u < 1 || u > n || v < 1 || v > n)
+        return fail(error, name, number,
+                    excerpt(line) + " names a vertex outside 1.." + std::to_string(n) + ".");
+      if (u == v) return fail(error, name, number, excerpt(line) + " pairs a vertex with itself.");
+      const int lo = (int)std::min(u, v), hi = (int)std::max(u, v);
+      pairs.push_back({lo, hi, lo, hi, number, c == 'e' ? 1.0 : 0.0});
+    } else {
+      if (w[0] != "w")
+        return fail(error, name, number, excerpt(line) + ": a cost line reads 'w i j c'.");
+      if (!read_entry(w + 1, count - 1, more, line, number, (long)n, name,
+                      ": a cost line reads 'w i j c'.", &costs, error))
+        return false;
+    }
+  }
+  std::sort(pairs.begin(), pairs.end(), position_less);
+  size_t repeat = 0, original = 0;
+  if (first_repeat(pairs, same_position, &repeat, &original)) {
+    const Position& r = pairs[repeat];
+    return fail(error, name, r.line,
+                "the pair (" + std::to_string(r.lo) + "," + std::to_string(r.hi) +
+                    ") is listed again (first on line " + std::to_string(pairs[original].line) + ").");
+  }
+  if (!take_entries(&costs, name, "cost position", &f->costs, error)) return false;
+  if ((uint64_t)n + pairs.size() > INT_MAX)
+    return fail(error, name, pnumber, "too many pairs: n + mE + mI must fit 32 bits.");
+  // the equality pairs first, each list in file order
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Position& a, const Position& b) {
+    if (a.w != b.w) return a.w > b.w;
+    return a.line < b.line;
+  });
+  f->n = (int)n;
+  f->k = (int)k;
+  f->header_line = pnumber;
+  const size_t total = pairs.size();
+  f->E.assign(2 * total, 0.0);
+  for (size_t t = 0; t < total; ++t) {
+    (pairs[t].w != 0 ? f->mE : f->mI) += 1;
+    f->E[t] = pairs[t].lo;
+    f->E[total + t] = pairs[t].hi;
+  }
+  return true;
+}
+
+void fill_symmetric(const std::vector<MatrixEntry>& entries, int n, double* M) {
+  const size_t N = (size_t)n;
+  std::fill(M, M + N * N, 0.0);
+  for (const MatrixEntry& e : entries) {
+    M[(size_t)(e.i - 1) + N * (size_t)(e.j - 1)] = e.w;
+    M[(size_t)(e.j - 1) + N * (size_t)(e.i - 1)] = e.w;
+  }
+}

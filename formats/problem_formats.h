@@ -1,0 +1,73 @@
+// The problem files, one parser per format, shared by the solver program and
+// the front door's reader (ozmirel_read):
+//   DIMACS graph    'c' comments, one line 'p edge n m' (or 'p col n m'), one
+//                   line 'e u v' per edge; repeats merged, m counts each edge
+//                   once or twice, or counts the edge lines
+//   BiqMac / rudy   a line 'n m', then m lines 'i j w' (one triangle, each
+//                   position once); rudy (max-cut) has no diagonal entries
+//   FAP             'c' comments, a line 'p fap n k', lines 'e u v' and
+//                   'i u v' (equality and inequality pairs, each pair once)
+//                   and 'w i j c' (cost entries, each position once)
+// Every parser refuses control bytes, numbers that are not plain decimals,
+// non-finite values, indices out of range and orders beyond kMaxOrder, with
+// "NAME, line L: what". They hold what the file lists, never an n-by-n
+// matrix: the caller checks the memory before it builds one.
+#ifndef OZMIREL_FORMATS_PROBLEM_FORMATS_H
+#define OZMIREL_FORMATS_PROBLEM_FORMATS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "text_input.h"
+
+// An entry (i, j, w) of a symmetric matrix as the file gives it, 1-based.
+struct MatrixEntry {
+  int i = 0, j = 0;
+  double w = 0;
+};
+
+struct DimacsGraph {
+  int n = 0;
+  size_t header_line = 0;    // the problem line
+  long nedges = 0;           // distinct edges
+  long edge_lines = 0;
+  std::vector<double> E;     // nedges x 2, column-major, u < v, sorted
+};
+
+struct EntryFile {
+  int n = 0;
+  size_t header_line = 0;    // the line 'n m'
+  std::vector<MatrixEntry> entries;
+};
+
+struct FapFile {
+  int n = 0, k = 0;
+  size_t header_line = 0;    // the problem line
+  int mE = 0, mI = 0;
+  std::vector<double> E;     // (mE + mI) x 2, column-major, u < v, the equality pairs first
+  std::vector<MatrixEntry> costs;
+};
+
+// A check of the order n the header announces, made before anything of the
+// size of the problem is held (the solver program refuses there what would
+// not fit the memory): false with *what set refuses the file at that line.
+using OrderCheck = std::function<bool(uint64_t n, std::string* what)>;
+
+bool parse_dimacs_text(const std::string& text, const std::string& name, DimacsGraph* g,
+                       std::string* error, const OrderCheck& check = nullptr);
+
+// max_order: the largest n taken (kMaxOrder, or one less where the solve
+// lifts the problem to order n + 1). no_loops: a diagonal entry is refused
+// (rudy, the max-cut weights).
+bool parse_biqmac_text(const std::string& text, const std::string& name, bool no_loops,
+                       long max_order, EntryFile* f, std::string* error,
+                       const OrderCheck& check = nullptr);
+
+bool parse_fap_text(const std::string& text, const std::string& name, FapFile* f,
+                    std::string* error, const OrderCheck& check = nullptr);
+
+// M (order n, column-major, zeroed first) with M(i,j) = M(j,i) = w.
+void fill_symmetric(const std::vector<MatrixEntry>& entries, int n, double* M);
+
+#endif
