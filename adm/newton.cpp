@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "adm_core.h"
+#include "adm_passes.h"
 #include "../kernel/ozmirel_host.h"
 #include "../kernel/ozmirel_util.h"
 
