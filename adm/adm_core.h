@@ -1,10 +1,12 @@
-// The ADM core's own parts, beside the family contract (adm.h): the mu rule
-// and the upper-triangle passes the iteration makes with the family's cost.
+// The ADM core's own parts, beside the family contract (adm.h): the mu rule,
+// the stopping tests and (adm_passes.h) the upper-triangle passes the
+// iteration makes with the family's cost.
 // Families do not include this header.
 #ifndef OZMIREL_ADM_CORE_H
 #define OZMIREL_ADM_CORE_H
 
 #include "adm.h"
+#include "adm_passes.h"
 #include "penalty.h"
 
 // Consecutive iterations asking for a smaller, resp. larger mu; under
@@ -53,17 +55,5 @@ bool adm_stagnation_step(const SolverOpts* opts, const ProblemOps* ops, double e
 bool adm_bound_wait_over(long long itr, long long* deadline);
 // The print line of the start point: itr0, mu, pobj, dobj, gap, pinf, dinf, 0, 1.
 extern const char* const kAdmStartLine;
-
-// W = Wwork = V = C_s - ATy (- Z) - mu X when posflag is 1, -V when it is 0,
-// upper triangle (Z may be null).
-void form_W(int n, ScaledCost C, const double* ATy, const double* Z, double mu, const double* X,
-            double* W, double* Wwork, int posflag);
-// Z = max(C_s - ATy - S - mu X, 0), upper triangle.
-void form_nonneg_Z(int n, ScaledCost C, const double* ATy, const double* S, double mu,
-                   const double* X, double* Z);
-// Frobenius norm of ATy (+ Z) + S - C_s from the upper triangle, summed row by
-// row; scratch (8n doubles, contents not kept) lets it read memory contiguously.
-double dual_residual_norm(int n, ScaledCost C, const double* ATy, const double* Z,
-                          const double* S, double* scratch);
 
 #endif

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "adm_core.h"
+#include "adm_passes.h"
 #include "../kernel/ozmirel_host.h"
 #include "../kernel/ozmirel_util.h"
 
@@ -27,17 +27,6 @@ const double kArmijo = 1e-4;
 // (G(2000, 0.05): 84 iterations with a hand-back, against 61).
 const double kInnerDecrease = 0.5;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
-// The tridiagonal route serves sides of at most this share of n (it then costs
-// about half a dsyevd), from this order on, while the CG steps an evaluation
-// takes stay below kTridiagonalCg n / s: its products cost 1.1 to 1.4 times
-// the full route's, and the break-even measured lies at 2 to 3.5 n / s. On one
-// BLAS thread only: its reflector products and tridiagonal solves gain
-// nothing from threads, the full route's dgemm products do (G(1000, 0.01) on
-// 2 threads: 7.4 ms a product against 3.7 ms).
-const double kTridiagonalShare = 0.2;
-const int kTridiagonalMinOrder = 64;
-const double kTridiagonalCg = 2.0;
-const int kReflectorBlock = 32;   // reflectors a block of V takes (its factor once per W)
 
 double seconds() {
   timespec t;
@@ -59,20 +48,6 @@ void transpose(int r, int c, const double* a, double* out) {
     for (int i = 0; i < r; ++i) out[j + (long)c * i] = a[i + (long)r * j];
 }
 
-// The side of the spectrum J is applied on: the positive eigenvalues (first
-// index n - npos) when they are the fewer, else the nonpositive ones (from 0).
-void side_of(const NewtonWork* w, int* s0, int* s, bool* positive) {
-  const int n = w->n, r = w->npos;
-  *positive = r <= n - r;
-  *s0 = *positive ? n - r : 0;
-  *s = *positive ? r : n - r;
-}
-
-// Column c (s0 <= c < s0 + s) of the side's eigenvectors of W.
-const double* side_vector(const NewtonWork* w, int s0, int c) {
-  return w->tridiagonal ? w->Qs + (long)w->n * (c - s0) : w->Q + (long)w->n * c;
-}
-
 // out (on the pattern of w, in ATd) = sum over the side's columns c of
 // coef_c Q_ic Q_jc; coef_c = |lam_c| (the projection of the side).
 void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
@@ -88,110 +63,11 @@ void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
   }
 }
 
-// T (n*s, in/out): H Qs in, G = Q (Omega o Q' H Qs) out, by the full
-// eigenvectors. Omega on the side-by-side block 1 (halved: G Qs' + Qs G'
-// counts it twice), across |lam_c| / |lam_c - lam_i|, 0 on the other side's
-// own block.
-void weigh_by_eigenvectors(NewtonWork* w, int s0, int s, double* T, double* space) {
-  const int n = w->n;
-  double* U = space;  // n*s: Q' H Qs, weighted
-  const BlasInt N = n, Sn = s;
-  const double one = 1.0, zero = 0.0;
-  blas::dgemm("T", "N", &N, &Sn, &N, &one, w->Q, &N, T, &N, &zero, U, &N);
-  for (int c = 0; c < s; ++c) {
-    const double lc = w->lam[s0 + c];
-    double* u = U + (long)n * c;
-    for (int i = 0; i < n; ++i) {
-      if (i >= s0 && i < s0 + s)
-        u[i] *= 0.5;
-      else
-        u[i] *= std::fabs(lc) / std::fabs(lc - w->lam[i]);
-    }
-  }
-  blas::dgemm("N", "N", &N, &Sn, &N, &one, w->Q, &N, U, &N, &zero, T, &N);
-}
-
-// C (n*s, in/out) = V C (trans "N") or V' C ("T"), V = the reduction's
-// orthogonal factor, by its blocks of reflectors (dsytrd's upper storage: the
-// product of n - 1 reflectors acting on the first n - 1 rows, blocked the
-// way dormql blocks it) with the factors in vt; work: s * kReflectorBlock.
-void apply_reflectors(const NewtonWork* w, const char* trans, int s, double* C, double* work) {
-  const int k = w->n - 1, nb = kReflectorBlock;
-  if (k <= 0 || s <= 0) return;
-  const int nblocks = (k + nb - 1) / nb;
-  const BlasInt ldv = w->n, ldt = nb, S = s;
-  const bool forward = trans[0] == 'N';
-  for (int t = 0; t < nblocks; ++t) {
-    const int blk = forward ? t : nblocks - 1 - t;
-    const int i = blk * nb;  // first reflector, 0-based
-    const BlasInt ib = std::min(nb, k - i), mi = i + ib;
-    lapack::dlarfb("L", trans, "B", "C", &mi, &S, &ib, w->Q + (long)w->n * (i + 1), &ldv,
-                   w->vt + (long)blk * nb * nb, &ldt, C, &ldv, work, &S);
-  }
-}
-
-// The factors of V's blocks, after dsytrd (it leaves the reflectors in Q).
-void factor_reflectors(NewtonWork* w) {
-  const int k = w->n - 1, nb = kReflectorBlock;
-  const double* tau = w->tri + 2 * (long)w->n;
-  const BlasInt ldv = w->n, ldt = nb;
-  for (int blk = 0; blk * nb < k; ++blk) {
-    const int i = blk * nb;
-    const BlasInt ib = std::min(nb, k - i), mi = i + ib;
-    lapack::dlarft("B", "C", &mi, &ib, w->Q + (long)w->n * (i + 1), &ldv, tau + i,
-                   w->vt + (long)blk * nb * nb, &ldt);
-  }
-}
-
-// The same on the tridiagonal route: in T's coordinates R = V' H Qs splits into
-// the side's part Zs Y (Y = Zs' R, halved) and the other side's P R
-// (P = I - Zs Zs'), whose column c takes the weights by the resolvent:
-// |lam_c| P (sigma_c - T)^-1 P R_c (negated on the nonpositive side, where
-// sigma_c - lam_i < 0 across); then V takes G back.
-void weigh_by_resolvents(NewtonWork* w, int s0, int s, bool positive, double* T,
-                         double* space) {
-  const int n = w->n;
-  double* Y = space;                     // s*s
-  double* Y2 = Y + (long)s * s;          // s*s
-  double* dl = Y2 + (long)s * s;         // 3n: the shifted T for dgtsv
-  double* dd = dl + n;
-  double* du = dd + n;
-  double* refl = du + n;                 // s * kReflectorBlock
-  const BlasInt N = n, Sn = s, one_rhs = 1;
-  BlasInt info = 0;
-  const double one = 1.0, zero = 0.0, minus = -1.0, half = 0.5;
-  const double* diag = w->tri;
-  const double* off = w->tri + n;
-  apply_reflectors(w, "T", s, T, refl);
-  blas::dgemm("T", "N", &Sn, &Sn, &N, &one, w->Zs, &N, T, &N, &zero, Y, &Sn);
-  blas::dgemm("N", "N", &N, &Sn, &Sn, &minus, w->Zs, &N, Y, &Sn, &one, T, &N);
-  for (int c = 0; c < s; ++c) {
-    double* t = T + (long)n * c;
-    const double sigma = w->sigma[c];
-    for (int i = 0; i < n; ++i) dd[i] = sigma - diag[i];
-    for (int i = 0; i + 1 < n; ++i) dl[i] = du[i] = -off[i];
-    lapack::dgtsv(&N, &one_rhs, dl, dd, du, t, &N, &info);
-    if (info != 0) zeros(n, t);  // a singular shift: this column's cross weights dropped
-  }
-  // the weights, then P and the side's part in one product:
-  // T = X + Zs (Y / 2 - Zs' X)
-  for (int c = 0; c < s; ++c) {
-    const double a = positive ? std::fabs(w->lam[s0 + c]) : -std::fabs(w->lam[s0 + c]);
-    double* t = T + (long)n * c;
-    for (int i = 0; i < n; ++i) t[i] *= a;
-  }
-  blas::dgemm("T", "N", &Sn, &Sn, &N, &minus, w->Zs, &N, T, &N, &zero, Y2, &Sn);
-  for (long k = 0; k < (long)s * s; ++k) Y2[k] += half * Y[k];
-  blas::dgemm("N", "N", &N, &Sn, &Sn, &one, w->Zs, &N, Y2, &Sn, &one, T, &N);
-  apply_reflectors(w, "N", s, T, refl);
-}
-
-// v (m, out) = A(J(A^T(d))) by the low-rank form on the pattern.
 void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d, double* v) {
   const int n = w->n, m = w->m;
   int s0, s;
   bool positive;
-  side_of(w, &s0, &s, &positive);
+  newton_eig_side(w, &s0, &s, &positive);
   if (s == 0) {  // J = 0 (no positive eigenvalue) or J = I (no nonpositive one)
     for (int i = 0; i < m; ++i) v[i] = positive ? 0.0 : d[i];
     return;
@@ -217,9 +93,9 @@ void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d
   }
   transpose(s, n, Tt, T);
   if (w->tridiagonal)
-    weigh_by_resolvents(w, s0, s, positive, T, T + (long)n * s);
+    newton_eig_weigh_tridiagonal(w, s0, s, positive, T, T + (long)n * s);
   else
-    weigh_by_eigenvectors(w, s0, s, T, T + (long)n * s);
+    newton_eig_weigh_full(w, s0, s, T, T + (long)n * s);
   transpose(n, s, T, Tt);
   for (long k = 0; k < w->nnz; ++k) {
     const int i = w->pi[k], j = w->pj[k];
@@ -242,7 +118,7 @@ void gradient(NewtonWork* w, const ProblemOps* ops, void* ctx, double mu) {
   const int n = w->n;
   int s0, s;
   bool positive;
-  side_of(w, &s0, &s, &positive);
+  newton_eig_side(w, &s0, &s, &positive);
   side_projection_on_pattern(w, s0, s);
   if (!positive)  // Pi_+(W) = W + Pi_+(-W)
     for (long k = 0; k < w->nnz; ++k) {
@@ -254,100 +130,6 @@ void gradient(NewtonWork* w, const ProblemOps* ops, void* ctx, double mu) {
 }
 
 }  // namespace
-
-// diag (m, out) = diag(A J A^T) + eps at the last evaluation's W, for rows
-// reading one entry by closed forms in the side's vectors, for the others
-// by one product each. With Omega_ab = 1 on the side's own pairs and
-// w_ab = |lam_a| / |lam_a - lam_b| across (a on the side, b not), a row
-// c X(i,j) has <A_p, K(A_p)> = sum_ab Omega_ab (q_a' A_p q_b)^2; the one
-// term that needs every pair (sum_b w_ab q_bi q_bj, i != j) takes w_ab's mean
-// over b, exact when w is constant in b. K = J on the positive side, I - J
-// on the other.
-void newton_jacobi_diagonal(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps) {
-  const int n = w->n, m = w->m;
-  int s0, s;
-  bool positive;
-  side_of(w, &s0, &s, &positive);
-  if (s == 0) {  // J = 0 or I: the diagonal is constant
-    for (int p = 0; p < m; ++p) w->diag[p] = 1.0;
-    return;
-  }
-  const int o = n - s, o0 = positive ? 0 : s;  // the other side's columns
-  double* wbar = w->scratch;                  // s: mean of w_ab over b
-  double* Pd = wbar + s;                      // n: P(i,i) = sum_a q_ai^2
-  double* Mt = Pd + n;                        // s*n: M(a,j) = sum_b w_ab q_bj^2
-  double* Wt = Mt + (long)s * n;              // s*o: w_ab (full route)
-  double* Qsq = Wt + (long)s * o;             // n*o: q_bj^2 (full route)
-  const double* Qt = w->Qt;                   // s*n: the side's vectors by rows, q_ai at a + s i
-  const bool vectors = !w->tridiagonal;       // the other side's vectors are at hand
-  for (int a = 0; a < s; ++a) {
-    const double la = w->lam[s0 + a];
-    double sum = 0.0;
-    for (int b = 0; b < o; ++b) {
-      const double wab = std::fabs(la) / std::fabs(la - w->lam[o0 + b]);
-      if (vectors) Wt[a + (long)s * b] = wab;
-      sum += wab;
-    }
-    wbar[a] = sum / o;
-  }
-  if (vectors) {
-    for (int b = 0; b < o; ++b) {
-      const double* q = w->Q + (long)n * (o0 + b);
-      double* qq = Qsq + (long)n * b;
-      for (int j = 0; j < n; ++j) qq[j] = q[j] * q[j];
-    }
-    const BlasInt S = s, N = n, O = o;
-    const double one = 1.0, zero = 0.0;
-    blas::dgemm("N", "T", &S, &N, &O, &one, Wt, &S, Qsq, &N, &zero, Mt, &S);
-  }
-  for (int i = 0; i < n; ++i) Pd[i] = dot(s, Qt + (long)s * i, Qt + (long)s * i);
-  if (!vectors)  // the mean weight throughout: sum_b q_bj^2 = 1 - P(j,j)
-    for (int j = 0; j < n; ++j)
-      for (int a = 0; a < s; ++a) Mt[a + (long)s * j] = wbar[a] * std::fmax(1.0 - Pd[j], 0.0);
-  double dmax = 0.0;
-  for (int p = 0; p < m; ++p) {
-    const long pos = w->row_pos[p];
-    if (pos < 0) continue;
-    const int i = (int)(pos % n), j = (int)(pos / n);
-    const double c2 = w->row_coef[p] * w->row_coef[p];
-    const double* qi = Qt + (long)s * i;
-    const double* qj = Qt + (long)s * j;
-    const double* mi = Mt + (long)s * i;
-    const double* mj = Mt + (long)s * j;
-    double val, norm;
-    if (i == j) {
-      double cross = 0.0;
-      for (int a = 0; a < s; ++a) cross += qi[a] * qi[a] * mi[a];
-      val = c2 * (Pd[i] * Pd[i] + 2 * cross);
-      norm = c2;
-    } else {
-      double pij = 0.0, cross = 0.0, mean = 0.0;
-      for (int a = 0; a < s; ++a) {
-        pij += qi[a] * qj[a];
-        cross += qi[a] * qi[a] * mj[a] + qj[a] * qj[a] * mi[a];
-        mean += wbar[a] * qi[a] * qj[a];
-      }
-      val = 0.5 * c2 * (Pd[i] * Pd[j] + pij * pij + cross - 2 * pij * mean);
-      norm = 0.5 * c2;
-    }
-    double dp = positive ? val : norm - val;
-    dp = std::fmin(std::fmax(dp, 0.0), norm);
-    w->diag[p] = dp;
-    dmax = std::fmax(dmax, dp);
-  }
-  // the rows reading several entries: e_p' A J A^T e_p by a product
-  for (int p = 0; p < m; ++p) {
-    if (w->row_pos[p] >= 0) continue;
-    for (int i = 0; i < m; ++i) w->z[i] = 0.0;
-    w->z[p] = 1.0;
-    apply_AJAt(w, ops, ctx, w->z, w->Ap);
-    w->diag[p] = std::fmax(w->Ap[p], 0.0);
-    dmax = std::fmax(dmax, w->diag[p]);
-  }
-  // a floor keeps the scaling within 1e8 of the largest entry
-  const double floor = 1e-8 * dmax;
-  for (int p = 0; p < m; ++p) w->diag[p] = std::fmax(w->diag[p], floor) + eps;
-}
 
 namespace {
 
@@ -443,7 +225,8 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   w->iwork = (BlasInt*)ozmirel_calloc((size_t)w->liwork, sizeof(BlasInt));
   w->tri = (double*)ozmirel_calloc((size_t)3 * n, sizeof(double));
   w->sigma = (double*)ozmirel_calloc((size_t)n, sizeof(double));
-  w->vt = (double*)ozmirel_calloc((size_t)kReflectorBlock * (n + kReflectorBlock), sizeof(double));
+  w->vt = (double*)ozmirel_calloc((size_t)kNewtonReflectorBlock * (n + kNewtonReflectorBlock),
+                                  sizeof(double));
   w->route = 0;
   w->blas_threads = ozmirel_host_blas_threads();
   w->evaluations = w->cg_total = 0;
@@ -498,146 +281,6 @@ void newton_free(NewtonWork* w) {
   if (w->own_ATd) ozmirel_free(w->ATd);
 }
 
-namespace {
-
-// The full route: every pair of W (in Q) by dsyevd.
-bool decompose_full(NewtonWork* w) {
-  const BlasInt N = w->n;
-  BlasInt info = 0;
-  w->tridiagonal = false;
-  w->scratch = w->work;
-  w->scratch_len = w->lwork;
-  lapack::dsyevd("V", "U", &N, w->Q, &N, w->lam, w->work, &w->lwork, w->iwork, &w->liwork,
-                 &info);
-  return info == 0;
-}
-
-// The tridiagonal route (W in Q): false when the smaller side does not fit
-// the route or dstemr fails (Q then holds the reduction, not W).
-bool decompose_tridiagonal(NewtonWork* w, bool automatic) {
-  const int n = w->n;
-  const BlasInt N = n;
-  BlasInt info = 0;
-  double* diag = w->tri;
-  double* off = w->tri + n;
-  double* tau = w->tri + 2 * (long)n;
-  BlasInt lw = w->lwork;
-  lapack::dsytrd("U", &N, w->Q, &N, diag, off, tau, w->work, &lw, &info);
-  if (info != 0) return false;
-  off[n - 1] = 0.0;
-  double* e = w->work;  // dsterf's copy of the off-diagonal
-  for (int i = 0; i < n; ++i) {
-    w->lam[i] = diag[i];
-    e[i] = off[i];
-  }
-  lapack::dsterf(&N, w->lam, e, &info);
-  if (info != 0) return false;
-  int r = 0;
-  for (int i = 0; i < n; ++i) r += w->lam[i] > 0;
-  const bool positive = r <= n - r;
-  const int s = positive ? r : n - r, s0 = positive ? n - r : 0;
-  // the pairs and their rows (3ns), the CG's products (2ns + 2s^2 + 3n + 32s)
-  // and dstemr's 21n must fit work
-  const long need = 5 * (long)n * s + 2 * (long)s * s + 22 * (long)n + 33 * (long)s;
-  if ((automatic && s > kTridiagonalShare * n) || need > (long)w->lwork) return false;
-  w->side_prev = s;
-  w->Qs = w->work;
-  w->Zs = w->work + (long)n * s;
-  w->scratch = w->Zs + (long)n * s;
-  w->scratch_len = (long)w->lwork - 2 * (long)n * s;
-  w->tridiagonal = true;
-  if (s == 0) return true;
-  double* dc = w->scratch;  // dstemr destroys its d and e; its n values follow
-  double* ec = dc + n;
-  double* vals = ec + n;
-  double* wk = vals + n;
-  for (int i = 0; i < n; ++i) {
-    dc[i] = diag[i];
-    ec[i] = off[i];
-  }
-  const BlasInt il = s0 + 1, iu = s0 + s, Sn = s;
-  const double vl = 0.0, vu = 0.0;  // not referenced with RANGE "I"
-  BlasInt found = 0, lwk = 18 * (BlasInt)n, liw = 10 * (BlasInt)n;
-  BlasLogical tryrac = 0;
-  lapack::dstemr("V", "I", &N, dc, ec, &vl, &vu, &il, &iu, &found, vals, w->Zs, &N, &Sn,
-                 w->iwork + 10 * (long)n, &tryrac, wk, &lwk, w->iwork, &liw, &info);
-  if (info != 0 || found != s) return false;
-  // lam keeps dsterf's values (equal to rounding): the sides' counts stay as found
-  for (long k = 0; k < (long)n * s; ++k) w->Qs[k] = w->Zs[k];
-  factor_reflectors(w);
-  apply_reflectors(w, "N", s, w->Qs, w->scratch);
-  // the resolvents' shifts: away from the other side by eta, small beside the
-  // gap to it (the weights' error is eta over that gap) but far above T's
-  // rounding (which the solve amplifies by |T| / eta along the side), clear
-  // of the side's other eigenvalues by half a step
-  const double tnorm = std::fmax(std::fabs(w->lam[0]), std::fabs(w->lam[n - 1]));
-  const double dir = positive ? 1.0 : -1.0;
-  const double across = n > s ? w->lam[positive ? s0 - 1 : s] : 0.0;  // the other side's nearest
-  for (int c = 0; c < s; ++c) {
-    const double lc = w->lam[s0 + c];
-    const double gap = std::fabs(lc - across);
-    const double eta =
-        std::fmax(std::fmax(1e-14 * tnorm, std::fmin(1e-12 * tnorm, 1e-4 * gap)), DBL_MIN);
-    double sigma = lc + dir * eta;
-    for (int tries = 0; tries < s; ++tries) {
-      bool near = false;
-      for (int j = 0; j < s && !near; ++j)
-        near = j != c && std::fabs(sigma - w->lam[s0 + j]) < 0.5 * eta;
-      if (!near) break;
-      sigma += dir * eta;
-    }
-    w->sigma[c] = sigma;
-  }
-  return true;
-}
-
-// Qt (s*n) = the side's vectors by rows, at the start of scratch, which
-// then starts after them.
-void side_rows(NewtonWork* w) {
-  const int n = w->n;
-  int s0, s;
-  bool positive;
-  side_of(w, &s0, &s, &positive);
-  w->Qt = w->scratch;
-  for (int c = 0; c < s; ++c) {
-    const double* q = side_vector(w, s0, s0 + c);
-    for (int i = 0; i < n; ++i) w->Qt[c + (long)s * i] = q[i];
-  }
-  w->scratch += (long)n * s;
-  w->scratch_len -= (long)n * s;
-}
-
-// W's decomposition by the route in force (the tridiagonal one automatically
-// when the side was small at the last evaluation); W itself is kept.
-bool decompose(NewtonWork* w) {
-  const int n = w->n;
-  const bool automatic = w->route == 0;
-  const bool few_cg = w->side_prev == 0 || w->evaluations < 4 ||
-                      w->cg_total <= kTridiagonalCg * n / w->side_prev * w->evaluations;
-  const bool try_tridiagonal =
-      w->route == 2 || (automatic && w->blas_threads <= 1 && n >= kTridiagonalMinOrder &&
-                        w->side_prev <= kTridiagonalShare * n && few_cg);
-  ++w->evaluations;
-  int r = 0;
-  if (try_tridiagonal && decompose_tridiagonal(w, automatic)) {
-    for (int i = 0; i < n; ++i) r += w->lam[i] > 0;
-    w->npos = r;
-    side_rows(w);
-    return true;
-  }
-  if (try_tridiagonal)  // the reduction took Q: W again
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i <= j; ++i) w->Q[i + (long)n * j] = w->W[i + (long)n * j];
-  if (!decompose_full(w)) return false;
-  for (int i = 0; i < n; ++i) r += w->lam[i] > 0;
-  w->npos = r;
-  w->side_prev = r <= n - r ? r : n - r;
-  side_rows(w);
-  return true;
-}
-
-}  // namespace
-
 bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost C, double mu,
                      const double* X, const double* y) {
   const int n = w->n;
@@ -645,7 +288,7 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   ops->compute_ATy(ctx, y, w->ATd);
   form_W(n, C, w->ATd, w->Z, mu, X, w->W, w->Q, 0);  // W = A^T(y) (+ Z) + mu X - C_s
   const double t0 = seconds();
-  const bool ok = decompose(w);
+  const bool ok = newton_eig_decompose(w);
   w->eig_seconds += seconds() - t0;
   if (!ok) return false;
   int r = 0;
@@ -674,11 +317,11 @@ void primal_dual_from_eig(NewtonWork* w, double mu, double* S, double* X) {
   const int n = w->n;
   int s0, s;
   bool positive;
-  side_of(w, &s0, &s, &positive);
+  newton_eig_side(w, &s0, &s, &positive);
   double* B = w->scratch;  // n*s: the side's vectors times sqrt(|lam|)
   for (int c = 0; c < s; ++c) {
     const double a = std::sqrt(std::fabs(w->lam[s0 + c]));
-    const double* q = side_vector(w, s0, s0 + c);
+    const double* q = newton_eig_side_vector(w, s0, s0 + c);
     double* bc = B + (long)n * c;
     for (int i = 0; i < n; ++i) bc[i] = a * q[i];
   }

@@ -30,35 +30,17 @@
 
 #include "adm.h"
 #include "solve_guard.h"
-#include "../kernel/ozmirel_lapack.h"
+#include "../kernel/newton_eig.h"
 
-struct NewtonWork {
-  int n, m;
+// The Newton step's state: the decomposition's (kernel/newton_eig.h) and the
+// CG's. NewtonWork extends NewtonEig so the eigen routes take it as it is.
+struct NewtonWork : NewtonEig {
+  int m;
   long nnz;        // upper-triangle entries A^T can make nonzero
   int *pi, *pj;    // their rows and columns, i <= j
   double* b;       // m: right side of A(X) = b
   const double* Z; // n*n: a multiplier of X >= 0 held fixed in W (upper), or null
   double* ATd;     // n*n: A^T of a vector, or a matrix on the pattern (upper)
-  double* W;       // n*n: W at the last evaluated y (upper)
-  double* Q;       // n*n: its eigenvectors, eigenvalues ascending in lam (full
-                   // route), or V's reflectors (tridiagonal route)
-  double* lam;     // n
-  double* work;    // the decomposition's workspace; then the CG products'
-  BlasInt lwork, liwork;
-  BlasInt* iwork;
-  // the tridiagonal route: T's diagonal, off-diagonal and V's scalars (3n),
-  // the side's vectors of W (Qs) and of T (Zs), n*s each at the start of work,
-  // the resolvents' shifts (n); scratch: the part of work after them
-  int route;          // 0 automatic, 1 always dsyevd, 2 tridiagonal wherever it fits
-  bool tridiagonal;   // the route of the last evaluation
-  int blas_threads;   // the host's BLAS threads (the route is automatic on one only)
-  int side_prev;      // the smaller side's size at the last evaluation
-  long evaluations, cg_total;  // the solve's decompositions and CG steps so far
-  double *tri, *sigma;
-  double* vt;         // V's block reflectors' triangular factors, kReflectorBlock^2 a block
-  double *Qs, *Zs, *scratch;
-  double* Qt;         // the side's vectors by rows (s*n), after either route
-  long scratch_len;
   double *yt, *grad, *d, *res, *p, *Ap;  // m each
   // Jacobi preconditioner of the CG: the rows' single entries (from the
   // family's row_entries hook; null without it) and diag(A J A^T) + eps
@@ -66,7 +48,6 @@ struct NewtonWork {
   double* row_coef;
   int nmulti;      // rows reading several entries (their diagonal by a product each)
   double *diag, *z;  // m each
-  int npos;        // positive eigenvalues of W
   double phi;      // phi at the last evaluated y
   bool hard;       // the last inner solve stalled: a line search halved more than
                    // kSteepHalvings times, or it took over half its steps

@@ -2,7 +2,8 @@
 // solve, handed in through SolverOpts in the units the plug-ins return them
 // (posed units), are brought into the scaled units the iteration works in.
 // Nothing here allocates or knows a family: the scaling of y comes from the
-// family's unscale hook, that of S and Z from sigma.
+// family's unscale hook, that of S and Z from sigma. The start's scale
+// (option start_scale) is fitted here too.
 #ifndef OZMIREL_WARM_START_H
 #define OZMIREL_WARM_START_H
 
@@ -20,5 +21,11 @@ bool adm_warm_given(const SolverOpts* opts);
 void adm_warm_start(const ProblemOps* ops, void* ctx, int n, int m, const AdmConstants* k,
                     const SolverOpts* opts, double* y, double* S, double* Z, double* ATy,
                     double* scratch);
+
+// Option start_scale, without a warm start: X (n*n, in/out) times the factor
+// that fits A(X) to b best on the rows with b_i != 0 (warm_start.cpp says
+// how); zero (n*n) holds zeros, mb and ax (m) are scratch.
+void adm_fit_start_scale(const ProblemOps* ops, void* ctx, int n, int m, double* zero,
+                         double* mb, double* ax, double* X);
 
 #endif
