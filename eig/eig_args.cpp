@@ -18,35 +18,51 @@ EigRead eig_read_field(const mxArray* opts, const char* name, double* out) {
   return eig_read_scalar(mxGetField(opts, 0, name), out);
 }
 
-double eig_option(const mxArray* opts, const char* name, double fallback) {
+double eig_option(const mxArray* opts, const char* name, double fallback, const char* prefix) {
   double v = fallback;
   if (eig_read_field(opts, name, &v) == kEigBad)
-    mex_fail("eigfull: option field '%s' must be a non-empty real double value.", name);
+    mex_fail("%soption field '%s' must be a non-empty real double value.", prefix, name);
   return v;
 }
 
-double eig_option_finite(const mxArray* opts, const char* name, double fallback) {
-  const double v = eig_option(opts, name, fallback);
+double eig_option_finite(const mxArray* opts, const char* name, double fallback,
+                         const char* prefix) {
+  const double v = eig_option(opts, name, fallback, prefix);
   if (!std::isfinite(v))
-    mex_fail("eigfull: option field '%s' must be a finite number (it is %s).", name,
+    mex_fail("%soption field '%s' must be a finite number (it is %s).", prefix, name,
              mex_non_finite_word(v));
   return v;
 }
 
-void eig_require_finite(const mxArray* A, bool upper_only) {
+void eig_require_finite(const mxArray* A, bool upper_only, const char* prefix) {
   long long i = 0, j = 0;
   const long long n = (long long)mxGetN(A);
   const double* a = mxGetPr(A);
   if (mex_first_non_finite(a, n, n, upper_only, &i, &j))
-    mex_fail("eigfull: matrix must hold finite values%s (A(%lld,%lld) is %s).",
+    mex_fail("%smatrix must hold finite values%s (A(%lld,%lld) is %s).", prefix,
              upper_only ? " in its upper triangle" : "", i, j,
              mex_non_finite_word(a[(i - 1) + n * (j - 1)]));
 }
 
-long long eig_read_matrix(const mxArray* A) {
-  if (mxGetM(A) != mxGetN(A)) mexErrMsgTxt("eigfull: matrix must be square.");
-  if (mxIsSparse(A)) mexErrMsgTxt("eigfull: sparse matrix not allowed.");
-  if (!mxIsDouble(A) || mxIsComplex(A)) mexErrMsgTxt("eigfull: matrix must be real and double.");
+void eig_require_symmetric(const mxArray* A, const char* prefix) {
+  const long long n = (long long)mxGetN(A);
+  const double* a = mxGetPr(A);
+  double largest = 0.0;
+  for (long long k = 0; k < n * n; ++k) largest = std::fmax(largest, std::fabs(a[k]));
+  const double tol = 1e-10 * largest;
+  for (long long j = 0; j < n; ++j)
+    for (long long i = 0; i < j; ++i) {
+      const double upper = a[i + n * j], lower = a[j + n * i];
+      if (std::fabs(upper - lower) > tol)
+        mex_fail("%smatrix must be symmetric (A(%lld,%lld) = %.17g, A(%lld,%lld) = %.17g).",
+                 prefix, i + 1, j + 1, upper, j + 1, i + 1, lower);
+    }
+}
+
+long long eig_read_matrix(const mxArray* A, const char* prefix) {
+  if (mxGetM(A) != mxGetN(A)) mex_fail("%smatrix must be square.", prefix);
+  if (mxIsSparse(A)) mex_fail("%ssparse matrix not allowed.", prefix);
+  if (!mxIsDouble(A) || mxIsComplex(A)) mex_fail("%smatrix must be real and double.", prefix);
   return (long long)mxGetN(A);
 }
 

@@ -1,10 +1,11 @@
 // Argument readers shared by the three eigen gateways (eigfull, eigrange, eigfew).
 //
 // The readers only inspect an mxArray and report through their return value, so
-// each entry keeps its own messages in its table; the one exception is the
-// matrix check all three share and the option reader of eigrange and eigfew, with
-// their shared messages. Nothing here creates
-// outputs; eig_calloc takes call memory.
+// each entry keeps its own messages in its table; the exceptions are the matrix
+// checks all three share and the option reader of eigrange and eigfew, whose
+// messages start with the entry's prefix: "eigfull: " for eigfull, nothing for
+// the others (Octave puts the entry's own name in front of every message).
+// Nothing here creates outputs; eig_calloc takes call memory.
 #ifndef OZMIREL_EIG_ARGS_H
 #define OZMIREL_EIG_ARGS_H
 
@@ -26,21 +27,29 @@ EigRead eig_read_scalar(const mxArray* a, double* out);
 // of opts' first element. Absent when opts has no element or no such field.
 EigRead eig_read_field(const mxArray* opts, const char* name, double* out);
 
-// in: opts (a struct), name, fallback. The field's first element, or fallback
-// when absent; a field that is not a non-empty real double ends the call.
-double eig_option(const mxArray* opts, const char* name, double fallback);
+// in: opts (a struct), name, fallback, prefix (of the messages). The field's
+// first element, or fallback when absent; a field that is not a non-empty real
+// double ends the call.
+double eig_option(const mxArray* opts, const char* name, double fallback, const char* prefix);
 // As eig_option, for a value that enters the arithmetic (a tolerance): NaN and
 // Inf end the call too.
-double eig_option_finite(const mxArray* opts, const char* name, double fallback);
+double eig_option_finite(const mxArray* opts, const char* name, double fallback,
+                         const char* prefix);
 
-// in: A, after the entry's count checks. Ends the call when A is not square, is
-// sparse, or is not real double (in that order); returns its order.
-long long eig_read_matrix(const mxArray* A);
+// in: A, after the entry's count checks; prefix. Ends the call when A is not
+// square, is sparse, or is not real double (in that order); returns its order.
+long long eig_read_matrix(const mxArray* A, const char* prefix);
 
-// in: A, after eig_read_matrix. Ends the call when an entry the gateway reads
-// (the upper triangle with the diagonal, or all of them) is NaN or infinite:
-// LAPACK and ARPACK would stop with their own parameter errors.
-void eig_require_finite(const mxArray* A, bool upper_only);
+// in: A, after eig_read_matrix; prefix. Ends the call when an entry the gateway
+// reads (the upper triangle with the diagonal, or all of them) is NaN or
+// infinite: LAPACK and ARPACK would stop with their own parameter errors.
+void eig_require_finite(const mxArray* A, bool upper_only, const char* prefix);
+
+// in: A, after eig_require_finite (all entries); prefix. Ends the call, naming
+// the pair, when some A(i,j) and A(j,i) differ by more than 1e-10 times the
+// largest |A(i,j)|: a gateway that multiplies by all of A would otherwise
+// return the eigenpairs of another matrix.
+void eig_require_symmetric(const mxArray* A, const char* prefix);
 
 // in: count, size (0 allowed). Zero-filled call memory of at least one element,
 // so LAPACK and ARPACK never receive a null work pointer.

@@ -2,9 +2,12 @@
 %
 %   [Z, d, flag] = eigfew(A, nev, which, opts)
 %
-%   A      n-by-n real double symmetric matrix; every element enters the
-%          products A*x, so both triangles matter
-%   nev    number of eigenpairs wanted (truncated toward zero), 0 < nev < n
+%   A      n-by-n real double symmetric matrix, n >= 2; every element enters
+%          the products A*x, so both triangles must agree: an A(i,j) that
+%          differs from A(j,i) by more than 1e-10 times the largest |A(i,j)|
+%          is an argument error naming the pair
+%   nev    number of eigenpairs wanted (truncated toward zero), 0 < nev < n;
+%          outside that range an argument error
 %   which  ARPACK's selection code, e.g. 'LA' (largest algebraic), 'SA'
 %          (smallest algebraic), 'LM' (largest magnitude), 'SM', 'BE';
 %          at most two characters are read
@@ -22,10 +25,11 @@
 %          not converge are NaN (all of them when none converged);
 %          otherwise ARPACK's error code, with Z and d 1-by-0.
 %          ARPACK failures never raise an error. A matrix with a NaN or Inf
-%          entry is an argument error: ARPACK is not called.
+%          entry, a non-symmetric one or an nev outside 0 < nev < n is an
+%          argument error: ARPACK is not called.
 %
 %   The Lanczos basis has ncv = max(2*nev, 20) vectors, at most n.
-%   Argument errors carry the prefix "eigfull: ".
+%   Argument errors read "eigfew: ..." (Octave names the function).
 %
 %   Example:
 %     A = diag(1:100);

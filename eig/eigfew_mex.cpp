@@ -1,5 +1,6 @@
 // [Z, d, flag] = eigfew(A, nev, which, opts)
-// A few eigenpairs of the symmetric matrix A (all n*n elements used) by ARPACK's
+// A few eigenpairs of the symmetric matrix A (all n*n elements used, so A must be
+// symmetric; 0 < nev < n) by ARPACK's
 // implicitly restarted Lanczos method: dsaupd asks for products A*x by reverse
 // communication, each answered by one dgemv on the caller's array; dseupd then
 // forms the Ritz pairs. ARPACK failures come back in flag, never as an error.
@@ -13,6 +14,10 @@
 #include "eig_args.h"
 
 namespace {
+// The shared checks' messages carry no prefix here: Octave puts "eigfew: " in
+// front of every message of this entry.
+const char* const kPrefix = "";
+
 // Every message of this entry (Octave puts "eigfew: " in front of them).
 const struct {
   const char* inputs_max;
@@ -23,15 +28,19 @@ const struct {
   const char* which;
   const char* opts_struct;
   const char* field_int;  // %s: field name
+  const char* order;      // %lld, %lld: n, n
+  const char* nev_range;  // %lld, %d: n, nev
 } kMsg = {
-    "eigfull: requires at most 4 input arguments.",
-    "eigfull: requires at most 3 output argument.",
-    "eigfull: requires 4 input arguments (A, nev, which, opts).",
-    "eigfull: matrix or nev too large for the ARPACK integer type.",
-    "eigfull: nev must be a non-empty real double within the 32-bit integer range.",
-    "eigfull: which must be a string.",
-    "eigfull: options must be a struct.",
-    "eigfull: option field '%s' must be within the 32-bit integer range.",
+    "requires at most 4 input arguments.",
+    "requires at most 3 output argument.",
+    "requires 4 input arguments (A, nev, which, opts).",
+    "matrix or nev too large for the ARPACK integer type.",
+    "nev must be a non-empty real double within the 32-bit integer range.",
+    "which must be a string.",
+    "options must be a struct.",
+    "option field '%s' must be within the 32-bit integer range.",
+    "matrix must be at least 2-by-2: ARPACK finds nev < n eigenpairs (it is %lld-by-%lld).",
+    "nev must be at least 1 and below the order n = %lld (it is %d).",
 };
 
 // Console lines, by print level: errors and the warning above 0, the rest above 9.
@@ -58,7 +67,8 @@ const struct {
 // As eig_option, truncated toward zero to an int.
 int read_int_option(const mxArray* opts, const char* name, int fallback) {
   int v = 0;
-  if (!mex_truncate_to_int(eig_option(opts, name, fallback), &v)) mex_fail(kMsg.field_int, name);
+  if (!mex_truncate_to_int(eig_option(opts, name, fallback, kPrefix), &v))
+    mex_fail(kMsg.field_int, name);
   return v;
 }
 
@@ -95,8 +105,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 3) mexErrMsgTxt(kMsg.outputs_max);
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
-  const long long nl = eig_read_matrix(A);
-  eig_require_finite(A, false);  // the products use every element
+  const long long nl = eig_read_matrix(A, kPrefix);
+  eig_require_finite(A, false, kPrefix);  // the products use every element
+  eig_require_symmetric(A, kPrefix);      // ... so both triangles must agree
   const double* Ad = mxGetPr(A);
 
   // ---- nev, which, options ----------------------------------------------------------
@@ -104,6 +115,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   int nev_int = 0;
   if (eig_read_scalar(prhs[1], &nev_value) != kEigOk || !mex_truncate_to_int(nev_value, &nev_int))
     mexErrMsgTxt(kMsg.nev);
+  // ARPACK's range 0 < nev < n, checked here: outside it dsaupd would only
+  // report an error code, with empty outputs
+  if (nl < 2) mex_fail(kMsg.order, nl, nl);
+  if (nev_int < 1 || nev_int >= nl) mex_fail(kMsg.nev_range, nl, nev_int);
   if (!mxIsChar(prhs[2])) mexErrMsgTxt(kMsg.which);
   // At most two letters, handed to ARPACK as they are. Read directly: Octave's
   // mxGetString copies nothing at all from a string longer than the buffer.
@@ -114,11 +129,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
   const int maxit = read_int_option(opts, "maxit", 300);
   const int disp = read_int_option(opts, "disp", 0);
-  const double tol = eig_option_finite(opts, "tol", 1e-8);
+  const double tol = eig_option_finite(opts, "tol", 1e-8, kPrefix);
 
   // ---- ARPACK parameters ------------------------------------------------------------
-  // ncv = 2 nev, at least 20, at most n. ARPACK itself rejects a bad nev (info < 0);
-  // these sizes only keep our arrays and integers in range for any nev.
+  // ncv = 2 nev, at least 20, at most n (so nev < ncv <= n, as ARPACK needs).
   long long ncvl = 2LL * nev_int;
   if (ncvl < 20) ncvl = 20;
   if (ncvl > nl) ncvl = nl;

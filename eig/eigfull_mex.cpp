@@ -12,6 +12,9 @@
 #include "eig_args.h"
 
 namespace {
+// The shared checks' messages start "eigfull: " here, as this entry's own do.
+const char* const kPrefix = "eigfull: ";
+
 // Every message of this entry (Octave puts "eigfull: " in front of them).
 const struct {
   const char* inputs_max;
@@ -34,8 +37,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 2) mexErrMsgTxt(kMsg.outputs_max);
   if (nrhs < 1) mexErrMsgTxt(kMsg.no_input);
   const mxArray* A = prhs[0];
-  const long long nl = eig_read_matrix(A);
-  eig_require_finite(A, true);  // LAPACK reads the upper triangle
+  const long long nl = eig_read_matrix(A, kPrefix);
+  eig_require_finite(A, true, kPrefix);  // LAPACK reads the upper triangle
   // LAPACK's minimum workspaces of the vectors job, used for both jobs.
   BlasInt n = 0, lda = 0, lwork = 0, liwork = 0;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &lda) ||

@@ -22,8 +22,8 @@
 %           ascending order, the rest is 0
 %   nfound  the number of eigenvalues found
 %
-%   Uses LAPACK's expert driver dsyevx on a copy of A. Errors carry the
-%   prefix "eigfull: ".
+%   Uses LAPACK's expert driver dsyevx on a copy of A. Errors read
+%   "eigrange: ..." (Octave names the function).
 %
 %   Example:
 %     A = diag([-1 2 5]);

@@ -13,6 +13,10 @@
 #include "eig_args.h"
 
 namespace {
+// The shared checks' messages carry no prefix here: Octave puts "eigrange: "
+// in front of every message of this entry.
+const char* const kPrefix = "";
+
 // Every message of this entry (Octave puts "eigrange: " in front of them).
 const struct {
   const char* inputs_max;
@@ -25,15 +29,15 @@ const struct {
   const char* interval;  // %g, %g: vl, vu
   const char* index;     // %g, %g, %lld: il, iu, n
 } kMsg = {
-    "eigfull: requires at most 4 input arguments.",
-    "eigfull: requires at most 3 output argument.",
-    "eigfull: requires 4 input arguments (A, a, b, opts).",
-    "eigfull: matrix is too large for the LAPACK integer type.",
-    "eigfull: options must be a struct.",
-    "eigfull: range 2 needs vl and vu as non-empty real double inputs 2 and 3.",
-    "eigfull: range 3 needs il and iu as non-empty real double inputs 2 and 3.",
-    "eigfull: the interval (vl, vu] needs finite vl < vu (vl = %g, vu = %g).",
-    "eigfull: the index range needs 1 <= il <= iu <= n (il = %g, iu = %g, n = %lld).",
+    "requires at most 4 input arguments.",
+    "requires at most 3 output argument.",
+    "requires 4 input arguments (A, a, b, opts).",
+    "matrix is too large for the LAPACK integer type.",
+    "options must be a struct.",
+    "range 2 needs vl and vu as non-empty real double inputs 2 and 3.",
+    "range 3 needs il and iu as non-empty real double inputs 2 and 3.",
+    "the interval (vl, vu] needs finite vl < vu (vl = %g, vu = %g).",
+    "the index range needs 1 <= il <= iu <= n (il = %g, iu = %g, n = %lld).",
 };
 
 }  // namespace
@@ -44,8 +48,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > 3) mexErrMsgTxt(kMsg.outputs_max);
   if (nrhs < 4) mexErrMsgTxt(kMsg.inputs_min);
   const mxArray* A = prhs[0];
-  const long long nl = eig_read_matrix(A);
-  eig_require_finite(A, true);  // LAPACK reads the upper triangle
+  const long long nl = eig_read_matrix(A, kPrefix);
+  eig_require_finite(A, true, kPrefix);  // LAPACK reads the upper triangle
   BlasInt n = 0, ld = 0, lwork = 0, liwork = 0;
   if (!ozmirel_to_blas_int(nl, &n) || !ozmirel_to_blas_int(nl > 1 ? nl : 1, &ld) ||
       !ozmirel_to_blas_int(nl > 1 ? 8 * nl : 1, &lwork) || !ozmirel_to_blas_int(5 * nl, &liwork))
@@ -54,9 +58,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // ---- options, then the bounds the range code asks for ------------------------------
   const mxArray* opts = prhs[3];
   if (!mxIsStruct(opts)) mexErrMsgTxt(kMsg.opts_struct);
-  const double abstol = eig_option_finite(opts, "abstol", 1e-6);
-  const bool vectors = std::trunc(eig_option(opts, "jobz", 1.0)) != 2.0;
-  const double code = std::trunc(eig_option(opts, "range", 1.0));
+  const double abstol = eig_option_finite(opts, "abstol", 1e-6, kPrefix);
+  const bool vectors = std::trunc(eig_option(opts, "jobz", 1.0, kPrefix)) != 2.0;
+  const double code = std::trunc(eig_option(opts, "range", 1.0, kPrefix));
   const char* range = "A";  // 1 and every unlisted code: the whole spectrum
   double vl = 0.0, vu = 0.0;
   BlasInt il = 0, iu = 0;

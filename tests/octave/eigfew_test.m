@@ -40,16 +40,12 @@
 %! end
 
 ## ARPACK errors come back in flag with two 1-by-0 outputs, never as an
-## error: bad nev (0, negative, not below n, huge), bad which, maxit 0, n = 0.
-## disp 0 prints nothing, disp 1 and 5 the error line only.
+## error: bad which, maxit 0. disp 0 prints nothing, disp 1 and 5 the error
+## line only. (An nev outside 0 < nev < n is an argument error, below.)
 %!test
-%! I5 = diag(1:5);
-%! cases = {I5, 0, 'LA', struct(), -2;  I5, -4, 'LA', struct(), -2;
-%!          I5, 5, 'LA', struct(), -3;  I5, 6, 'SA', struct(), -3;
-%!          I5, 2e9, 'LA', struct(), -3; A100, 2, 'XX', struct(), -5;
+%! cases = {A100, 2, 'XX', struct(), -5;
 %!          A100, 2, 'la', struct(), -5; A100, 2, 'L', struct(), -5;
-%!          A100, 2, '', struct(), -5;   A100, 2, 'LA', struct('maxit', 0), -4;
-%!          zeros(0), 1, 'LA', struct(), -1};
+%!          A100, 2, '', struct(), -5;   A100, 2, 'LA', struct('maxit', 0), -4};
 %! for c = 1:rows(cases)
 %!   [A, nev, which, o, code] = cases{c, :};
 %!   for level = [0 1 5]
@@ -62,7 +58,7 @@
 %!     assert(out, want, sprintf('case %d, disp %d', c, level));
 %!   end
 %! end
-%! Z = eigfew(I5, 0, 'LA', struct());
+%! Z = eigfew(A100, 2, 'XX', struct());
 %! assert(size(Z), [1 0]);
 
 ## Not all converged (maxit 1 on a tight cluster): flag -1, outputs of nev
@@ -115,16 +111,29 @@
 %!   assert(! isempty(strfind(out, line)), 'case %d', c);
 %! end
 
-## The products use all of A: a non-symmetric A with the same upper triangle
-## as a symmetric S gives other values than S (eigfull would not see it).
+## The products use all of A, so its triangles must agree: a non-symmetric A
+## (which would give the eigenvalues of another matrix) is an argument error
+## naming the first pair that differs; rounding-sized differences (a product
+## X D X' formed in floating point) pass and give the symmetric part's values.
 %!test
 %! S = ozmirel_eig_sym([1:28, 50, 60], 31);
-%! G = triu(S);
 %! o = struct('tol', 1e-12);
 %! [~, d1] = eigfew(S, 2, 'LA', o);
-%! [~, d2] = eigfew(G, 2, 'LA', o);
 %! assert(sort(d1), [50; 60], 1e-9 * 60);
-%! assert(max(abs(sort(d2) - [50; 60])) > 1e-3);
+%! G = triu(S);
+%! msg = '';
+%! try, eigfew(G, 2, 'LA', o); catch e, msg = e.message; end
+%! assert(msg, sprintf('eigfew: matrix must be symmetric (A(1,2) = %.17g, A(2,1) = 0).', S(1, 2)));
+%! msg = '';
+%! try, eigfew(triu(magic(6)), 2, 'LA', struct()); catch e, msg = e.message; end
+%! assert(strncmp(msg, 'eigfew: matrix must be symmetric (A(1,2) = 1, A(2,1) = 0)', 57), msg);
+%! randn('state', 4); X = randn(30); D = diag(randn(30, 1));
+%! P = X * D * X';
+%! assert(! isequal(P, P'));   % not symmetric to the last bit
+%! [~, d2, flag] = eigfew(P, 2, 'SA', o);
+%! e = eig((P + P') / 2);
+%! assert(flag, 0);
+%! assert(sort(d2), e(1:2), 1e-9 * max(abs(e)));
 
 ## Fewer outputs: Z alone, or ans.
 %!test
@@ -139,28 +148,39 @@
 %!test
 %! o = struct();
 %! cases = {
-%!   {eye(30), 2, 'LA', o, 1}, 3, 'eigfull: requires at most 4 input arguments.'
-%!   {eye(30), 2, 'LA', o},    4, 'eigfull: requires at most 3 output argument.'
-%!   {eye(30), 2, 'LA'},       3, 'eigfull: requires 4 input arguments (A, nev, which, opts).'
-%!   {},                       1, 'eigfull: requires 4 input arguments (A, nev, which, opts).'
-%!   {ones(3, 2), 2, 'LA', o}, 3, 'eigfull: matrix must be square.'
-%!   {sparse(ones(3, 2)), 2, 'LA', o}, 3, 'eigfull: matrix must be square.'
-%!   {speye(30), 2, 'LA', o},  3, 'eigfull: sparse matrix not allowed.'
-%!   {eye(30) * 1i, 2, 'LA', o}, 3, 'eigfull: matrix must be real and double.'
-%!   {single(eye(30)), 2, 'LA', o}, 3, 'eigfull: matrix must be real and double.'
-%!   {eye(30), [], 'LA', o},   3, 'eigfull: nev must be a non-empty real double within the 32-bit integer range.'
-%!   {eye(30), '2', 'LA', o},  3, 'eigfull: nev must be a non-empty real double within the 32-bit integer range.'
-%!   {eye(30), NaN, 'LA', o},  3, 'eigfull: nev must be a non-empty real double within the 32-bit integer range.'
-%!   {eye(30), 3e9, 'LA', o},  3, 'eigfull: nev must be a non-empty real double within the 32-bit integer range.'
-%!   {eye(30), -Inf, 'LA', o}, 3, 'eigfull: nev must be a non-empty real double within the 32-bit integer range.'
-%!   {eye(30), 2, 5, o},       3, 'eigfull: which must be a string.'
-%!   {eye(30), 2, {'LA'}, o},  3, 'eigfull: which must be a string.'
-%!   {eye(30), 2, 'LA', 3},    3, 'eigfull: options must be a struct.'
-%!   {eye(30), 2, 'LA', []},   3, 'eigfull: options must be a struct.'
-%!   {eye(30), 2, 'LA', struct('maxit', 'x')}, 3, 'eigfull: option field ''maxit'' must be a non-empty real double value.'
-%!   {eye(30), 2, 'LA', struct('disp', [])},   3, 'eigfull: option field ''disp'' must be a non-empty real double value.'
-%!   {eye(30), 2, 'LA', struct('tol', 1i)},    3, 'eigfull: option field ''tol'' must be a non-empty real double value.'
-%!   {eye(30), 2, 'LA', struct('maxit', 1e10)}, 3, 'eigfull: option field ''maxit'' must be within the 32-bit integer range.'
-%!   {eye(30), 2, 'LA', struct('disp', NaN)},  3, 'eigfull: option field ''disp'' must be within the 32-bit integer range.'
+%!   {eye(30), 2, 'LA', o, 1}, 3, 'requires at most 4 input arguments.'
+%!   {eye(30), 2, 'LA', o},    4, 'requires at most 3 output argument.'
+%!   {eye(30), 2, 'LA'},       3, 'requires 4 input arguments (A, nev, which, opts).'
+%!   {},                       1, 'requires 4 input arguments (A, nev, which, opts).'
+%!   {ones(3, 2), 2, 'LA', o}, 3, 'matrix must be square.'
+%!   {sparse(ones(3, 2)), 2, 'LA', o}, 3, 'matrix must be square.'
+%!   {speye(30), 2, 'LA', o},  3, 'sparse matrix not allowed.'
+%!   {eye(30) * 1i, 2, 'LA', o}, 3, 'matrix must be real and double.'
+%!   {single(eye(30)), 2, 'LA', o}, 3, 'matrix must be real and double.'
+%!   {eye(30), [], 'LA', o},   3, 'nev must be a non-empty real double within the 32-bit integer range.'
+%!   {eye(30), '2', 'LA', o},  3, 'nev must be a non-empty real double within the 32-bit integer range.'
+%!   {eye(30), NaN, 'LA', o},  3, 'nev must be a non-empty real double within the 32-bit integer range.'
+%!   {eye(30), 3e9, 'LA', o},  3, 'nev must be a non-empty real double within the 32-bit integer range.'
+%!   {eye(30), -Inf, 'LA', o}, 3, 'nev must be a non-empty real double within the 32-bit integer range.'
+%!   {eye(30), 0, 'LA', o},    3, 'nev must be at least 1 and below the order n = 30 (it is 0).'
+%!   {eye(30), 0.9, 'LA', o},  3, 'nev must be at least 1 and below the order n = 30 (it is 0).'
+%!   {eye(30), -4, 'LA', o},   3, 'nev must be at least 1 and below the order n = 30 (it is -4).'
+%!   {eye(30), 30, 'LA', o},   3, 'nev must be at least 1 and below the order n = 30 (it is 30).'
+%!   {eye(5), 6, 'SA', o},     3, 'nev must be at least 1 and below the order n = 5 (it is 6).'
+%!   {eye(5), 2e9, 'LA', o},   3, 'nev must be at least 1 and below the order n = 5 (it is 2000000000).'
+%!   {eye(30), 0, 5, o},       3, 'nev must be at least 1 and below the order n = 30 (it is 0).'
+%!   {5, 1, 'LA', o},          3, 'matrix must be at least 2-by-2: ARPACK finds nev < n eigenpairs (it is 1-by-1).'
+%!   {zeros(0), 1, 'LA', o},   3, 'matrix must be at least 2-by-2: ARPACK finds nev < n eigenpairs (it is 0-by-0).'
+%!   {[1 2; 3 1], 1, 'LA', o}, 3, 'matrix must be symmetric (A(1,2) = 2, A(2,1) = 3).'
+%!   {[1 NaN; 3 1], 1, 'LA', o}, 3, 'matrix must hold finite values (A(1,2) is NaN).'
+%!   {eye(30), 2, 5, o},       3, 'which must be a string.'
+%!   {eye(30), 2, {'LA'}, o},  3, 'which must be a string.'
+%!   {eye(30), 2, 'LA', 3},    3, 'options must be a struct.'
+%!   {eye(30), 2, 'LA', []},   3, 'options must be a struct.'
+%!   {eye(30), 2, 'LA', struct('maxit', 'x')}, 3, 'option field ''maxit'' must be a non-empty real double value.'
+%!   {eye(30), 2, 'LA', struct('disp', [])},   3, 'option field ''disp'' must be a non-empty real double value.'
+%!   {eye(30), 2, 'LA', struct('tol', 1i)},    3, 'option field ''tol'' must be a non-empty real double value.'
+%!   {eye(30), 2, 'LA', struct('maxit', 1e10)}, 3, 'option field ''maxit'' must be within the 32-bit integer range.'
+%!   {eye(30), 2, 'LA', struct('disp', NaN)},  3, 'option field ''disp'' must be within the 32-bit integer range.'
 %! };
 %! ozmirel_eig_expect_error('eigfew', cases);

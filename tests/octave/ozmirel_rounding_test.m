@@ -78,6 +78,55 @@
 %! assert(isequal(x1, x2) && f1 == f2);
 %! assert(after, before);
 
+## The caller's generators go on as without the call, whichever way they were
+## set: rand('seed'), rand('state'), randn('seed'), randn('state'), rng, and
+## both old generators at once; after theta, theta-plus, BIQ and max-cut (all
+## of which round with random numbers), the next draws of rand, randn and
+## rande are those the caller would have had, in either order. Each case
+## first puts every generator in one known state (Octave's generators keep
+## traces of earlier calls otherwise).
+%!function known_state()
+%!  rand('seed', 1); randn('seed', 1); rande('seed', 1);
+%!  rand('state', 1); rand(1); randn('state', 1); randn(1); rande('state', 1); rande(1);
+%!endfunction
+
+%!function set_form(k)
+%!  known_state();
+%!  switch k
+%!    case 1, rand('seed', 7); rand(1, 2);
+%!    case 2, rand('state', 7); rand(1, 2);
+%!    case 3, randn('seed', 7); randn(1, 2);
+%!    case 4, randn('state', 7); randn(1, 2);
+%!    case 5, rng(7);
+%!    case 6, rand('seed', 7); randn('seed', 8); rand(1, 2); randn(1, 2);
+%!  end
+%!endfunction
+
+%!function d = draws(order)
+%!  if order == 1
+%!    d = [rand(1, 3), randn(1, 3), rand(1, 2), rande(1, 2)];
+%!  else
+%!    d = [randn(1, 3), rand(1, 3), randn(1, 2), rande(1, 2)];
+%!  end
+%!endfunction
+
+%!test
+%! C5 = [1 2; 2 3; 3 4; 4 5; 1 5];
+%! calls = {@() ozmirel.theta(C5), @() ozmirel.thetaplus(C5), @() ozmirel.biq([-1 4; 0 -1]), ...
+%!          @() ozmirel.maxcut(C5)};
+%! for k = 1:6
+%!   for order = 1:2
+%!     set_form(k); want = draws(order);
+%!     for c = 1:numel(calls)
+%!       set_form(k); calls{c}(); got = draws(order);
+%!       assert(isequal(got, want), sprintf('form %d, order %d, call %d', k, order, c));
+%!     end
+%!   end
+%! end
+%! % the issue's case, as a user types it
+%! rand('seed', 7); a = rand(1, 3); rand('seed', 7); ozmirel.theta(C5); b = rand(1, 3);
+%! assert(isequal(a, b));
+
 %!test
 %! % an exact rank-one X = [x; 1][x; 1]' of a local minimum rounds to that x
 %! Q = [-1 2 0; 2 -1 2; 0 2 -1]; c = [0; 0; 0]; x = [1; 0; 1];

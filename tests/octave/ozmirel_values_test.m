@@ -58,15 +58,15 @@
 %! assert(error_of('eigfull', 2, {A}), ...
 %!        'eigfull: eigfull: matrix must hold finite values in its upper triangle (A(1,2) is NaN).');
 %! assert(error_of('eigrange', 3, {A, 0, 1, struct('range', 2)}), ...
-%!        'eigrange: eigfull: matrix must hold finite values in its upper triangle (A(1,2) is NaN).');
+%!        'eigrange: matrix must hold finite values in its upper triangle (A(1,2) is NaN).');
 %! assert(error_of('eigfew', 3, {A, 2, 'LA', struct()}), ...
-%!        'eigfew: eigfull: matrix must hold finite values (A(1,2) is NaN).');
+%!        'eigfew: matrix must hold finite values (A(1,2) is NaN).');
 %! % the gateways read only the upper triangle: a NaN below it is no error
 %! [V, d] = eigfull(A'); assert(d, ones(30, 1), 1e-12);
 %! assert(error_of('eigrange', 3, {eye(3), 0, 1, struct('abstol', NaN)}), ...
-%!        'eigrange: eigfull: option field ''abstol'' must be a finite number (it is NaN).');
+%!        'eigrange: option field ''abstol'' must be a finite number (it is NaN).');
 %! assert(error_of('eigfew', 3, {eye(30), 2, 'LA', struct('tol', Inf)}), ...
-%!        'eigfew: eigfull: option field ''tol'' must be a finite number (it is Inf).');
+%!        'eigfew: option field ''tol'' must be a finite number (it is Inf).');
 
 ## Option values outside their allowed range, in every solver: the message
 ## names the field, the range and the value.
