@@ -127,7 +127,10 @@ bool read_input_file(const std::string& path, std::string* text, std::string* er
 }
 
 std::string line_fault(const std::string& name, size_t line, const std::string& what) {
-  return name + ", line " + std::to_string(line) + ": " + what;
+  // a byte-order mark inside a file (two files pasted together) is named
+  const bool bom = what.find("\\xEF\\xBB\\xBF") != std::string::npos;
+  return name + ", line " + std::to_string(line) + ": " + what +
+         (bom ? " (\\xEF\\xBB\\xBF is a UTF-8 byte-order mark, U+FEFF)" : "");
 }
 
 std::string excerpt(std::string_view line) {

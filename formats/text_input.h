@@ -36,7 +36,7 @@ bool read_input_file(const std::string& path, uint64_t max_bytes, std::string* t
 bool read_input_file(const std::string& path, std::string* text, std::string* error);
 
 // ---- lines -------------------------------------------------------------------------
-// "NAME, line L: what".
+// "NAME, line L: what", with a note when what shows a UTF-8 byte-order mark.
 std::string line_fault(const std::string& name, size_t line, const std::string& what);
 
 // A line quoted in a message: at most its first 60 bytes (then "..."),
