@@ -29,5 +29,8 @@ function Q = read_biqmac(file)
     error('ozmirel:biqmac', 'ozmirel.read_biqmac: the file name must be text.');
   end
   % the solver program's parser (formats/), so that both read a file alike
-  Q = ozmirel_read('biqmac', file, 'ozmirel.read_biqmac', 'ozmirel:biqmac');
+  [Q, message] = ozmirel_read('biqmac', file);
+  if ~isempty(message)
+    error('ozmirel:biqmac', '%s: %s', 'ozmirel.read_biqmac', message);
+  end
 end

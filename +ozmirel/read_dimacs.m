@@ -30,7 +30,10 @@ function [n, E] = read_dimacs(file)
 
   file = file_name(file, 'ozmirel.read_dimacs', 'ozmirel:dimacs');
   % the solver program's parser (formats/), so that both read a file alike
-  [n, E] = ozmirel_read('dimacs', file, 'ozmirel.read_dimacs', 'ozmirel:dimacs');
+  [n, E, message] = ozmirel_read('dimacs', file);
+  if ~isempty(message)
+    error('ozmirel:dimacs', '%s: %s', 'ozmirel.read_dimacs', message);
+  end
 end
 
 function file = file_name(file, caller, id)

@@ -32,5 +32,8 @@ function r = read_solve_result(file)
     error('ozmirel:program', 'ozmirel.read_solve_result: the file name must be text.');
   end
   % the solver program's parser (formats/): strict, and sized by the file
-  r = ozmirel_read('result', file, 'ozmirel.read_solve_result', 'ozmirel:program');
+  [r, message] = ozmirel_read('result', file);
+  if ~isempty(message)
+    error('ozmirel:program', '%s: %s', 'ozmirel.read_solve_result', message);
+  end
 end

@@ -5,7 +5,7 @@
 %   W      = ozmirel_read('rudy', file)
 %   P      = ozmirel_read('fap', file)
 %   r      = ozmirel_read('result', file)
-%   ...    = ozmirel_read(format, file, caller, id)
+%   [..., message] = ozmirel_read(format, file)
 %
 %   The parsers are the solver program's own (ozmirel_solve), so a file is
 %   read, or refused with the same message, by both.
@@ -22,11 +22,14 @@
 %             blocks (y m-by-1, X, S, Z n-by-n), in file order; its checksum
 %             line, when present, is verified
 %
-%   A refusal reads "CALLER: FILE, line L: what" (a short excerpt of the
-%   line, bytes outside printable ASCII as \xHH) with identifier id; caller
-%   and id default to 'ozmirel_read' and 'ozmirel:read'. A directory, a
-%   FIFO or a device is refused as such, and so is an order whose solve
-%   would not fit this machine's memory.
+%   A refusal is an error "ozmirel_read: FILE, line L: what" (a short
+%   excerpt of the line, bytes outside printable ASCII as \xHH; identifier
+%   ozmirel:read). With one output more than the format's, the message
+%   "FILE, line L: what" goes there instead ('' when the file is read, the
+%   other outputs [] when not) and nothing is raised, so that a reader of
+%   the front door raises it under its own name. A directory, a FIFO or a
+%   device is refused as such, and so is an order whose solve would not fit
+%   this machine's memory.
 %
 %   Example:
 %     f = tempname(); fid = fopen(f, 'w'); fprintf(fid, 'p edge 3 2\ne 1 2\ne 3 2\n'); fclose(fid);

@@ -1,4 +1,4 @@
-// ozmirel_read(format, file [, caller, id]): the front door's file reader,
+// ozmirel_read(format, file): the front door's file reader,
 // the parsers of the solver program (formats/) behind a MEX entry, so that
 // the two read every file alike. See ozmirel_read.m for the outputs.
 #include <cstdio>
@@ -80,7 +80,7 @@ bool read(const std::string& format, const std::string& file, int nlhs, mxArray*
   // order beyond the memory as the solver program's
   auto fits = [&](const char* family, uint64_t lift) {
     return OrderCheck([=, &how](uint64_t n, std::string* what) {
-      return solve_fits_memory(family, n + lift, memory, how, what);
+      return solve_fits_memory(family, n, lift, memory, how, what);
     });
   };
   if (format == "dimacs") {
@@ -120,28 +120,20 @@ bool read(const std::string& format, const std::string& file, int nlhs, mxArray*
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // the message outlives the C++ objects: raising it leaves this frame
   static char message[1024];
-  static char id[64];
-  static char caller[64];
-  std::snprintf(caller, sizeof caller, "ozmirel_read");
-  std::snprintf(id, sizeof id, "ozmirel:read");
+  const std::string format = nrhs >= 1 ? text_argument(prhs[0]) : std::string();
+  const bool known = format == "dimacs" || format == "biqmac" || format == "rudy" ||
+                     format == "fap" || format == "result";
+  const int outputs = format == "dimacs" ? 2 : 1;
+  // one output more than the format's: the message goes there, nothing raised
+  const bool returns_message = known && nlhs == outputs + 1;
   bool ok = true;
   {
     std::string error;
-    if (nrhs == 4) {
-      const std::string c = text_argument(prhs[2]), i = text_argument(prhs[3]);
-      if (c != "\x01" && i != "\x01") {
-        std::snprintf(caller, sizeof caller, "%s", c.c_str());
-        std::snprintf(id, sizeof id, "%s", i.c_str());
-      }
-    }
-    const std::string format = nrhs >= 1 ? text_argument(prhs[0]) : std::string();
-    const bool known = format == "dimacs" || format == "biqmac" || format == "rudy" ||
-                       format == "fap" || format == "result";
-    if (nrhs != 2 && nrhs != 4) {
+    if (nrhs != 2) {
       error = "give the format and the file name: ozmirel_read(FORMAT, FILE).";
     } else if (!known) {
       error = "the format is one of 'dimacs', 'biqmac', 'rudy', 'fap', 'result'.";
-    } else if (nlhs > (format == "dimacs" ? 2 : 1)) {
+    } else if (nlhs > outputs + 1) {
       error = "too many outputs for format '" + format + "'.";
     } else {
       const std::string file = text_argument(prhs[1]);
@@ -153,5 +145,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (!error.empty()) ok = false;
     if (!ok) std::snprintf(message, sizeof message, "%s", error.c_str());
   }
-  if (!ok) mexErrMsgIdAndTxt(id, "%s: %s", caller, message);
+  if (returns_message) {
+    for (int k = 0; k < outputs; ++k)
+      if (!ok || !plhs[k]) plhs[k] = mxCreateDoubleMatrix(0, 0, mxREAL);
+    plhs[outputs] = mxCreateString(ok ? "" : message);
+    return;
+  }
+  if (!ok) mexErrMsgIdAndTxt("ozmirel:read", "%s", message);
 }

@@ -268,3 +268,7 @@ bool parse_whole(std::string_view w, uint64_t* value) {
   *value = v < kWholeTooLarge ? v : kWholeTooLarge;
   return true;
 }
+
+std::string whole_text(uint64_t value) {
+  return value >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(value);
+}

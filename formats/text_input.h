@@ -84,6 +84,8 @@ NumberVerdict parse_decimal(std::string_view word, double* value);
 // kWholeTooLarge for 19 digits and more.
 constexpr uint64_t kWholeTooLarge = 1000000000000000000ULL;
 bool parse_whole(std::string_view word, uint64_t* value);
+// A whole number for a message: its digits, or "1e18 or more" when saturated.
+std::string whole_text(uint64_t value);
 
 // Largest order n with n*n within a 32-bit signed int.
 constexpr uint64_t kMaxOrder = 46340;

@@ -42,7 +42,7 @@ bool parse_problem_text(const std::string& family, const std::string& text,
   std::string how;
   const uint64_t memory = machine_memory_bytes(&how);
   const OrderCheck fits = [&](uint64_t n, std::string* what) {
-    return solve_fits_memory(family, lifts ? n + 1 : n, memory, how, what);
+    return solve_fits_memory(family, n, lifts ? 1 : 0, memory, how, what);
   };
   if (family == "theta" || family == "thetaplus") {
     DimacsGraph g;

@@ -75,7 +75,10 @@ function W = weights(G, caller, nopt)
   if isstring(G) && isscalar(G), G = char(G); end
   if ischar(G)
     % the solver program's rudy parser: a loop is refused naming its line
-    W = ozmirel_read('rudy', G, caller, 'ozmirel:maxcut');
+    [W, message] = ozmirel_read('rudy', G);
+    if ~isempty(message)
+      error('ozmirel:maxcut', '%s: %s', caller, message);
+    end
     return;
   end
   if ~((isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G)) || isempty(G)
