@@ -240,3 +240,27 @@
 %!   delete(g);
 %!   confirm_recursive_rmdir(false, 'local'); rmdir(d, 's');
 %! end_unwind_protect
+
+## An order beyond the memory: under an address-space limit of 6 GB, n =
+## 50 000 is refused by both doors before anything of that size is held,
+## the message giving the estimate, the limit and the way out.
+%!test
+%! if ~isempty(getenv('OZMIREL_SANITIZED'))
+%!   return;   % the sanitizers' shadow memory does not start under such a limit
+%! end
+%! f = write_bytes(double(sprintf('p edge 50000 1\ne 1 2\n')));
+%! unwind_protect
+%!   [status, err] = system(sprintf('ulimit -v 6000000; %s theta %s %s 2>&1', quote(program()), ...
+%!                                  quote(f), quote([f '.r'])));
+%!   assert(status, 1, err);
+%!   expect = sprintf('%s, line 1: n = 50000: the solve needs about 240.0 GB, more than this machine gives it (', f);
+%!   assert(strncmp(err, ['ozmirel_solve: ' expect], numel(expect) + 15), err);
+%!   assert(~isempty(strfind(err, 'an address-space limit of 6.1 GB')), err);
+%!   assert(~isempty(strfind(err, '''mpi'' mode with a ''hostfile''')), err);
+%!   assert(~exist([f '.r'], 'file'));
+%!   % the front door, on the machine's own memory (at most a few hundred GB)
+%!   [~, ~, msg] = ozmirel_read('dimacs', f);
+%!   assert(strncmp(msg, expect, numel(expect)), msg);
+%! unwind_protect_cleanup
+%!   delete(f);
+%! end_unwind_protect
