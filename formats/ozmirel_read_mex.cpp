@@ -146,8 +146,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (!ok) std::snprintf(message, sizeof message, "%s", error.c_str());
   }
   if (returns_message) {
-    for (int k = 0; k < outputs; ++k)
-      if (!ok || !plhs[k]) plhs[k] = mxCreateDoubleMatrix(0, 0, mxREAL);
+    // read() set every output when it succeeded
+    if (!ok)
+      for (int k = 0; k < outputs; ++k) plhs[k] = mxCreateDoubleMatrix(0, 0, mxREAL);
     plhs[outputs] = mxCreateString(ok ? "" : message);
     return;
   }
