@@ -57,6 +57,7 @@ function make_ozmirel(outdir)
     'eigfull',           'eig/eigfull_mex.cpp',                          {'eig'}, {}
     'eigrange',          'eig/eigrange_mex.cpp',                         {'eig'}, {}
     'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
+    'ozmirel_read',      'formats/ozmirel_read_mex.cpp',                 {'formats'}, {}
   }];
   only = strsplit(setting('OZMIREL_PLUGINS', ''));
   only = only(~cellfun(@isempty, only));

@@ -14,6 +14,8 @@
 %   ozmirel.read_dimacs  - DIMACS graph files (.col, .clq)
 %   ozmirel.read_biqmac  - BiqMac files of quadratic binary problems (and G-set max-cut files)
 %   ozmirel.read_solve_result - result files of the solver program ozmirel_solve
+%   ozmirel_read         - the parser of each format, shared with ozmirel_solve
+%                          (DIMACS, BiqMac, rudy, FAP, result files)
 %   Options of every solver: 'mpi', P runs the solve in the program
 %   ozmirel_solve (under mpirun -np P; 'hostfile', F), ozmirel.run_program.
 %   Options of theta and thetaplus: 'complement', 1 (theta of the complement,
@@ -30,7 +32,7 @@
 %
 % Plug-ins (the low-level layer; help NAME for each)
 %   ozmirel_theta, ozmirel_thetaplus, ozmirel_biq, ozmirel_fap, ozmirel_maxcut
-%   eigfull (dsyevd), eigrange (dsyevx), eigfew (ARPACK)
+%   eigfull (dsyevd), eigrange (dsyevx), eigfew (ARPACK), ozmirel_read (files)
 %
 % Examples: the folder examples beside +ozmirel (in the repository, in
 % build/mex and in the installed Octave package):

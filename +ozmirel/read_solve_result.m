@@ -12,66 +12,28 @@ function r = read_solve_result(file)
 %      dinf, itr, and when the file holds them bound, bound_met (logical),
 %      mu, and the blocks y (m-by-1), X, S, Z (n-by-n)
 %
-%   A file that is not such a result (or is cut short) is an error naming it.
+%   The file is read strictly: the keys family, n, m, exit, pobj, itr and
+%   the block y must be there, each key and block once, every number read in
+%   full (a decimal, or NaN, Inf, -Inf), the family and the exit known, y m-by-1
+%   and X, S, Z n-by-n, nothing after 'end'. Its line 'checksum fnv1a64
+%   HEX' (FNV-1a 64 of every byte before it) must match; a file written
+%   before the program added that line is read without the check. Any
+%   other file is an error naming it and the line.
 %
 %   Example:
 %     f = tempname(); fid = fopen(f, 'w');
-%     fprintf(fid, 'ozmirel_solve_result 1\nfamily theta\nexit optimal\npobj -2\nitr 3\ny 2 1\n1\n2\nend\n');
+%     fprintf(fid, 'ozmirel_solve_result 1\nfamily theta\nn 1\nm 2\nexit optimal\npobj -2\nitr 3\ny 2 1\n1\n2\nend\n');
 %     fclose(fid); r = ozmirel.read_solve_result(f)      % r.y is [1; 2]
 %
 %   See also OZMIREL.RUN_PROGRAM.
 
-  fid = fopen(file, 'r');
-  if fid < 0
-    error('ozmirel:program', 'ozmirel.read_solve_result: cannot open ''%s''.', file);
+  if isstring(file) && isscalar(file), file = char(file); end
+  if ~(ischar(file) && (isrow(file) || isempty(file)))
+    error('ozmirel:program', 'ozmirel.read_solve_result: the file name must be text.');
   end
-  text = fread(fid, Inf, '*char')';
-  fclose(fid);
-  % the whole text at once: sscanf on it reads a block several times faster than fscanf
-  breaks = [find(text == 10), numel(text) + 1];   % line ends
-  [head, pos] = next_line(text, breaks, 1);
-  if ~strcmp(head, 'ozmirel_solve_result 1')
-    error('ozmirel:program', 'ozmirel.read_solve_result: %s is not a result file of ozmirel_solve.', file);
+  % the solver program's parser (formats/): strict, and sized by the file
+  [r, message] = ozmirel_read('result', file);
+  if ~isempty(message)
+    error('ozmirel:program', '%s: %s', 'ozmirel.read_solve_result', message);
   end
-  r = struct();
-  done = false;
-  while pos <= numel(text)
-    [line, pos] = next_line(text, breaks, pos);
-    if isempty(line), continue; end
-    [key, rest] = strtok(line);
-    rest = strtrim(rest);
-    switch key
-      case 'end'
-        done = true;
-        break;
-      case {'family', 'exit'}
-        r.(key) = rest;
-      case {'y', 'X', 'S', 'Z'}
-        shape = sscanf(rest, '%d %d');
-        if numel(shape) ~= 2
-          error('ozmirel:program', 'ozmirel.read_solve_result: %s: the block line ''%s'' reads ''name rows cols''.', file, line);
-        end
-        [a, count, ~, next] = sscanf(text(pos:end), '%f', prod(shape));
-        if count ~= prod(shape)
-          error('ozmirel:program', 'ozmirel.read_solve_result: %s: block %s ends early.', file, key);
-        end
-        pos = pos + next - 1;
-        r.(key) = reshape(a, shape(2), shape(1))';
-      case 'bound_met'
-        r.bound_met = str2double(rest) ~= 0;
-      otherwise
-        r.(key) = str2double(rest);
-    end
-  end
-  if ~done
-    error('ozmirel:program', 'ozmirel.read_solve_result: %s is cut short (no line ''end'').', file);
-  end
-end
-
-% The line of text starting at pos, trimmed, and the position after its end
-% (breaks: the positions of the line ends, numel(text) + 1 last).
-function [line, pos] = next_line(text, breaks, pos)
-  stop = breaks(find(breaks >= pos, 1));
-  line = strtrim(text(pos:stop - 1));
-  pos = stop + 1;
 end

@@ -7,6 +7,8 @@ function text = read_text(file, caller, id)
 %   caller  name shown in messages, e.g. 'ozmirel.read_dimacs'
 %   id      identifier of the errors, e.g. 'ozmirel:dimacs'
 %
+%   A directory, a FIFO or a device is refused as such, never opened.
+%
 %   text    the file's bytes, one char each (no decoding, so that positions
 %           are byte positions), without a UTF-8 byte-order mark
 %           (EF BB BF) at its start, as editors on Windows write one
@@ -20,6 +22,21 @@ function text = read_text(file, caller, id)
   if isstring(file) && isscalar(file), file = char(file); end
   if ~(ischar(file) && isrow(file))
     error(id, '%s: the file name must be text.', caller);
+  end
+  % a regular file only: a FIFO without a writer would block, a device
+  % (/dev/zero) never end
+  [st, status] = stat(file);
+  if status ~= 0
+    error(id, '%s: cannot open ''%s''.', caller, file);
+  end
+  if ~S_ISREG(st.mode)
+    kinds = {@S_ISDIR, 'a directory'; @S_ISFIFO, 'a FIFO (named pipe)'; @S_ISCHR, 'a character device'; ...
+             @S_ISBLK, 'a block device'; @S_ISSOCK, 'a socket'};
+    kind = 'not a regular file';
+    for k = 1:rows(kinds)
+      if kinds{k, 1}(st.mode), kind = kinds{k, 2}; break; end
+    end
+    error(id, '%s: %s: %s, not a regular file.', caller, file, kind);
   end
   fid = fopen(file, 'r');
   if fid < 0

@@ -12,7 +12,7 @@ bool fail(std::string* error, const std::string& name, size_t line, const std::s
 }
 
 std::string order_too_large(uint64_t n, const char* limit) {
-  return "n = " + (n >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(n)) +
+  return "n = " + whole_text(n) +
          " is too large: " + limit + " must not exceed 2147483647.";
 }
 
@@ -188,7 +188,7 @@ bool parse_dimacs_text(const std::string& text, const std::string& name, DimacsG
   if (m != edges && m != 2 * edges && m != edge_lines)
     return fail(error, name, pnumber,
                 excerpt(pline) + " announces " +
-                    (m >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(m)) +
+                    whole_text(m) +
                     " edges, but the file has " + std::to_string(edge_lines) + " edge lines (" +
                     std::to_string(edges) + " distinct edges); m counts each edge once or twice.");
   // edges <= n(n-1)/2 < 2^31 - 1 for n <= kMaxOrder: m = edges + 1 fits
@@ -238,7 +238,7 @@ bool parse_biqmac_text(const std::string& text, const std::string& name, bool no
   const uint64_t m = hm >= 1e18 ? kWholeTooLarge : (uint64_t)hm;
   if (full - 1 != m)
     return fail(error, name, first,
-                "it announces " + (m >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(m)) +
+                "it announces " + whole_text(m) +
                     " entries, the file has " + std::to_string(full - 1) + ".");
   if (n < 1) return fail(error, name, first, "the problem has no variable (n = 0).");
   if (std::string what; check && !check(n, &what)) return fail(error, name, first, what);
@@ -284,7 +284,7 @@ bool parse_fap_text(const std::string& text, const std::string& name, FapFile* f
   if (n > kMaxOrder) return fail(error, name, pnumber, order_too_large(n, "n*n"));
   if (k < 2 || k > INT_MAX)
     return fail(error, name, pnumber,
-                "k = " + (k >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(k)) +
+                "k = " + whole_text(k) +
                     ": the classes number at least 2" + (k < 2 ? "." : " and at most 2147483647."));
   std::vector<Position> pairs, costs;
   LineCursor lines(text);
@@ -351,4 +351,29 @@ void fill_symmetric(const std::vector<MatrixEntry>& entries, int n, double* M) {
     M[(size_t)(e.i - 1) + N * (size_t)(e.j - 1)] = e.w;
     M[(size_t)(e.j - 1) + N * (size_t)(e.i - 1)] = e.w;
   }
+}
+
+// ---- memory ----------------------------------------------------------------------
+double solve_bytes_estimate(const std::string& family, uint64_t n) {
+  // n-by-n matrices held at the peak of a solve (peak resident size over
+  // 8 n^2 on n = 1500): the data, the start, X, S (Z), the projection's
+  // eigenvectors and workspace, the step's buffers
+  double matrices = 12;
+  if (family == "thetaplus") matrices = 13;
+  if (family == "biq") matrices = 15;
+  if (family == "maxcut") matrices = 14;
+  if (family == "fap") matrices = 10;
+  return matrices * 8.0 * (double)n * (double)n + 32e6;
+}
+
+bool solve_fits_memory(const std::string& family, uint64_t n, uint64_t lift, uint64_t memory,
+                       const std::string& how, std::string* what) {
+  const double need = solve_bytes_estimate(family, n + lift);
+  if (need <= (double)memory) return true;
+  *what = "n = " + whole_text(n) +
+          (lift && n < kWholeTooLarge ? " (order " + std::to_string(n + lift) + " lifted)" : std::string()) +
+          ": the solve needs about " + byte_text(need) + ", more than this machine gives it (" + how +
+          "); solve it distributed (the front door's 'mpi' mode with a 'hostfile', or "
+          "ozmirel_solve under mpirun on several machines), or solve a smaller problem.";
+  return false;
 }

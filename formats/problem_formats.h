@@ -70,4 +70,14 @@ bool parse_fap_text(const std::string& text, const std::string& name, FapFile* f
 // M (order n, column-major, zeroed first) with M(i,j) = M(j,i) = w.
 void fill_symmetric(const std::vector<MatrixEntry>& entries, int n, double* M);
 
+// The bytes a solve of family at order n holds (the n-by-n matrices it keeps,
+// as measured on the one-process solve).
+double solve_bytes_estimate(const std::string& family, uint64_t n);
+
+// True when the solve of family of the file's n, at order n + lift (biq
+// lifts by 1), fits memory bytes; else *what gives the estimate, the
+// machine's memory (described by how) and the way out.
+bool solve_fits_memory(const std::string& family, uint64_t n, uint64_t lift, uint64_t memory,
+                       const std::string& how, std::string* what);
+
 #endif

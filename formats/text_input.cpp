@@ -127,7 +127,10 @@ bool read_input_file(const std::string& path, std::string* text, std::string* er
 }
 
 std::string line_fault(const std::string& name, size_t line, const std::string& what) {
-  return name + ", line " + std::to_string(line) + ": " + what;
+  // a byte-order mark inside a file (two files pasted together) is named
+  const bool bom = what.find("\\xEF\\xBB\\xBF") != std::string::npos;
+  return name + ", line " + std::to_string(line) + ": " + what +
+         (bom ? " (\\xEF\\xBB\\xBF is a UTF-8 byte-order mark, U+FEFF)" : "");
 }
 
 std::string excerpt(std::string_view line) {
@@ -264,4 +267,8 @@ bool parse_whole(std::string_view w, uint64_t* value) {
   }
   *value = v < kWholeTooLarge ? v : kWholeTooLarge;
   return true;
+}
+
+std::string whole_text(uint64_t value) {
+  return value >= kWholeTooLarge ? std::string("1e18 or more") : std::to_string(value);
 }

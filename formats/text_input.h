@@ -36,7 +36,7 @@ bool read_input_file(const std::string& path, uint64_t max_bytes, std::string* t
 bool read_input_file(const std::string& path, std::string* text, std::string* error);
 
 // ---- lines -------------------------------------------------------------------------
-// "NAME, line L: what".
+// "NAME, line L: what", with a note when what shows a UTF-8 byte-order mark.
 std::string line_fault(const std::string& name, size_t line, const std::string& what);
 
 // A line quoted in a message: at most its first 60 bytes (then "..."),
@@ -84,6 +84,8 @@ NumberVerdict parse_decimal(std::string_view word, double* value);
 // kWholeTooLarge for 19 digits and more.
 constexpr uint64_t kWholeTooLarge = 1000000000000000000ULL;
 bool parse_whole(std::string_view word, uint64_t* value);
+// A whole number for a message: its digits, or "1e18 or more" when saturated.
+std::string whole_text(uint64_t value);
 
 // Largest order n with n*n within a 32-bit signed int.
 constexpr uint64_t kMaxOrder = 46340;

@@ -25,29 +25,6 @@ long problem_rows(const Problem& p) {
 
 bool problem_has_Z(const std::string& family) { return family == "thetaplus" || family == "biq"; }
 
-double solve_bytes_estimate(const std::string& family, uint64_t n) {
-  // n-by-n matrices held at the peak of a solve (peak resident size over
-  // 8 n^2 on n = 1500): the data, the start, X, S (Z), the projection's
-  // eigenvectors and workspace, the step's buffers
-  double matrices = 12;
-  if (family == "thetaplus") matrices = 13;
-  if (family == "biq") matrices = 15;
-  if (family == "maxcut") matrices = 14;
-  if (family == "fap") matrices = 10;
-  return matrices * 8.0 * (double)n * (double)n + 32e6;
-}
-
-bool solve_fits_memory(const std::string& family, uint64_t n, uint64_t memory,
-                       const std::string& how, std::string* what) {
-  const double need = solve_bytes_estimate(family, n);
-  if (need <= (double)memory) return true;
-  *what = "n = " + std::to_string(n) + ": the solve needs about " + byte_text(need) +
-          ", more than this machine gives it (" + how +
-          "); solve it distributed (the front door's 'mpi' mode with a 'hostfile', or "
-          "ozmirel_solve under mpirun on several machines), or solve a smaller problem.";
-  return false;
-}
-
 bool parse_problem_text(const std::string& family, const std::string& text,
                         const std::string& name, bool lifted, Problem* p, std::string* error) {
   *p = Problem();
@@ -65,7 +42,7 @@ bool parse_problem_text(const std::string& family, const std::string& text,
   std::string how;
   const uint64_t memory = machine_memory_bytes(&how);
   const OrderCheck fits = [&](uint64_t n, std::string* what) {
-    return solve_fits_memory(family, lifts ? n + 1 : n, memory, how, what);
+    return solve_fits_memory(family, n, lifts ? 1 : 0, memory, how, what);
   };
   if (family == "theta" || family == "thetaplus") {
     DimacsGraph g;

@@ -15,7 +15,6 @@
 #ifndef OZMIREL_SOLVE_READERS_H
 #define OZMIREL_SOLVE_READERS_H
 
-#include <cstdint>
 #include <string>
 
 #include "problem.h"
@@ -36,14 +35,5 @@ bool read_problem_file(const std::string& family, const std::string& path, bool 
 // The bytes of the file at path, a leading UTF-8 byte-order mark dropped; a
 // regular file only, within input_byte_limit().
 bool read_text_file(const std::string& path, std::string* text, std::string* error);
-
-// The bytes a solve of family at order n holds (the n-by-n matrices it keeps,
-// as measured on the one-process solve).
-double solve_bytes_estimate(const std::string& family, uint64_t n);
-
-// True when the solve of family at order n fits memory bytes; else *what
-// gives the estimate, the machine's memory (described by how) and the way out.
-bool solve_fits_memory(const std::string& family, uint64_t n, uint64_t memory,
-                       const std::string& how, std::string* what);
 
 #endif

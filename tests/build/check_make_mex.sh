@@ -54,10 +54,8 @@ done
 for d in $seen; do
   case "$d" in
     */ozmirel_front_door.dir/all|*/ozmirel_core.dir/all|*_mex.dir/all) ;;
-    # the solver program sits beside the plug-ins
-    */ozmirel_solve.dir/all|*/ozmirel_solve_files.dir/all) ;;
-    # the file readers the program and the front door share
-    */ozmirel_formats.dir/all) ;;
+    # the solver program sits beside the plug-ins, with the file parsers
+    */ozmirel_solve.dir/all|*/ozmirel_solve_files.dir/all|*/ozmirel_formats.dir/all) ;;
     *) echo "make mex also builds $d"; fail=1 ;;
   esac
 done

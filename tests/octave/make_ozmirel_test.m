@@ -16,7 +16,8 @@
 %!   cd(here);
 %! end_unwind_protect
 %! built = dir(fullfile(out, '*.mex'));
-%! entries = [dir(fullfile(root, 'problems', '*', '*_mex.cpp')); dir(fullfile(root, 'eig', '*_mex.cpp'))];
+%! entries = [dir(fullfile(root, 'problems', '*', '*_mex.cpp')); dir(fullfile(root, 'eig', '*_mex.cpp')); ...
+%!            dir(fullfile(root, 'formats', '*_mex.cpp'))];
 %! assert(numel(built), numel(entries));
 %! % the front door beside them: the shared part, every family's and the list
 %! fam = ozmirel.families(fullfile(root, 'problems'));

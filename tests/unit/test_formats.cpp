@@ -132,8 +132,8 @@ TEST(ProblemFile, OrdersAreCheckedWithoutOverflowAndNameTheLine) {
 
 TEST(ProblemFile, AnOrderBeyondTheMemoryIsRefusedWithTheEstimateAndTheWayOut) {
   std::string what;
-  EXPECT_TRUE(solve_fits_memory("theta", 1000, (uint64_t)1 << 30, "1 GB of memory", &what));
-  EXPECT_FALSE(solve_fits_memory("theta", 50000, 6000000000ULL, "6.0 GB of memory", &what));
+  EXPECT_TRUE(solve_fits_memory("theta", 1000, 0, (uint64_t)1 << 30, "1 GB of memory", &what));
+  EXPECT_FALSE(solve_fits_memory("theta", 50000, 0, 6000000000ULL, "6.0 GB of memory", &what));
   EXPECT_EQ(what, "n = 50000: the solve needs about 240.0 GB, more than this machine gives it "
                   "(6.0 GB of memory); solve it distributed (the front door's 'mpi' mode with a "
                   "'hostfile', or ozmirel_solve under mpirun on several machines), or solve a "
@@ -144,7 +144,7 @@ TEST(ProblemFile, AnOrderBeyondTheMemoryIsRefusedWithTheEstimateAndTheWayOut) {
     Problem p;
     std::string error;
     EXPECT_FALSE(parse_problem_text("biq", "46000 0\n", "q.txt", false, &p, &error));
-    EXPECT_TRUE(starts_with(error, "q.txt, line 1: n = 46001: the solve needs about ")) << error;
+    EXPECT_TRUE(starts_with(error, "q.txt, line 1: n = 46000 (order 46001 lifted): the solve needs about ")) << error;
     EXPECT_TRUE(p.C.empty() && p.X0.empty());
   }
 }

@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "formats/problem_formats.h"
 #include "formats/result_format.h"
+#include "solve/program_args.h"
 #include "solve/readers.h"
 #include "solve/result_file.h"
 
@@ -79,7 +81,14 @@ void expect_named(const std::string& error, const std::string& input) {
       << error << "\n--- input ---\n" << input;
 }
 
-const int kPerSeed = 1500;
+// Mutations per seed file; the fuzz stage of the sanitizer build sets
+// OZMIREL_FUZZ_SCALE to run more.
+int per_seed() {
+  const char* scale = std::getenv("OZMIREL_FUZZ_SCALE");
+  const int k = scale ? std::atoi(scale) : 1;
+  return 1500 * (k >= 1 && k <= 100 ? k : 1);
+}
+const int kPerSeed = per_seed();
 
 TEST(FormatsFuzz, DimacsGraphs) {
   std::mt19937_64 rng(27);
@@ -216,6 +225,30 @@ TEST(FormatsFuzz, TheChecksumRefusesEveryChangeOfOneByteInABlock) {
       if (!parse_result_text(changed, "f.txt", ResultUse::kResult, &r, &error)) ++refused;
     }
   EXPECT_EQ(refused, changes);
+}
+
+// Option values mutated from good ones: each is taken as the number it reads
+// as in full, or refused with a message naming the option.
+TEST(FormatsFuzz, OptionValues) {
+  std::mt19937_64 rng(31);
+  const char* names[] = {"--mu", "--mxitr", "--ftol", "--max_time", "--min_mu_itr", "--rho", "--proj"};
+  const char* seeds[] = {"0.5", "100", "1e-6", "Inf", "3", "1.6", "0"};
+  int accepted = 0;
+  for (int t = 0; t < kPerSeed; ++t) {
+    const int k = (int)(rng() % 7);
+    std::string value = mutate(seeds[k], rng);
+    value = value.substr(0, value.find('\0'));  // a command-line word holds no NUL
+    const char* argv[] = {"ozmirel_solve", "theta", "g", "r", names[k], value.c_str()};
+    ProgramArgs a;
+    std::string error;
+    if (parse_program_args(6, argv, &a, &error)) {
+      ++accepted;
+      continue;
+    }
+    EXPECT_TRUE(error.compare(0, 8, "option '") == 0 || error.compare(0, 14, "option field '") == 0)
+        << error;
+  }
+  EXPECT_GT(accepted, 50);
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ end
 function W = weights(G, caller, nopt)
   if isstring(G) && isscalar(G), G = char(G); end
   if ischar(G)
-    W = ozmirel.read_biqmac(G);
-    d = find(diag(W), 1);
-    if ~isempty(d)
-      error('ozmirel:maxcut', '%s: %s lists the loop %d %d; a cut has no loops.', caller, G, d, d);
+    % the solver program's rudy parser: a loop is refused naming its line
+    [W, message] = ozmirel_read('rudy', G);
+    if ~isempty(message)
+      error('ozmirel:maxcut', '%s: %s', caller, message);
     end
     return;
   end
