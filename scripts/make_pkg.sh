@@ -35,7 +35,7 @@ cp "$root/pkg/Makefile" "$top/src/Makefile"
 cd "$root"
 for d in kernel adm matlab eig threads $(printf 'problems/%s ' $families); do
   mkdir -p "$top/src/$d"
-  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -exec cp {} "$top/src/$d/" \;
+  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \) -exec cp {} "$top/src/$d/" \;
 done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
 mkdir -p "$top/src/help"

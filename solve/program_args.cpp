@@ -6,21 +6,11 @@
 #include <vector>
 
 #include "../adm/opt_fields.h"
+#include "option_docs.h"
 #include "ozmirel_option_sets.h"
 #include "readers.h"
 
 namespace {
-
-double set_value(const char* family, const char* name, bool* found) {
-  *found = false;
-  double v = 0;
-  for (const OptionSetEntry& e : kOptionSets)
-    if (std::strcmp(e.family, family) == 0 && std::strcmp(e.name, name) == 0) {
-      v = std::strtod(e.value, nullptr);
-      *found = true;
-    }
-  return v;
-}
 
 // The whole word as a number (strtod: Inf and NaN included).
 bool parse_value(const char* w, double* v) {
@@ -29,24 +19,36 @@ bool parse_value(const char* w, double* v) {
   return *w && end && *end == 0;
 }
 
+// True when the common set gives field name in units of ftol.
+bool in_units_of_ftol(const char* name) {
+  for (const OptionSetEntry& e : kOptionSets)
+    if (e.family[0] == 0 && std::strcmp(e.name, name) == 0) return std::strcmp(e.unit, "ftol") == 0;
+  return false;
+}
+
 }  // namespace
 
 bool family_option_set(const std::string& family, double ftol, SolverOpts* o) {
   if (!known_family(family)) return false;
   solver_opts_defaults(o);
   char message[256];
-  bool found = false;
+  // the common set, then the family's own values; a value in units of ftol is
+  // scaled once ftol is known
+  const int count = opt_field_count();
+  std::vector<double> value(count, 0.0);
+  std::vector<char> scaled(count, 0);
   for (const char* fam : {"", family.c_str()})
     for (const OptionSetEntry& e : kOptionSets) {
       if (std::strcmp(e.family, fam) != 0) continue;
       const int i = opt_field_index(e.name);
-      if (i >= 0) opt_field_set(o, i, std::strtod(e.value, nullptr), message, sizeof message);
+      if (i < 0) continue;
+      value[i] = std::strtod(e.value, nullptr);
+      scaled[i] = in_units_of_ftol(e.name);
+      if (!scaled[i]) opt_field_set(o, i, value[i], message, sizeof message);
     }
   if (ftol > 0) o->ftol = ftol;
-  // bound_tol of the set is in units of ftol
-  double unit = set_value(family.c_str(), "bound_tol", &found);
-  if (!found) unit = set_value("", "bound_tol", &found);
-  o->bound_tol = unit * o->ftol;
+  for (int i = 0; i < count; ++i)
+    if (scaled[i]) opt_field_set(o, i, value[i] * o->ftol, message, sizeof message);
   return true;
 }
 
@@ -54,7 +56,7 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
   *a = ProgramArgs();
   std::vector<const char*> positional;
   std::vector<std::pair<int, double>> given;  // option field, value
-  bool bound_tol_given = false, ftol_given = false;
+  bool ftol_given = false;
   double ftol = 0;
   for (int k = 1; k < argc; ++k) {
     const char* w = argv[k];
@@ -99,7 +101,6 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
       ftol = x;
       ftol_given = true;
     }
-    if (!std::strcmp(name, "bound_tol")) bound_tol_given = true;
     if (!std::strcmp(name, "mu")) a->mu_given = true;
   }
   if (positional.size() != 3) {
@@ -120,14 +121,12 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
     return false;
   }
   family_option_set(a->family, ftol, &a->opts);
-  const double derived_bound_tol = a->opts.bound_tol;
   char message[256];
   for (const auto& g : given)
     if (const char* bad = opt_field_set(&a->opts, g.first, g.second, message, sizeof message)) {
       *error = bad;
       return false;
     }
-  if (!bound_tol_given) a->opts.bound_tol = derived_bound_tol;
   if (const char* bad = opt_fields_check(&a->opts, message, sizeof message)) {
     *error = bad;
     return false;
@@ -136,7 +135,9 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
 }
 
 const char* program_usage() {
-  return
+  static std::string text;
+  if (!text.empty()) return text.c_str();
+  text =
       "Usage: ozmirel_solve FAMILY PROBLEM_FILE RESULT_FILE [--name value ...] [--X] [--S] [--Z]\n"
       "\n"
       "Solves one SDP relaxation by the ADM iteration of the ozmirel plug-ins and\n"
@@ -156,15 +157,10 @@ const char* program_usage() {
       "                    (X(u,v) = -1/(k-1)), 'i u v' (X(u,v) >= -1/(k-1)) and\n"
       "                    'w i j c' (C(i,j) = C(j,i) = c; absent entries 0)\n"
       "\n"
-      "Options (defaults: the family's set of ozmirel.options(FAMILY)):\n"
-      "  --record --mxitr --max_mu_itr --mu --rmu --mu_min --mu_max --ftol --rho\n"
-      "  --max_itr_stag_lev1 --max_itr_stag_lev2 --max_itr_stag_lev3 --delta_mu_l\n"
-      "  --delta_mu_u --mu_settle --max_time --progress --bound --bound_tol --mu_rule\n"
-      "  --mu_target --mu_band --mu_wait --mu_smooth --proj --accel --accel_mem\n"
-      "  --report_mu --newton --newton_start --mu_fit --start_scale --min_mu_itr\n"
-      "  (read and ignored, as by the plug-ins)\n"
-      "  each followed by a number (Inf for no limit); bound_tol follows ftol as in\n"
-      "  ozmirel.options unless given; --record 1 prints a line per iteration.\n"
+      "Options (defaults: the family's set of ozmirel.options(FAMILY)), each\n"
+      "--name VALUE with VALUE a number (Inf for no limit); bound_tol follows ftol\n"
+      "as in ozmirel.options unless given; --record 1 prints a line per iteration:\n"
+      "@OPTIONS@"
       "  --start FILE   start from X (and S, Z, y, mu when present) of a result file\n"
       "  --X --S --Z    also write these matrices to RESULT_FILE\n"
       "  --lifted       biq: see above\n"
@@ -180,4 +176,6 @@ const char* program_usage() {
       "Exit status 0 when the result is written (whatever the solve's exit, Ctrl-C\n"
       "included: exit interrupted), 1 on an error (message on stderr).\n"
       "Under mpirun with more than one process the distributed solve runs.\n";
+  text.replace(text.find("@OPTIONS@"), 9, option_usage_lines());
+  return text.c_str();
 }
