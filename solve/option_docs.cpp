@@ -220,20 +220,11 @@ bool read_option_sets(const std::string& root, OptionSets* sets, std::string* er
 }
 
 std::string option_sets_block(const OptionSets& sets) {
-  std::string s = std::string(kHelpPrefix) + padded("field", 19) + padded("common", 10);
-  for (const std::string& f : sets.families) s += padded(f, 10);
-  s = s.substr(0, s.find_last_not_of(' ') + 1) + "\n";
-  for (const OptionSetLine& c : sets.common) {
-    std::string line = kHelpPrefix + padded(c.name, 19) +
-                       padded(c.value + (c.unit.empty() ? "" : " " + c.unit), 10);
-    for (const std::vector<OptionSetLine>& own : sets.family_lines) {
-      std::string v = ".";
-      for (const OptionSetLine& o : own)
-        if (o.name == c.name) v = o.value;
-      line += padded(v, 10);
-    }
-    s += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
-  }
+  // the common set alone: a family's own values sit in its folder, so that a
+  // new family changes nothing here
+  std::string s = std::string(kHelpPrefix) + padded("field", 19) + "common value\n";
+  for (const OptionSetLine& c : sets.common)
+    s += kHelpPrefix + padded(c.name, 19) + c.value + (c.unit.empty() ? "" : " " + c.unit) + "\n";
   return s;
 }
 
@@ -283,6 +274,9 @@ bool check_option_docs(const std::string& root, bool write, std::vector<std::str
   for (const std::string& f : sets.families)
     check_block(root + "/problems/" + f + "/ozmirel_" + f + ".m", "problems/" + f + "/ozmirel_" + f + ".m",
                 help, false, write, problems);
+  // the template family's twin, which a new family's twin is copied from
+  check_block(root + "/problems/_template/ozmirel_tmpl.m", "problems/_template/ozmirel_tmpl.m", help, false,
+              write, problems);
   check_block(root + "/docs/plugins.md", "docs/plugins.md", option_markdown_table(), true, write, problems);
   check_block(root + "/+ozmirel/options.m", "+ozmirel/options.m", option_sets_block(sets), false, write,
               problems);

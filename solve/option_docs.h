@@ -36,7 +36,7 @@ struct OptionSets {
 bool read_option_sets(const std::string& root, OptionSets* sets, std::string* error);
 
 // The block of ozmirel.options' help: one line per field of the common set
-// with its common value and each family's own value where it differs.
+// with its value as options.txt writes it.
 std::string option_sets_block(const OptionSets& sets);
 
 // Compares every copy below root with its rendering and the set files with

@@ -11,7 +11,8 @@
 
 %!test
 %! d = dir(problems);
-%! folders = {d([d.isdir] & ~strncmp({d.name}, '.', 1)).name};
+%! % a folder named _... (problems/_template) is no family
+%! folders = {d([d.isdir] & ~strncmp({d.name}, '.', 1) & ~strncmp({d.name}, '_', 1)).name};
 %! names = {fam.name};
 %! missing = setdiff(folders, names);
 %! assert(isempty(missing), sprintf('problems/%s is not in problems/families.txt', strjoin(missing, ', problems/')));
