@@ -14,6 +14,7 @@ function [fam, common, in_ftol] = families(folder)
 %   fam     struct array, one element per family in the order of the list:
 %             name     e.g. 'theta'
 %             plugin   the plug-in's name, ozmirel_<name>
+%             summary  one line on what it solves (the package overview's)
 %             uses     cell of other family folders whose sources it compiles
 %             outputs  number of outputs of the plug-in
 %             front    cell of front-door option fields of its own (theta: n, complement)
@@ -61,11 +62,11 @@ function [fam, common, in_ftol] = families(folder)
     return;
   end
   names = text_lines(fullfile(folder, 'families.txt'));
-  fam = struct('name', {}, 'plugin', {}, 'uses', {}, 'outputs', {}, 'front', {}, ...
-               'start', {}, 'set', {});
+  fam = struct('name', {}, 'plugin', {}, 'summary', {}, 'uses', {}, 'outputs', {}, ...
+               'front', {}, 'start', {}, 'set', {});
   for i = 1:numel(names)
     name = names{i};
-    f = struct('name', name, 'plugin', ['ozmirel_' name], 'uses', {{}}, 'outputs', 0, ...
+    f = struct('name', name, 'plugin', ['ozmirel_' name], 'summary', '', 'uses', {{}}, 'outputs', 0, ...
                'front', {{}}, 'start', struct('marks', {{}}, 'without', {{}}, 'what', '', ...
                'offset', 0), 'set', struct());
     for line = text_lines(fullfile(folder, name, 'family.txt'))
@@ -73,6 +74,7 @@ function [fam, common, in_ftol] = families(folder)
       rest = strtrim(rest);
       words = strsplit(rest);
       switch key
+        case 'summary',       f.summary = rest;
         case 'uses',          f.uses = words;
         case 'outputs',       f.outputs = str2double(rest);
         case 'front',         f.front = words;

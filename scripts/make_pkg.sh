@@ -21,6 +21,7 @@ for f in $families; do fronts="$fronts ozmirel.$f"; plugins="$plugins ozmirel_$f
 sed -e "s/@FRONT_DOORS@/${fronts# }/" -e "s/@PLUGINS@/${plugins# }/" "$root/pkg/INDEX.in" > "$top/INDEX"
 cp "$root/pkg/DESCRIPTION" "$root/pkg/COPYING" "$top/"
 cp "$root"/+ozmirel/*.m "$top/inst/+ozmirel/"
+bash "$root/scripts/write_contents.sh" "$root/+ozmirel/Contents.m" "$root/problems" "$top/inst/+ozmirel/Contents.m"
 mkdir -p "$top/inst/+ozmirel/problems"
 cp "$root/problems/families.txt" "$root/problems/options.txt" "$top/inst/+ozmirel/problems/"
 for f in $families; do

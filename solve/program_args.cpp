@@ -19,6 +19,13 @@ bool parse_value(const char* w, double* v) {
   return *w && end && *end == 0;
 }
 
+// "theta, thetaplus, ...": the families of problems/families.txt.
+std::string family_list() {
+  std::string s;
+  for (const char* f : kFamilyNames) s += std::string(s.empty() ? "" : ", ") + f;
+  return s;
+}
+
 // True when the common set gives field name in units of ftol.
 bool in_units_of_ftol(const char* name) {
   for (const OptionSetEntry& e : kOptionSets)
@@ -112,7 +119,7 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
   a->problem_file = positional[1];
   a->result_file = positional[2];
   if (!known_family(a->family)) {
-    *error = "unknown family '" + a->family + "'; use one of: theta, thetaplus, biq, fap, maxcut.";
+    *error = "unknown family '" + a->family + "'; use one of: " + family_list() + ".";
     return false;
   }
   if (ftol_given && !(ftol > 0 && ftol < HUGE_VAL)) {
@@ -143,7 +150,8 @@ const char* program_usage() {
       "Solves one SDP relaxation by the ADM iteration of the ozmirel plug-ins and\n"
       "writes the result to RESULT_FILE.\n"
       "\n"
-      "FAMILY and the format of PROBLEM_FILE:\n"
+      "FAMILY is one of @FAMILIES@.\n"
+      "The format of PROBLEM_FILE by family:\n"
       "  theta, thetaplus  DIMACS graph: 'c' comment lines, one line 'p edge n m',\n"
       "                    one line 'e u v' per edge (repeats merged; m counts each\n"
       "                    edge once or twice, or the edge lines)\n"
@@ -177,5 +185,6 @@ const char* program_usage() {
       "included: exit interrupted), 1 on an error (message on stderr).\n"
       "Under mpirun with more than one process the distributed solve runs.\n";
   text.replace(text.find("@OPTIONS@"), 9, option_usage_lines());
+  text.replace(text.find("@FAMILIES@"), 10, family_list());
   return text.c_str();
 }

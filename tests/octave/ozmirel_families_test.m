@@ -30,6 +30,7 @@
 %!   assert(all(ismember(f.uses, {fam.name})), f.name);
 %!   assert(all(ismember(f.front, {'n', 'complement'})), f.name);   % the fields merge_options checks
 %!   assert(f.outputs >= 4, f.name);
+%!   assert(~isempty(f.summary), sprintf('problems/%s/family.txt has no summary line', f.name));
 %!   assert(~isempty(f.start.marks) && ~isempty(strfind(f.start.what, '%d')), f.name);
 %! end
 
@@ -37,7 +38,8 @@
 %!test
 %! built = ozmirel.families();
 %! assert(isequal(built, fam));
-%! overview = fileread(fullfile(root, '+ozmirel', 'Contents.m'));
+%! % the overview the build wrote beside the front door (scripts/write_contents.sh)
+%! overview = fileread(fullfile(fileparts(which('ozmirel.options')), 'Contents.m'));
 %! for f = fam
 %!   assert(exist(f.plugin) == 3, f.plugin);
 %!   assert(~isempty(which(['ozmirel.' f.name])), f.name);
