@@ -15,6 +15,7 @@ for f in $families; do
   plugins+="ozmirel_$f, "
 done
 plugins="%   ${plugins%, }"
+mkdir -p "$(dirname "$out")"
 tmp="$out.tmp.$$"
 while IFS= read -r line || [[ -n $line ]]; do
   case "$line" in
