@@ -157,7 +157,7 @@ void check_block(const std::string& path, const std::string& shown, const std::s
     return;
   }
   problems->push_back(shown + ": its option list differs from the option table; "
-                      "ozmirel_option_docs --write rewrites it as:\n" + block);
+                      "make option-docs rewrites it as:\n" + block);
 }
 
 std::vector<std::string> read_families(const std::string& root, std::string* error) {
