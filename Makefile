@@ -8,7 +8,7 @@ MAKE_J = $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS)))
 BUILD_JOBS = $(if $(filter -j%,$(MAKEFLAGS)),,-j $(JOBS))
 TEST_JOBS = $(or $(MAKE_J),$(JOBS))
 
-.PHONY: all deps configure build mex test demo pkg bench bench-quick clean
+.PHONY: all deps configure build mex test demo pkg bench bench-quick option-docs clean
 
 all: mex
 
@@ -31,6 +31,12 @@ test: build
 
 demo: mex
 	@$(OCTAVE) --path $(BUILD)/mex --path demo --eval ozmirel_demo
+
+# Rewrites the option lists of the help twins, docs/plugins.md and the help of
+# ozmirel.options from the option table adm/options.def.
+option-docs: configure
+	+@cmake --build $(BUILD) --target ozmirel_option_docs $(BUILD_JOBS)
+	@$(BUILD)/solve/ozmirel_option_docs --write .
 
 # The Octave package: $(BUILD)/ozmirel-<version>.tar.gz, for pkg install.
 pkg:

@@ -111,6 +111,30 @@ function install_front_door(root, outdir, fam)
     if ~exist(fullfile(data, f.name), 'dir'), mkdir(fullfile(data, f.name)); end
     copyfile(fullfile(root, 'problems', f.name, 'family.txt'), fullfile(data, f.name));
   end
+  write_contents(fullfile(root, '+ozmirel', 'Contents.m'), fam, fullfile(front, 'Contents.m'));
+end
+
+% The overview with one line per family where Contents.m has its stand-in
+% lines "%   ozmirel.<family> ..." and "%   ozmirel_<family> ..." (as
+% scripts/write_contents.sh writes it for the other builds).
+function write_contents(source, fam, target)
+  lines = regexp(fileread(source), '\r?\n', 'split');
+  if isempty(lines{end}), lines(end) = []; end
+  out = {};
+  for k = 1:numel(lines)
+    if strncmp(lines{k}, '%   ozmirel.<family> ', 21)
+      for f = fam
+        out{end + 1} = sprintf('%%   %-21s- %s', ['ozmirel.' f.name], f.summary); %#ok<AGROW>
+      end
+    elseif strncmp(lines{k}, '%   ozmirel_<family> ', 21)
+      out{end + 1} = ['%   ' strjoin({fam.plugin}, ', ')]; %#ok<AGROW>
+    else
+      out{end + 1} = lines{k}; %#ok<AGROW>
+    end
+  end
+  fid = fopen(target, 'w');
+  fprintf(fid, '%s\n', out{:});
+  fclose(fid);
 end
 
 function b = ifelse_bits(int64)

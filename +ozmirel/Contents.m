@@ -1,11 +1,7 @@
 % OZMIREL  Large semidefinite programs from combinatorial problems, with certified bounds.
 %
 % Solvers: value, certified bound and a rounded solution in one call
-%   ozmirel.theta        - Lovasz theta number of a graph (upper bound; stable set)
-%   ozmirel.thetaplus    - theta-plus: theta with X >= 0 (upper bound; stable set)
-%   ozmirel.biq          - min x'Qx + c'x over binary x (lower bound; rounded x)
-%   ozmirel.fap          - frequency assignment relaxation (lower bound)
-%   ozmirel.maxcut       - maximum cut of a weighted graph (upper bound; rounded cut)
+%   ozmirel.<family>     - one per family of problems/families.txt (the build lists them here)
 %   ozmirel.options      - the option set that converges, per family
 %   ozmirel.families     - the families (problems/families.txt) and their settings
 %
@@ -31,7 +27,7 @@
 %   value is then not certified, the bound still holds.
 %
 % Plug-ins (the low-level layer; help NAME for each)
-%   ozmirel_theta, ozmirel_thetaplus, ozmirel_biq, ozmirel_fap, ozmirel_maxcut
+%   ozmirel_<family>     - one per family (the build lists them here)
 %   eigfull (dsyevd), eigrange (dsyevx), eigfew (ARPACK), ozmirel_read (files)
 %
 % Examples: the folder examples beside +ozmirel (in the repository, in

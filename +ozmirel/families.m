@@ -1,9 +1,10 @@
-function [fam, common] = families(folder)
+function [fam, common, in_ftol] = families(folder)
 %OZMIREL.FAMILIES  The problem families and what the front door knows of each.
 %
 %   fam = ozmirel.families()
 %   fam = ozmirel.families(folder)
 %   [fam, common] = ozmirel.families(...)
+%   [fam, common, in_ftol] = ozmirel.families(...)
 %
 %   folder  a folder holding families.txt and <name>/family.txt for each name
 %           it lists: the repository's problems/ folder, or (the default) the
@@ -13,6 +14,7 @@ function [fam, common] = families(folder)
 %   fam     struct array, one element per family in the order of the list:
 %             name     e.g. 'theta'
 %             plugin   the plug-in's name, ozmirel_<name>
+%             summary  one line on what it solves (the package overview's)
 %             uses     cell of other family folders whose sources it compiles
 %             outputs  number of outputs of the plug-in
 %             front    cell of front-door option fields of its own (theta: n, complement)
@@ -20,11 +22,12 @@ function [fam, common] = families(folder)
 %                      (fields it must not have), what (size text with %d for the
 %                      order) and offset (added to the order in that text)
 %             set      struct: the values of ozmirel.options(name) that differ
-%                      from the common set (bound_tol in units of ftol)
+%                      from the common set (fields of in_ftol in units of ftol)
 %
 %   common  struct: the common option set every family starts from, in the
-%           order of its fields (options.txt in the same folder; bound_tol
-%           in units of ftol)
+%           order of its fields (options.txt in the same folder)
+%   in_ftol cell of the fields whose values (in common and in each set) are
+%           multiples of ftol: options.txt writes the word ftol after them
 %
 %   A family is the folder problems/<name> plus its line in
 %   problems/families.txt (see there); family.txt holds lines "key value...".
@@ -38,7 +41,7 @@ function [fam, common] = families(folder)
   % read once per folder and session (clear ozmirel.families reads again)
   persistent cache default_folder
   if isempty(cache)
-    cache = struct('folder', {}, 'fam', {}, 'common', {});
+    cache = struct('folder', {}, 'fam', {}, 'common', {}, 'in_ftol', {});
   end
   if nargin < 1
     if isempty(default_folder)
@@ -55,14 +58,15 @@ function [fam, common] = families(folder)
   if ~isempty(hit)
     fam = cache(hit).fam;
     common = cache(hit).common;
+    in_ftol = cache(hit).in_ftol;
     return;
   end
   names = text_lines(fullfile(folder, 'families.txt'));
-  fam = struct('name', {}, 'plugin', {}, 'uses', {}, 'outputs', {}, 'front', {}, ...
-               'start', {}, 'set', {});
+  fam = struct('name', {}, 'plugin', {}, 'summary', {}, 'uses', {}, 'outputs', {}, ...
+               'front', {}, 'start', {}, 'set', {});
   for i = 1:numel(names)
     name = names{i};
-    f = struct('name', name, 'plugin', ['ozmirel_' name], 'uses', {{}}, 'outputs', 0, ...
+    f = struct('name', name, 'plugin', ['ozmirel_' name], 'summary', '', 'uses', {{}}, 'outputs', 0, ...
                'front', {{}}, 'start', struct('marks', {{}}, 'without', {{}}, 'what', '', ...
                'offset', 0), 'set', struct());
     for line = text_lines(fullfile(folder, name, 'family.txt'))
@@ -70,6 +74,7 @@ function [fam, common] = families(folder)
       rest = strtrim(rest);
       words = strsplit(rest);
       switch key
+        case 'summary',       f.summary = rest;
         case 'uses',          f.uses = words;
         case 'outputs',       f.outputs = str2double(rest);
         case 'front',         f.front = words;
@@ -83,11 +88,15 @@ function [fam, common] = families(folder)
     fam(i) = f;
   end
   common = struct();
+  in_ftol = {};
   for line = text_lines(fullfile(folder, 'options.txt'))
-    [key, rest] = strtok(line{1});
-    common.(key) = str2double(strtrim(rest));
+    words = strsplit(line{1});
+    common.(words{1}) = str2double(words{2});
+    if numel(words) > 2 && strcmp(words{3}, 'ftol')
+      in_ftol{end + 1} = words{1};
+    end
   end
-  cache(end + 1) = struct('folder', folder, 'fam', fam, 'common', common);
+  cache(end + 1) = struct('folder', folder, 'fam', fam, 'common', common, 'in_ftol', {in_ftol});
 end
 
 % The lines of a text file without comments (from #) and blank lines.

@@ -4,8 +4,8 @@ function o = options(family, ftol)
 %   o = ozmirel.options(family)
 %   o = ozmirel.options(family, ftol)
 %
-%   family  one of the names ozmirel.families lists: 'theta', 'thetaplus',
-%           'biq', 'fap', 'maxcut'
+%   family  one of the names ozmirel.families lists (problems/families.txt),
+%           for instance 'theta'
 %   ftol    requested accuracy on max(gap, pinf, dinf) (default 1e-6); it
 %           also sets bound_tol (below), so for a plug-in call change it here
 %           rather than in the returned struct. The front door (ozmirel.theta,
@@ -21,6 +21,43 @@ function o = options(family, ftol)
 %     o = ozmirel.options('theta');
 %     [X, S, y, info] = ozmirel_theta(5, 6, eye(5) / 5, [1 2; 2 3; 3 4; 4 5; 1 5], o);
 %     -info.pobj                                   % sqrt(5)
+%
+%   The common set (problems/options.txt), below; each family changes some
+%   of its values (problems/<family>/family.txt; ozmirel.options(family)
+%   shows the result). "ftol" after a value makes it a multiple of the ftol
+%   asked for. What each field means: help of the plug-ins (help
+%   ozmirel_theta) and docs/plugins.md.
+%     field              common value
+%     record             0
+%     mxitr              50000
+%     max_mu_itr         10
+%     mu                 1
+%     rmu                0.5
+%     mu_min             1e-4
+%     mu_max             1e4
+%     ftol               1e-6
+%     rho                1
+%     max_itr_stag_lev1  5000
+%     max_itr_stag_lev2  5000
+%     max_itr_stag_lev3  5000
+%     delta_mu_l         1
+%     delta_mu_u         1
+%     mu_settle          4
+%     mu_rule            0
+%     mu_target          1
+%     mu_band            10
+%     mu_wait            50
+%     mu_smooth          0.05
+%     max_time           Inf
+%     progress           0
+%     proj               2
+%     bound_tol          1 ftol
+%     accel              1
+%     accel_mem          5
+%     newton             0
+%     newton_start       50
+%     mu_fit             0
+%     start_scale        1
 %
 %   What the sets hold, and why (measurements in bench/results/corpus.md):
 %   - mu gets room (mu_min 1e-4, mu_max 1e4) and moves by a factor 1/rmu only
@@ -132,7 +169,7 @@ function o = options(family, ftol)
 %   See also OZMIREL.FAMILIES, OZMIREL_THETA, OZMIREL_THETAPLUS, OZMIREL_BIQ, OZMIREL_FAP,
 %   OZMIREL_MAXCUT.
 
-  [fam, common] = ozmirel.families();
+  [fam, common, in_ftol] = ozmirel.families();
   names = {fam.name};
   if nargin < 1
     error('ozmirel:options', 'ozmirel.options: give a family: %s.', quoted(names));
@@ -159,7 +196,9 @@ function o = options(family, ftol)
     end
     o.(f{1}) = own.(f{1});
   end
-  o.bound_tol = o.bound_tol * double(ftol);
+  for f = in_ftol
+    o.(f{1}) = o.(f{1}) * double(ftol);   % problems/options.txt: in units of ftol
+  end
 end
 
 function s = quoted(names)

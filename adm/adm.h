@@ -32,6 +32,56 @@
 // These choices changed iteration counts by 30-70% in experiments: a sigma
 // that leaves C_s far from norm 1, or an nb/nc off by orders, makes pinf and
 // dinf disagree in scale and the mu rule then pushes mu the wrong way.
+//
+// Strict feasibility. The iteration converges to a primal-dual pair only where
+// the dual optimum is attained; pose the problem so that some positive
+// definite X satisfies A(X) = b (Slater's condition; for a family with Z,
+// one also positive in every entry the rows do not fix), and name that X in
+// the family's header (theta: I/n; a unit diagonal: I). Without one the multipliers drift, errmax stalls well
+// above ftol and the solve ends "stagnated" or "exceed max iteration": the
+// minimum bisection, X PSD, diag X = 1, <J, X> = 0, forces X 1 = 0, so every
+// feasible X is singular, and it stalled 7e-5 off after 8 043 iterations.
+// The cure is to solve on the face the constraints leave: there X = V Y V^T
+// with V (n*(n-1)) an orthonormal basis of the complement of the all-ones
+// vector, Y PSD of order n-1 and diag(V Y V^T) = 1, which Y = n/(n-1) I
+// satisfies strictly; the family then maps Y, S and y back. Where the face
+// depends on the data, the front door reduces the data first (FAP:
+// ozmirel.fap_reduce) and warns where it cannot.
+//
+// What hooks may do. A hook is a pure function of its arguments and the
+// context: the core calls it on iterates and on other matrices alike (the
+// start's scaling, the Newton phase's directions, the acceleration's
+// extrapolations), any number of times and in any order after setup. Only
+// setup writes to the context. No hook allocates, prints or fails: the
+// iteration allocates nothing (bound_value, too, runs inside it under
+// bound_tol), so every buffer a hook needs is allocated by the family's
+// <name>_solve before adm_solve (ozmirel_calloc) and freed after it, and the
+// data are checked before, by check_<name>_<what>, which returns a message.
+//
+// Order of calls in one adm_solve:
+//   once     setup; under start_scale primal_residual and ystep_operator on
+//            X0; on a warm start unscale_y and compute_ATy on scratch;
+//            primal_objective (dual_objective on a warm start); compute_AC;
+//            row_entries (when the Newton phase may run); primal_residual
+//            and residual_norm on X0
+//   each iteration  ystep_operator, correct_y, compute_ATy (the y-step);
+//            the core's Z step, W and projection (S, then X); then
+//            primal_objective, dual_objective, primal_residual, residual_norm
+//            (the measures); under bound_tol, once errmax <= ftol, now and
+//            then compute_ATy and bound_value on a copy of y
+//   Newton   compute_ATy and primal_residual on directions, many per iteration
+//   at the end  bound_value (option bound), unscale_y
+//
+// The hosts. A family's solve is one function <name>_solve on checked data,
+// and its data checks are functions check_<name>_<what> returning null or a
+// message: the plug-in's entry (problems/<name>/ozmirel_<name>_mex.cpp),
+// the solver program (solve/run_solve.cpp) and the unit tests call the same
+// pair, so one input gets one verdict and one answer everywhere. The entry
+// checks what any host checks first (counts, full real doubles, sizes,
+// finite values: matlab/mex_args.h), then the family's check, then reads the
+// options, creates the outputs and calls <name>_solve. problems/_template/
+// is a complete small family to start from; docs/adding_a_family.md walks
+// through it, with family.txt's keys and sample.m's rules.
 #ifndef OZMIREL_ADM_H
 #define OZMIREL_ADM_H
 
@@ -66,8 +116,9 @@ struct ProblemOps {
   // printf format of one iteration line; it receives, in order: itr (int), mu,
   // pobj, dobj, gap, pinf, dinf, eigenpairs kept (int), their sign (int), best
   // errmax, errmax's change (doubles), the stagnation count (int) and pinf/dinf;
-  // a format may end before the last (theta prints 12, BIQ all 13). May be
-  // null: kAdmIterationLine.
+  // a format may end before the last (theta prints 12, BIQ all 13). Set it:
+  // kAdmIterationLine or kAdmIterationLineRatio (tests/unit/hook_contract.h
+  // requires it; the core reads null as kAdmIterationLine all the same).
   const char* iteration_line;
   // 1: the family has X >= 0 and a multiplier Z (n*n) of that constraint; the
   // core then forms Z = max(C_s - A^T(y) - S - mu X, 0) itself. 0: no Z.

@@ -22,66 +22,47 @@ struct OptRange {
 
 const double kInf = HUGE_VAL;
 const OptRange kAnyValue = {-kInf, true, kInf, true};
-const OptRange kPositive = {0.0, true, kInf, true};
-const OptRange kNonNegative = {0.0, false, kInf, true};
-const OptRange kNonNegativeOrInf = {0.0, false, kInf, true, true};
-const OptRange kOpenZeroTwo = {0.0, true, 2.0, true};
-const OptRange kAtLeastOne = {1.0, false, kInf, true};
-const OptRange kRuleRange = {0.0, false, 1.0, false};
-const OptRange kSmoothRange = {0.0, true, 1.0, false};
+
+// The ranges options.def names, each with its text for the help lists. Bound,
+// Route, Accel and AccelMem take any value when read: opt_fields_check tests
+// them afterwards, with messages of their own.
+struct NamedRange {
+  OptRange range;
+  const char* text;
+};
+const NamedRange kRangeAny = {kAnyValue, "any"};
+const NamedRange kRangePositive = {{0.0, true, kInf, true}, "> 0"};
+const NamedRange kRangeNonNegative = {{0.0, false, kInf, true}, ">= 0"};
+const NamedRange kRangeNonNegativeOrInf = {{0.0, false, kInf, true, true}, ">= 0 or Inf"};
+const NamedRange kRangeOpenZeroTwo = {{0.0, true, 2.0, true}, "(0, 2)"};
+const NamedRange kRangeAtLeastOne = {{1.0, false, kInf, true}, ">= 1"};
+const NamedRange kRangeZeroOne = {{0.0, false, 1.0, false}, "0 or 1"};
+const NamedRange kRangePositiveToOne = {{0.0, true, 1.0, false}, "(0, 1]"};
+const NamedRange kRangeBound = {kAnyValue, "0 or 1"};
+const NamedRange kRangeRoute = {kAnyValue, "0 to 4"};
+const NamedRange kRangeAccel = {kAnyValue, "0 or 1"};
+const NamedRange kRangeAccelMem = {kAnyValue, "1 to 50"};
 
 struct OptField {
   const char* name;
   OptKind kind;
   size_t offset;
   OptRange range;  // of the value as read (int fields: after truncation)
+  const char* range_text;
+  double default_value;
+  const char* help;
 };
 
-// In the order the fields are read. A field of a new feature adds one row.
+const OptKind kKind_int = kInt;
+const OptKind kKind_double = kDouble;
+
+// The rows of options.def, in their order (the order the fields are read).
 const OptField kOptFields[] = {
-    {"record", kInt, offsetof(SolverOpts, record), kAnyValue},
-    {"mxitr", kInt, offsetof(SolverOpts, mxitr), kAnyValue},  // <= 0: no iteration runs
-    {"min_mu_itr", kIgnored, 0, kAnyValue},
-    {"max_mu_itr", kInt, offsetof(SolverOpts, max_mu_itr), kAnyValue},
-    {"mu", kDouble, offsetof(SolverOpts, mu), kPositive},
-    {"rmu", kDouble, offsetof(SolverOpts, rmu), kPositive},  // 1 keeps mu, > 1 turns it round
-    {"mu_min", kDouble, offsetof(SolverOpts, mu_min), kPositive},
-    {"mu_max", kDouble, offsetof(SolverOpts, mu_max), kPositive},
-    {"ftol", kDouble, offsetof(SolverOpts, ftol), kAnyValue},  // < 0: never optimal
-    {"rho", kDouble, offsetof(SolverOpts, rho), kOpenZeroTwo},
-    {"max_itr_stag_lev1", kInt, offsetof(SolverOpts, max_itr_stag_lev1), kNonNegative},
-    {"max_itr_stag_lev2", kInt, offsetof(SolverOpts, max_itr_stag_lev2), kNonNegative},
-    {"max_itr_stag_lev3", kInt, offsetof(SolverOpts, max_itr_stag_lev3), kNonNegative},
-    {"delta_mu_l", kDouble, offsetof(SolverOpts, delta_mu_l), kAnyValue},
-    {"delta_mu_u", kDouble, offsetof(SolverOpts, delta_mu_u), kAnyValue},
-    {"mu_settle", kDouble, offsetof(SolverOpts, mu_settle), kAtLeastOne},
-    // ---- time limit
-    {"max_time", kDouble, offsetof(SolverOpts, max_time), kNonNegativeOrInf},  // Inf: none
-    // ---- progress lines
-    {"progress", kDouble, offsetof(SolverOpts, progress), kNonNegative},
-    // ---- certified bound
-    {"bound", kInt, offsetof(SolverOpts, bound), kAnyValue},  // 0 or 1, checked below
-    {"bound_tol", kDouble, offsetof(SolverOpts, bound_tol), kNonNegative},
-    // ---- penalty rules of our own
-    {"mu_rule", kInt, offsetof(SolverOpts, mu_rule), kRuleRange},
-    {"mu_target", kDouble, offsetof(SolverOpts, mu_target), kPositive},
-    {"mu_band", kDouble, offsetof(SolverOpts, mu_band), kAtLeastOne},
-    {"mu_wait", kInt, offsetof(SolverOpts, mu_wait), kNonNegative},
-    {"mu_smooth", kDouble, offsetof(SolverOpts, mu_smooth), kSmoothRange},
-    // ---- projection route
-    {"proj", kInt, offsetof(SolverOpts, proj), kAnyValue},  // 0..4, checked below
-    // ---- acceleration
-    {"accel", kInt, offsetof(SolverOpts, accel), kAnyValue},  // 0 or 1, checked below
-    {"accel_mem", kInt, offsetof(SolverOpts, accel_mem), kAnyValue},  // 1..50, checked below
-    // ---- warm start: the last mu in the result (y0, S0, Z0: read_warm_start)
-    {"report_mu", kInt, offsetof(SolverOpts, report_mu), kRuleRange},
-    // ---- second-order phase
-    {"newton", kInt, offsetof(SolverOpts, newton), kRuleRange},
-    {"newton_start", kInt, offsetof(SolverOpts, newton_start), kNonNegative},
-    // ---- mu fitted to the iterates' scale
-    {"mu_fit", kInt, offsetof(SolverOpts, mu_fit), kNonNegative},
-    // ---- the start's scale
-    {"start_scale", kInt, offsetof(SolverOpts, start_scale), kRuleRange},
+#define OZMIREL_OPTION(name, type, default_value, allowed, help)                           \
+  {#name, kKind_##type, offsetof(SolverOpts, name), kRange##allowed.range, kRange##allowed.text, \
+   (double)(default_value), help},
+#define OZMIREL_OPTION_IGNORED(name, help) {#name, kIgnored, 0, kAnyValue, "any", 0.0, help},
+#include "options.def"
 };
 
 bool in_range(double x, const OptRange& r) {
@@ -140,6 +121,16 @@ const char* opt_non_finite_word(double v) {
 int opt_field_count() { return kOptFieldCount; }
 
 const char* opt_field_name(int i) { return kOptFields[i].name; }
+
+const char* opt_field_type(int i) {
+  return kOptFields[i].kind == kInt ? "int" : kOptFields[i].kind == kDouble ? "double" : "ignored";
+}
+
+double opt_field_default(int i) { return kOptFields[i].default_value; }
+
+const char* opt_field_range_text(int i) { return kOptFields[i].range_text; }
+
+const char* opt_field_help(int i) { return kOptFields[i].help; }
 
 int opt_field_index(const char* name) {
   for (int i = 0; i < kOptFieldCount; ++i)

@@ -1,5 +1,5 @@
-// The option fields of SolverOpts by name, with their allowed values: one table
-// that every host reads options through (the MEX entries from a struct, the
+// The option fields of SolverOpts by name, with their allowed values, made
+// from the rows of options.def: one table that every host reads options through (the MEX entries from a struct, the
 // solver program from its command line). The warm-start arrays are not here.
 // Nothing here fails: each check returns its message for the host to raise.
 #ifndef OZMIREL_OPT_FIELDS_H
@@ -13,6 +13,13 @@
 // the order they are read.
 int opt_field_count();
 const char* opt_field_name(int i);
+// The row of field i in options.def: "int", "double" or "ignored"; the
+// plug-ins' default (0 for an ignored field; max_time's is +Inf); the allowed
+// values as a short text ("> 0", "(0, 2)", "0 or 1", ...); the help line.
+const char* opt_field_type(int i);
+double opt_field_default(int i);
+const char* opt_field_range_text(int i);
+const char* opt_field_help(int i);
 // Index of the field called name, -1 when there is none.
 int opt_field_index(const char* name);
 

@@ -1,62 +1,16 @@
-// Option record and result record shared by the four solvers.
+// Option record and result record shared by the solvers.
 #ifndef OZMIREL_SOLVER_OPTS_H
 #define OZMIREL_SOLVER_OPTS_H
 
+// One field per row of options.def (name, type, default, range and meaning
+// there), in the order of its rows, then the warm-start arrays.
 struct SolverOpts {
-  int record;             // print level: > 0 lines per iteration, > 9 header too
-  int mxitr;              // iteration limit (the counter's last value)
-  int max_mu_itr;         // mu moves when a direction counter exceeds this
-  double mu;              // penalty parameter, adapted by the iteration
-  double rmu;             // decrease multiplies mu by rmu, increase divides
-  double mu_min;          // floor after a decrease
-  double mu_max;          // ceiling after an increase
-  double ftol;            // optimality tolerance on max(gap, pinf, dinf)
-  double rho;             // over-relaxation of the primal step
-  int max_itr_stag_lev1;  // stagnation counts of the three levels
-  int max_itr_stag_lev2;
-  int max_itr_stag_lev3;
-  double delta_mu_l;      // pinf/dinf at or below: drive mu down
-  double delta_mu_u;      // pinf/dinf above: drive mu up
-  // ---- settling of mu (absent: 1, the rule above as it is)
-  double mu_settle;       // >= 1: each reversal of mu's direction multiplies the
-                          // patience (max_mu_itr + 1) by this factor
-  // ---- time limit
-  double max_time;        // wall seconds of the iteration; infinite (absent): no limit
-  // ---- progress lines
-  double progress;        // seconds between two labelled progress lines; 0 (absent): none
-
-  // ---- certified bound ----
-  int bound;              // 1: info carries a certified lower bound (0: none)
-  double bound_tol;       // > 0: "optimal" also needs that bound within bound_tol of pobj
-                          // and dobj, relative (0: the optimality test alone)
-
-  // ---- penalty rules of our own (adm/penalty.h); absent: mu_rule 0 ----
-  int mu_rule;            // 0: the rule above; 1: smoothed log balance
-  double mu_target;       // rule 1: pinf/dinf aimed at
-  double mu_band;         // rule 1: no move while within this factor of mu_target
-  int mu_wait;            // rule 1: iterations between two moves, at least
-  double mu_smooth;       // rule 1: weight of the newest log ratio in the average
-
-  // Projection route (ProjRoute): 0 windowed dsyevx, 1 full dsyevd, 2 automatic,
-  // 3 block subspace route for few kept eigenpairs, windowed where it cannot serve,
-  // 4 partial (dsytrd, dstedc, the kept vectors taken back).
-  int proj;
-  // ---- acceleration (absent or 0: the plain iteration) ----
-  int accel;              // 0 none, 1 safeguarded Anderson acceleration
-  int accel_mem;          // Anderson memory: past steps kept
+#define OZMIREL_OPTION(name, type, default_value, allowed, help) type name;
+#include "options.def"
   // ---- warm start (absent: y, S and Z start at zero) ----
   const double* y0;       // m: starting y in posed units (as returned); null: zero
   const double* S0;       // n*n: starting S in posed units; null: zero
   const double* Z0;       // n*n: starting Z in posed units (families with Z); null: zero
-  int report_mu;          // 1: the result struct gets the last mu as field `mu`
-  // ---- second-order phase (adm/newton.h; absent or 0: first order only) ----
-  int newton;             // 1: semismooth Newton steps where first-order progress slows
-  int newton_start;       // first iteration at which the progress is judged (50)
-  // ---- mu fitted to the iterates' scale (absent or 0: mu as given) ----
-  int mu_fit;             // > 0: from this iteration on, once, mu = |S|_F / |X|_F
-                          // (adm_core.h: adm_fit_mu); not where the Newton phase may run
-  // ---- start (absent or 0: X0 as given) ----
-  int start_scale;        // 1: X0 times the factor that fits A(X0) to b best
 };
 
 // How the iteration ended.

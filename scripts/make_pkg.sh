@@ -21,6 +21,7 @@ for f in $families; do fronts="$fronts ozmirel.$f"; plugins="$plugins ozmirel_$f
 sed -e "s/@FRONT_DOORS@/${fronts# }/" -e "s/@PLUGINS@/${plugins# }/" "$root/pkg/INDEX.in" > "$top/INDEX"
 cp "$root/pkg/DESCRIPTION" "$root/pkg/COPYING" "$top/"
 cp "$root"/+ozmirel/*.m "$top/inst/+ozmirel/"
+bash "$root/scripts/write_contents.sh" "$root/+ozmirel/Contents.m" "$root/problems" "$top/inst/+ozmirel/Contents.m"
 mkdir -p "$top/inst/+ozmirel/problems"
 cp "$root/problems/families.txt" "$root/problems/options.txt" "$top/inst/+ozmirel/problems/"
 for f in $families; do
@@ -35,7 +36,7 @@ cp "$root/pkg/Makefile" "$top/src/Makefile"
 cd "$root"
 for d in kernel adm matlab eig threads formats $(printf 'problems/%s ' $families); do
   mkdir -p "$top/src/$d"
-  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -exec cp {} "$top/src/$d/" \;
+  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \) -exec cp {} "$top/src/$d/" \;
 done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
 mkdir -p "$top/src/help"

@@ -9,7 +9,7 @@
 #include "../adm/solver_opts.h"
 
 struct Problem {
-  std::string family;  // "theta", "thetaplus", "biq", "fap", "maxcut"
+  std::string family;  // a name of problems/families.txt ("theta", ...)
   int n = 0;           // order of X
   // theta, thetaplus: the edge list as the plug-ins take it, nedges x 2,
   // column-major doubles, vertices 1..n (m = nedges + 1).

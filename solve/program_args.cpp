@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "../adm/opt_fields.h"
+#include "option_docs.h"
 #include "ozmirel_option_sets.h"
 #include "../formats/text_input.h"
 #include "readers.h"
 
 namespace {
-
-double set_value(const char* family, const char* name, bool* found) {
-  *found = false;
-  double v = 0;
-  for (const OptionSetEntry& e : kOptionSets)
-    if (std::strcmp(e.family, family) == 0 && std::strcmp(e.name, name) == 0) {
-      v = std::strtod(e.value, nullptr);
-      *found = true;
-    }
-  return v;
-}
 
 // An option's value, the whole word: a plain decimal number, or Inf for no
 // limit (max_time only). Null, or the reason it is refused.
@@ -43,24 +33,43 @@ const char* parse_value(const char* w, const char* name, double* v) {
   }
 }
 
+// "theta, thetaplus, ...": the families of problems/families.txt.
+std::string family_list() {
+  std::string s;
+  for (const char* f : kFamilyNames) s += std::string(s.empty() ? "" : ", ") + f;
+  return s;
+}
+
+// True when the common set gives field name in units of ftol.
+bool in_units_of_ftol(const char* name) {
+  for (const OptionSetEntry& e : kOptionSets)
+    if (e.family[0] == 0 && std::strcmp(e.name, name) == 0) return std::strcmp(e.unit, "ftol") == 0;
+  return false;
+}
+
 }  // namespace
 
 bool family_option_set(const std::string& family, double ftol, SolverOpts* o) {
   if (!known_family(family)) return false;
   solver_opts_defaults(o);
   char message[256];
-  bool found = false;
+  // the common set, then the family's own values; a value in units of ftol is
+  // scaled once ftol is known
+  const int count = opt_field_count();
+  std::vector<double> value(count, 0.0);
+  std::vector<char> scaled(count, 0);
   for (const char* fam : {"", family.c_str()})
     for (const OptionSetEntry& e : kOptionSets) {
       if (std::strcmp(e.family, fam) != 0) continue;
       const int i = opt_field_index(e.name);
-      if (i >= 0) opt_field_set(o, i, std::strtod(e.value, nullptr), message, sizeof message);
+      if (i < 0) continue;
+      value[i] = std::strtod(e.value, nullptr);
+      scaled[i] = in_units_of_ftol(e.name);
+      if (!scaled[i]) opt_field_set(o, i, value[i], message, sizeof message);
     }
   if (ftol > 0) o->ftol = ftol;
-  // bound_tol of the set is in units of ftol
-  double unit = set_value(family.c_str(), "bound_tol", &found);
-  if (!found) unit = set_value("", "bound_tol", &found);
-  o->bound_tol = unit * o->ftol;
+  for (int i = 0; i < count; ++i)
+    if (scaled[i]) opt_field_set(o, i, value[i] * o->ftol, message, sizeof message);
   return true;
 }
 
@@ -68,7 +77,7 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
   *a = ProgramArgs();
   std::vector<const char*> positional;
   std::vector<std::pair<int, double>> given;  // option field, value
-  bool bound_tol_given = false, ftol_given = false;
+  bool ftol_given = false;
   double ftol = 0;
   for (int k = 1; k < argc; ++k) {
     const char* w = argv[k];
@@ -113,7 +122,6 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
       ftol = x;
       ftol_given = true;
     }
-    if (!std::strcmp(name, "bound_tol")) bound_tol_given = true;
     if (!std::strcmp(name, "mu")) a->mu_given = true;
   }
   if (positional.size() != 3) {
@@ -125,7 +133,7 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
   a->problem_file = positional[1];
   a->result_file = positional[2];
   if (!known_family(a->family)) {
-    *error = "unknown family '" + a->family + "'; use one of: theta, thetaplus, biq, fap, maxcut.";
+    *error = "unknown family '" + a->family + "'; use one of: " + family_list() + ".";
     return false;
   }
   if (ftol_given && !(ftol > 0 && ftol < HUGE_VAL)) {
@@ -134,14 +142,12 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
     return false;
   }
   family_option_set(a->family, ftol, &a->opts);
-  const double derived_bound_tol = a->opts.bound_tol;
   char message[256];
   for (const auto& g : given)
     if (const char* bad = opt_field_set(&a->opts, g.first, g.second, message, sizeof message)) {
       *error = bad;
       return false;
     }
-  if (!bound_tol_given) a->opts.bound_tol = derived_bound_tol;
   if (const char* bad = opt_fields_check(&a->opts, message, sizeof message)) {
     *error = bad;
     return false;
@@ -150,13 +156,16 @@ bool parse_program_args(int argc, const char* const* argv, ProgramArgs* a, std::
 }
 
 const char* program_usage() {
-  return
+  static std::string text;
+  if (!text.empty()) return text.c_str();
+  text =
       "Usage: ozmirel_solve FAMILY PROBLEM_FILE RESULT_FILE [--name value ...] [--X] [--S] [--Z]\n"
       "\n"
       "Solves one SDP relaxation by the ADM iteration of the ozmirel plug-ins and\n"
       "writes the result to RESULT_FILE.\n"
       "\n"
-      "FAMILY and the format of PROBLEM_FILE:\n"
+      "FAMILY is one of @FAMILIES@.\n"
+      "The format of PROBLEM_FILE by family:\n"
       "  theta, thetaplus  DIMACS graph: 'c' comment lines, one line 'p edge n m',\n"
       "                    one line 'e u v' per edge (repeats merged; m counts each\n"
       "                    edge once or twice, or the edge lines)\n"
@@ -170,16 +179,11 @@ const char* program_usage() {
       "                    (X(u,v) = -1/(k-1)), 'i u v' (X(u,v) >= -1/(k-1)) and\n"
       "                    'w i j c' (C(i,j) = C(j,i) = c; absent entries 0)\n"
       "\n"
-      "Options (defaults: the family's set of ozmirel.options(FAMILY)):\n"
-      "  --record --mxitr --max_mu_itr --mu --rmu --mu_min --mu_max --ftol --rho\n"
-      "  --max_itr_stag_lev1 --max_itr_stag_lev2 --max_itr_stag_lev3 --delta_mu_l\n"
-      "  --delta_mu_u --mu_settle --max_time --progress --bound --bound_tol --mu_rule\n"
-      "  --mu_target --mu_band --mu_wait --mu_smooth --proj --accel --accel_mem\n"
-      "  --report_mu --newton --newton_start --mu_fit --start_scale --min_mu_itr\n"
-      "  (read and ignored, as by the plug-ins)\n"
-      "  each followed by a plain decimal number (--max_time also Inf, no limit);\n"
-      "  bound_tol follows ftol as in ozmirel.options unless given; --record 1\n"
-      "  prints a line per iteration.\n"
+      "Options (defaults: the family's set of ozmirel.options(FAMILY)), each\n"
+      "--name VALUE with VALUE a plain decimal number (--max_time also Inf, no\n"
+      "limit); bound_tol follows ftol"
+      "as in ozmirel.options unless given; --record 1 prints a line per iteration:\n"
+      "@OPTIONS@"
       "  --start FILE   start from X (and S, Z, y, mu when present) of a result file\n"
       "  --X --S --Z    also write these matrices to RESULT_FILE\n"
       "  --lifted       biq: see above\n"
@@ -198,4 +202,7 @@ const char* program_usage() {
       "Exit status 0 when the result is written (whatever the solve's exit, Ctrl-C\n"
       "included: exit interrupted), 1 on an error (message on stderr).\n"
       "Under mpirun with more than one process the distributed solve runs.\n";
+  text.replace(text.find("@OPTIONS@"), 9, option_usage_lines());
+  text.replace(text.find("@FAMILIES@"), 10, family_list());
+  return text.c_str();
 }

@@ -3,7 +3,8 @@
 // Every option field of the plug-ins (adm/opt_fields.h) is an option
 // --name value; the defaults are the family's set of ozmirel.options
 // (problems/options.txt and problems/<family>/family.txt, turned into a
-// header by the build), bound_tol in units of the ftol the call runs with.
+// header by the build); a value the common set gives in units of ftol is
+// scaled by the ftol the call runs with.
 #ifndef OZMIREL_PROGRAM_ARGS_H
 #define OZMIREL_PROGRAM_ARGS_H
 

@@ -4,10 +4,43 @@
 %
 %   X0    n-by-n starting matrix (for instance eye(n))
 %   C     n-by-n symmetric cost matrix of the lifted problem
-%   opts  options struct (fields record, mxitr, mu, rmu, mu_min, mu_max, ftol,
-%         rho, max_mu_itr, max_itr_stag_lev1..3, delta_mu_l, delta_mu_u, max_time,
-%         bound, y0, S0, Z0, report_mu);
-%         absent fields take their defaults
+%   opts  options struct with the fields below and y0, S0, Z0 (warm start,
+%         below); an absent field takes its default, a field of any other
+%         name is ignored:
+%     field              default  allowed      meaning
+%     record             0        any          print level: > 0 a line per iteration, > 9 the header line(s) too
+%     mxitr              100      any          iteration limit (<= 0: no iteration runs)
+%     min_mu_itr         -        any          accepted, no effect
+%     max_mu_itr         0        any          mu moves once a direction has been asked for more often than this
+%     mu                 1        > 0          initial penalty parameter
+%     rmu                0.1      > 0          a decrease multiplies mu by rmu, an increase divides (1 keeps mu)
+%     mu_min             1        > 0          floor of mu after a decrease (at most mu_max)
+%     mu_max             100      > 0          ceiling of mu after an increase
+%     ftol               0.0001   any          stop when max(gap, pinf, dinf) <= ftol (< 0: never optimal)
+%     rho                1.6      (0, 2)       over-relaxation of the primal step
+%     max_itr_stag_lev1  10       >= 0         stagnation count of the first level (errmax within 10 ftol)
+%     max_itr_stag_lev2  100      >= 0         stagnation count of the second level (100 ftol)
+%     max_itr_stag_lev3  1000     >= 0         stagnation count of the third level (1000 ftol)
+%     delta_mu_l         1        any          pinf/dinf at or below this drives mu down
+%     delta_mu_u         1        any          pinf/dinf above this drives mu up
+%     mu_settle          1        >= 1         each turn of mu multiplies the patience max_mu_itr + 1 by this
+%     max_time           Inf      >= 0 or Inf  wall seconds of the iteration, then exit "time limit" (Inf: none)
+%     progress           0        >= 0         seconds between two labelled progress lines (0: none)
+%     bound              0        0 or 1       1: info.bound, a certified lower bound on the optimal pobj
+%     bound_tol          0        >= 0         > 0: "optimal" also needs that bound within bound_tol (relative)
+%     mu_rule            0        0 or 1       0: the rule above; 1: smoothed log balance of pinf/dinf
+%     mu_target          1        > 0          rule 1: the pinf/dinf aimed at
+%     mu_band            10       >= 1         rule 1: mu stays while within this factor of mu_target
+%     mu_wait            50       >= 0         rule 1: iterations between two moves of mu, at least
+%     mu_smooth          0.05     (0, 1]       rule 1: weight of the newest log(pinf/dinf) in its average
+%     proj               0        0 to 4       route: 0 windowed dsyevx, 1 dsyevd, 2 automatic, 3 block, 4 partial
+%     accel              0        0 or 1       1: safeguarded Anderson acceleration (needs rho = 1)
+%     accel_mem          5        1 to 50      past steps the acceleration keeps
+%     report_mu          0        0 or 1       1: info.mu, the last mu, to start a later solve from
+%     newton             0        0 or 1       1: semismooth Newton phase where first-order progress is slow
+%     newton_start       50       >= 0         first iteration at which the Newton phase may start
+%     mu_fit             0        >= 0         k > 0: from iteration k, once, mu = |S|_F / |X|_F where off by over 2
+%     start_scale        0        0 or 1       1: X0 first scaled to fit A(X0) to b on the rows with b nonzero
 %
 %   Solves  min <C, X>  s.t.  X(i,i) = X(i,n) for i < n, X(n,n) = 1,
 %   X positive semidefinite and X >= 0 entrywise; a feasible X is

@@ -18,6 +18,7 @@
 %! built = dir(fullfile(out, '*.mex'));
 %! entries = [dir(fullfile(root, 'problems', '*', '*_mex.cpp')); dir(fullfile(root, 'eig', '*_mex.cpp')); ...
 %!            dir(fullfile(root, 'formats', '*_mex.cpp'))];
+%! entries = entries(cellfun(@isempty, strfind({entries.folder}, [filesep '_'])));   % not problems/_template
 %! assert(numel(built), numel(entries));
 %! % the front door beside them: the shared part, every family's and the list
 %! fam = ozmirel.families(fullfile(root, 'problems'));
@@ -25,6 +26,9 @@
 %! for f = [{'options', 'families', 'Contents'}, {fam.name}]
 %!   assert(exist(fullfile(out, '+ozmirel', [f{1} '.m']), 'file') == 2, f{1});
 %! end
+%! % its overview lists the families as the CMake build's does (scripts/write_contents.sh)
+%! assert(strcmp(fileread(fullfile(out, '+ozmirel', 'Contents.m')), ...
+%!               fileread(fullfile(fileparts(which('ozmirel.options')), 'Contents.m'))));
 %! [n, E] = ozmirel_graphs('petersen');
 %! o = struct('mxitr', 40);
 %! [X1, S1, y1, i1] = ozmirel_theta(n, 16, eye(n) / n, E, o);

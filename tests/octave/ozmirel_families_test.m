@@ -11,7 +11,8 @@
 
 %!test
 %! d = dir(problems);
-%! folders = {d([d.isdir] & ~strncmp({d.name}, '.', 1)).name};
+%! % a folder named _... (problems/_template) is no family
+%! folders = {d([d.isdir] & ~strncmp({d.name}, '.', 1) & ~strncmp({d.name}, '_', 1)).name};
 %! names = {fam.name};
 %! missing = setdiff(folders, names);
 %! assert(isempty(missing), sprintf('problems/%s is not in problems/families.txt', strjoin(missing, ', problems/')));
@@ -29,6 +30,7 @@
 %!   assert(all(ismember(f.uses, {fam.name})), f.name);
 %!   assert(all(ismember(f.front, {'n', 'complement'})), f.name);   % the fields merge_options checks
 %!   assert(f.outputs >= 4, f.name);
+%!   assert(~isempty(f.summary), sprintf('problems/%s/family.txt has no summary line', f.name));
 %!   assert(~isempty(f.start.marks) && ~isempty(strfind(f.start.what, '%d')), f.name);
 %! end
 
@@ -36,7 +38,8 @@
 %!test
 %! built = ozmirel.families();
 %! assert(isequal(built, fam));
-%! overview = fileread(fullfile(root, '+ozmirel', 'Contents.m'));
+%! % the overview the build wrote beside the front door (scripts/write_contents.sh)
+%! overview = fileread(fullfile(fileparts(which('ozmirel.options')), 'Contents.m'));
 %! for f = fam
 %!   assert(exist(f.plugin) == 3, f.plugin);
 %!   assert(~isempty(which(['ozmirel.' f.name])), f.name);

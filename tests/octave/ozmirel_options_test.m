@@ -31,6 +31,20 @@
 %! end
 %!error <unknown family> ozmirel.options('nosuch')
 
+## Every field of every set is an option the family's plug-in documents: its
+## help (the twin's option list, made from the option table) has a line for it,
+## and a field outside the table is no option there.
+%!test
+%! fam = ozmirel.families();
+%! for f = fam
+%!   text = evalc(sprintf('help %s', f.plugin));
+%!   for name = fieldnames(ozmirel.options(f.name))'
+%!     assert(! isempty(regexp(text, ['\n +' name{1} ' +\S+ +'], 'once')), ...
+%!            sprintf('help %s has no option line for %s', f.plugin, name{1}));
+%!   end
+%!   assert(isempty(regexp(text, '\n +no_such_field +', 'once')));
+%! end
+
 ## Max-cut: closed forms (cycle, Petersen, tori) and corpus graphs against csdp
 ## and sdpa; the certified bound above the reference.
 %!test

@@ -1,6 +1,7 @@
-% Every matlab code block of README.md runs as written (from the repository's
-% root, as a user who built with "make mex" would run it), and so does every
-% script of examples/ (from an empty folder; the theta example writes its plot).
+% Every matlab code block of README.md and of docs/*.md runs as written (from
+% the repository's root, as a user who built with "make mex" would run it),
+% and so does every script of examples/ (from an empty folder; the theta
+% example writes its plot).
 
 %!function out = run_block(code)
 %!  % The plug-ins of this build are on the path already; the README's
@@ -14,17 +15,22 @@
 %!endfunction
 
 %!test
-%! text = fileread(fullfile(repo_root(), 'README.md'));
-%! blocks = regexp(text, '```matlab\n(.*?)```', 'tokens');
-%! assert(numel(blocks) >= 3);
+%! docs = dir(fullfile(repo_root(), 'docs', '*.md'));
+%! files = [{'README.md'}, strcat('docs/', {docs.name})];
+%! assert(numel(files) >= 5);
 %! here = pwd();
 %! unwind_protect
 %!   cd(repo_root());
-%!   for k = 1:numel(blocks)
-%!     try
-%!       run_block(blocks{k}{1});
-%!     catch err
-%!       error('README block %d failed: %s\n%s', k, err.message, blocks{k}{1});
+%!   for f = files
+%!     text = fileread(f{1});
+%!     blocks = regexp(text, '```matlab\n(.*?)```', 'tokens');
+%!     if strcmp(f{1}, 'README.md'), assert(numel(blocks) >= 3); end
+%!     for k = 1:numel(blocks)
+%!       try
+%!         run_block(blocks{k}{1});
+%!       catch err
+%!         error('%s block %d failed: %s\n%s', f{1}, k, err.message, blocks{k}{1});
+%!       end
 %!     end
 %!   end
 %! unwind_protect_cleanup

@@ -224,7 +224,8 @@ TEST(ProgramArgs, RefusalsSayWhat) {
       {{"theta", "g", "r", "--mu"}, "option '--mu' needs a value."},
       {{"theta", "g", "r", "--accel", "1", "--rho", "1.5"},
        "option field 'accel' = 1 needs rho = 1."},
-      {{"graph", "g", "r"}, "unknown family 'graph'; use one of: theta, thetaplus, biq, fap, maxcut."},
+      // the list is problems/families.txt's, which a new family extends
+      {{"graph", "g", "r"}, "unknown family 'graph'; use one of: theta, thetaplus, biq, fap, maxcut"},
       {{"theta", "g"}, "give FAMILY PROBLEM_FILE RESULT_FILE"},
       {{"theta", "g", "r", "--ftol", "0"}, "option '--ftol' must be a positive finite number"},
   };
