@@ -31,6 +31,9 @@ function Q = read_biqmac(file)
   % the solver program's parser (formats/), so that both read a file alike
   [Q, message] = ozmirel_read('biqmac', file);
   if ~isempty(message)
-    error('ozmirel:biqmac', '%s: %s', 'ozmirel.read_biqmac', message);
+    % an order whose solve cannot fit is refused as every entry refuses it
+    id = 'ozmirel:biqmac';
+    if ~isempty(strfind(message, ': the solve needs about ')), id = 'ozmirel:memory'; end
+    error(id, '%s: %s', 'ozmirel.read_biqmac', message);
   end
 end

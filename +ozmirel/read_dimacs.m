@@ -32,7 +32,10 @@ function [n, E] = read_dimacs(file)
   % the solver program's parser (formats/), so that both read a file alike
   [n, E, message] = ozmirel_read('dimacs', file);
   if ~isempty(message)
-    error('ozmirel:dimacs', '%s: %s', 'ozmirel.read_dimacs', message);
+    % an order whose solve cannot fit is refused as every entry refuses it
+    id = 'ozmirel:dimacs';
+    if ~isempty(strfind(message, ': the solve needs about ')), id = 'ozmirel:memory'; end
+    error(id, '%s: %s', 'ozmirel.read_dimacs', message);
   end
 end
 

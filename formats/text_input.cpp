@@ -18,7 +18,7 @@ uint64_t machine_memory_bytes(std::string* how) {
   struct rlimit limit;
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const uint64_t as = (uint64_t)limit.rlim_cur;
-    said += ", an address-space limit of " + byte_text((double)as);
+    said += ", and the address space is limited to " + byte_text((double)as) + " (ulimit -v)";
     if (memory == 0 || as < memory) memory = as;
   }
   if (memory == 0) memory = (uint64_t)1 << 32;

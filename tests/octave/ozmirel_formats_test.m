@@ -255,7 +255,7 @@
 %!   assert(status, 1, err);
 %!   expect = sprintf('%s, line 1: n = 50000: the solve needs about 240.0 GB, more than this machine gives it (', f);
 %!   assert(strncmp(err, ['ozmirel_solve: ' expect], numel(expect) + 15), err);
-%!   assert(~isempty(strfind(err, 'an address-space limit of 6.1 GB')), err);
+%!   assert(~isempty(strfind(err, 'the address space is limited to 6.1 GB (ulimit -v)')), err);
 %!   assert(~isempty(strfind(err, '''mpi'' mode with a ''hostfile''')), err);
 %!   assert(~exist([f '.r'], 'file'));
 %!   % the front door, on the machine's own memory (at most a few hundred GB)

@@ -40,7 +40,7 @@
 %!  calls = {'ozmirel.theta(sparse(50000, 50000))', 50000, 'mpi';
 %!           'ozmirel.theta([1 50000])', 50000, 'mpi';
 %!           'ozmirel.thetaplus([1 2; 2 50000])', 50000, 'mpi';
-%!           sprintf('ozmirel.theta(''%s'')', col), 46340, 'mpi';
+%!           sprintf('ozmirel.theta(''%s'')', col), 46340, 'file';
 %!           'ozmirel.theta([1 2; 2 3], ''complement'', 1, ''n'', 50000)', 50000, 'mpi';
 %!           'ozmirel.theta([1 50000], ''mpi'', 1)', 50000, 'mpi';
 %!           'ozmirel.theta([1 50000], ''mpi'', 4)', 50000, 'mpi';
@@ -55,6 +55,14 @@
 %!endfunction
 
 %!function check_message(msg, n, way)
+%!  if strcmp(way, 'file')
+%!    % a file's order is refused by its reader, the solver program's parser
+%!    assert(! isempty(regexp(msg, sprintf('^ozmirel\\.read_\\w+: .*, line \\d+: n = %d(:| \\(order)', n), 'once')), msg);
+%!    assert(! isempty(regexp(msg, 'the solve needs about [\d.]+ [GT]B, more than this machine gives it \([\d.]+ GB of memory', 'once')), msg);
+%!    assert(! isempty(strfind(msg, '''mpi'' mode with a ''hostfile''')), msg);
+%!    assert(! isempty(strfind(msg, 'or solve a smaller problem.')), msg);
+%!    return;
+%!  end
 %!  assert(! isempty(regexp(msg, sprintf(['^ozmirel\\.\\w+: n = %d: the solve needs about [\\d.]+ [GT]B ' ...
 %!                                         'of memory \\([\\d.]+ n-by-n matrices of [\\d.]+ GB each'], n), 'once')), msg);
 %!  assert(! isempty(regexp(msg, 'this machine has [\d.]+ GB of memory, [\d.]+ [GM]B of it available now', 'once')), msg);
