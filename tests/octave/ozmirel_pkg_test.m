@@ -26,7 +26,7 @@
 %!   fprintf(fid, 'pkg install -local %s\n', tarball);
 %!   fprintf(fid, 'pkg load ozmirel\n');
 %!   fam = ozmirel.families(fullfile(root, 'problems'));
-%!   names = [{fam.plugin}, {'eigfull', 'eigrange', 'eigfew', 'ozmirel_blas_threads'}];
+%!   names = [{fam.plugin}, {'eigfull', 'eigrange', 'eigfew', 'ozmirel_blas_threads', 'ozmirel_read'}];
 %!   fprintf(fid, 'names = {%s};\n', strjoin(strcat('''', names, ''''), ', '));
 %!   fprintf(fid, 'for k = 1:numel(names), assert(exist(names{k}) == 3, names{k}); end\n');
 %!   fprintf(fid, 'fam = ozmirel.families(); assert(isequal({fam.name}, {%s}));\n', ...

@@ -203,10 +203,11 @@ TEST(FormatsFuzz, ResultAndStartFiles) {
   EXPECT_GT(accepted, 50);  // most mutations break the checksum
 }
 
-// Every byte of a block changed to any other printable byte, one at a time:
-// the checksum refuses each (FNV-1a's steps are one-to-one, so a file that
-// differs in one byte always differs in its hash).
-TEST(FormatsFuzz, TheChecksumRefusesEveryChangeOfOneByteInABlock) {
+// Every byte before the line 'end' (the blocks, the keys, the checksum line
+// itself) changed to each of the 255 other byte values, one at a time: each
+// is refused (FNV-1a's steps are one-to-one, so a file that differs in one
+// byte before the checksum line always differs in its hash).
+TEST(FormatsFuzz, TheChecksumRefusesEveryChangeOfOneByte) {
   const std::string body =
       "ozmirel_solve_result 1\nfamily biq\nn 2\nm 2\nexit optimal\npobj -1.5\nitr 4\n"
       "y 2 1\n0.10000000000000001\n-1\nX 2 2\n0.5 -0.25\n-0.25 1.0000000000000002\n";
@@ -214,10 +215,10 @@ TEST(FormatsFuzz, TheChecksumRefusesEveryChangeOfOneByteInABlock) {
   ResultData r;
   std::string error;
   ASSERT_TRUE(parse_result_text(text, "f.txt", ResultUse::kResult, &r, &error)) << error;
-  const size_t first = body.find("y 2 1");
+  const size_t last = text.size() - 4;  // "end\n"
   int refused = 0, changes = 0;
-  for (size_t at = first; at < body.size(); ++at)
-    for (int b = 32; b < 127; ++b) {
+  for (size_t at = 0; at < last; ++at)
+    for (int b = 0; b < 256; ++b) {
       if (b == (unsigned char)text[at]) continue;
       std::string changed = text;
       changed[at] = (char)b;
