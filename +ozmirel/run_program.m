@@ -50,9 +50,15 @@ function [outs, text] = run_program(caller, plugin, args, nout, front)
   messages = fullfile(folder, 'stderr.txt');
 
   opts = args{end};
-  [X0, words] = write_problem(family, args, problem, caller);
+  fam = ozmirel.families();
+  fam = fam(strcmp({fam.name}, family));
+  if isempty(fam) || isempty(fam.format)
+    error('ozmirel:program', '%s: option ''mpi'': the solver program reads no problem file of the family %s (its family.txt names no format).', ...
+          caller, family);
+  end
+  [X0, words] = write_problem(fam.format, args, problem, caller);
   n = size(X0, 1);
-  if ~isequal(X0, standard_start(family, n)) || any(isfield(opts, {'y0', 'S0', 'Z0'}))
+  if ~isequal(X0, standard_start(fam.x0, n)) || any(isfield(opts, {'y0', 'S0', 'Z0'}))
     start = fullfile(folder, 'start.txt');
     write_start(start, X0, opts, caller);
     words = [words, {'--start', start}];
@@ -136,31 +142,34 @@ function A = block(r, name)
   end
 end
 
-% The problem file of the family (README, "The solver program") from the
-% plug-in's inputs; X0 is the starting matrix, words the extra arguments.
-function [X0, words] = write_problem(family, args, file, caller)
+% The problem file (README, "The solver program") in the family's format
+% (family.txt: format) from the plug-in's inputs; X0 is the starting matrix,
+% words the extra arguments.
+function [X0, words] = write_problem(format, args, file, caller)
   words = {};
   fid = fopen(file, 'w');
   if fid < 0
     error('ozmirel:program', '%s: cannot write %s.', caller, file);
   end
   closer = onCleanup(@() fclose(fid));
-  switch family
-    case {'theta', 'thetaplus'}
+  switch format
+    case 'dimacs'     % (n, m, X0, E)
       [n, m, X0, E] = args{1:4};
       fprintf(fid, 'p edge %d %d\n', n, m - 1);
       put_rows(fid, 'e %d %d\n', reshape(E, [], 2));
-    case {'biq', 'maxcut'}
+    case {'biqmac', 'entries', 'rudy'}   % (X0, C): the cost, or the weights
       [X0, C] = args{1:2};
-      if strcmp(family, 'biq')
-        [i, j, w] = find(triu(C));   % the plug-in's cost C itself
-        words = {'--lifted'};
-      else
+      if strcmp(format, 'rudy')
         [i, j, w] = find(triu(C, 1));
+      else
+        [i, j, w] = find(triu(C));   % the plug-in's cost C itself
+      end
+      if strcmp(format, 'biqmac')
+        words = {'--lifted'};
       end
       fprintf(fid, '%d %d\n', size(C, 1), numel(w));
       put_rows(fid, '%d %d %.17g\n', [i(:), j(:), w(:)]);
-    case 'fap'
+    case 'fap'        % (n, m, k, mE, mI, X0, C, pairs)
       [n, ~, k, mE, ~, X0, C, pairs] = args{1:8};
       pairs = pairs(:);
       u = mod(pairs - 1, n) + 1;
@@ -170,6 +179,9 @@ function [X0, words] = write_problem(family, args, file, caller)
       put_rows(fid, 'i %d %d\n', [u(mE + 1:end), v(mE + 1:end)]);
       [i, j, w] = find(triu(C));
       put_rows(fid, 'w %d %d %.17g\n', [i(:), j(:), w(:)]);
+    otherwise
+      error('ozmirel:program', '%s: option ''mpi'': no writer for the problem format ''%s''.', ...
+            caller, format);
   end
 end
 
@@ -180,10 +192,10 @@ function put_rows(fid, format, A)
   end
 end
 
-% The start ozmirel_solve takes when given none (the front doors' own).
-function X0 = standard_start(family, n)
+% The start ozmirel_solve takes when given none (family.txt: x0, I or I/n).
+function X0 = standard_start(x0, n)
   X0 = eye(n);
-  if any(strcmp(family, {'theta', 'thetaplus'}))
+  if strcmp(x0, 'I/n')
     X0 = X0 / n;
   end
 end
