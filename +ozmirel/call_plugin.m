@@ -15,7 +15,8 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
 %
 %   outs     the plug-in's outputs (a cell array)
 %   run      struct: time (wall seconds of the plug-in call), threads (BLAS
-%            threads it ran with, 0 when unknown) and history (the errors of
+%            threads it ran with, for 'mpi' those of each process; 0 when
+%            unknown) and history (the errors of
 %            every iteration when front.history is 1, otherwise empty)
 %
 %   The BLAS thread count is set for the call (ozmirel.blas_threads) and put
@@ -53,7 +54,8 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   t0 = tic;
   try
     if isfield(front, 'mpi') && front.mpi > 0
-      [outs, text] = ozmirel.run_program(caller, plugin, args, nout, front);
+      front.auto_threads = run.threads;   % one process: as many as the plug-in would use
+      [outs, text, run.threads] = ozmirel.run_program(caller, plugin, args, nout, front);
     elseif front.history
       text = evalc('[outs{1:nout}] = plugin(args{:});');
     else
