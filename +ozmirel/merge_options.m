@@ -39,7 +39,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %
 %   plug   struct for the plug-in (every field of the family's set)
 %   front  struct with the front-door fields (verbose, threads, history, mpi,
-%          hostfile and for graphs n, complement)
+%          hostfile and for graphs n, complement) and started, the tic of
+%          this call, from which max_time counts the whole front-door call
 %   used   plug and front together: the options the call ran with (mpi and
 %          hostfile only when given)
 %
@@ -62,6 +63,7 @@ function [plug, front, used] = merge_options(family, caller, args)
   end
   names = fieldnames(given);
   front = struct('verbose', 0, 'threads', 0, 'history', 0, 'mpi', 0, 'hostfile', '');
+  started = tic;   % max_time counts from here (added to front after the checks)
   fam = ozmirel.families();
   for f = fam(strcmp({fam.name}, family)).front
     front.(f{1}) = 0;
@@ -96,6 +98,7 @@ function [plug, front, used] = merge_options(family, caller, args)
   for f = fieldnames(front)'
     used.(f{1}) = front.(f{1});
   end
+  front.started = started;
   if front.mpi == 0 && isempty(front.hostfile)
     used = rmfield(used, {'mpi', 'hostfile'});   % a plug-in solve: as before these fields
   end
