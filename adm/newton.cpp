@@ -26,6 +26,11 @@ const double kArmijo = 1e-4;
 // steps without a Newton step let pinf and the gap drift back past ftol
 // (G(2000, 0.05): 84 iterations with a hand-back, against 61).
 const double kInnerDecrease = 0.5;
+// Patterns with more than this share of the upper triangle's entries (beyond
+// the diagonal's n) take the
+// Jacobian's products by dsymm and dsyr2k over the whole matrix: the sums over
+// the pattern's entries run at a fraction of the BLAS-3 speed.
+const double kDensePattern = 0.2;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
 
 double seconds() {
@@ -63,17 +68,11 @@ void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
   }
 }
 
-void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d, double* v) {
-  const int n = w->n, m = w->m;
-  int s0, s;
-  bool positive;
-  newton_eig_side(w, &s0, &s, &positive);
-  if (s == 0) {  // J = 0 (no positive eigenvalue) or J = I (no nonpositive one)
-    for (int i = 0; i < m; ++i) v[i] = positive ? 0.0 : d[i];
-    return;
-  }
-  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
-  ops->compute_ATy(ctx, d, w->ATd);
+// ATd (on the pattern, in/out) from H = A^T(d) to K(H) = G Qs' + Qs G', G the
+// weighed H Qs, by sums along the side's rows over the pattern's entries
+// (sparse patterns).
+void apply_K_on_pattern(NewtonWork* w, int s0, int s, bool positive) {
+  const int n = w->n;
   // H Qs by rows (row i of Qs is Qt's column i: the sums run along s)
   double* Tt = w->scratch;               // s*n: the rows of H Qs, then of G
   double* T = Tt + (long)n * s;          // n*s
@@ -106,6 +105,46 @@ void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d
     double sum = 0.0;
     for (int c = 0; c < s; ++c) sum += gi[c] * qj[c] + qi[c] * gj[c];
     w->ATd[i + (long)n * j] = sum;
+  }
+}
+
+// The same by BLAS-3 products over the whole matrix (dense patterns, where
+// the sums over the entries cost more than the products): T = H Qs from the
+// upper triangle, the weights, then G Qs' + Qs G' into the lower triangle of
+// ATd (which nothing reads) and back to the pattern's upper entries.
+void apply_K_dense(NewtonWork* w, int s0, int s, bool positive) {
+  const int n = w->n;
+  double* T = w->scratch;  // n*s
+  const double* Qs = newton_eig_side_vector(w, s0, s0);
+  const BlasInt N = n, Sn = s;
+  const double one = 1.0, zero = 0.0;
+  blas::dsymm("L", "U", &N, &Sn, &one, w->ATd, &N, Qs, &N, &zero, T, &N);
+  if (w->tridiagonal)
+    newton_eig_weigh_tridiagonal(w, s0, s, positive, T, T + (long)n * s);
+  else
+    newton_eig_weigh_full(w, s0, s, T, T + (long)n * s);
+  blas::dsyr2k("L", "N", &N, &Sn, &one, T, &N, Qs, &N, &zero, w->ATd, &N);
+  for (long k = 0; k < w->nnz; ++k) {
+    const int i = w->pi[k], j = w->pj[k];
+    if (i != j) w->ATd[i + (long)n * j] = w->ATd[j + (long)n * i];
+  }
+}
+
+void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d, double* v) {
+  const int n = w->n, m = w->m;
+  int s0, s;
+  bool positive;
+  newton_eig_side(w, &s0, &s, &positive);
+  if (s == 0) {  // J = 0 (no positive eigenvalue) or J = I (no nonpositive one)
+    for (int i = 0; i < m; ++i) v[i] = positive ? 0.0 : d[i];
+    return;
+  }
+  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
+  ops->compute_ATy(ctx, d, w->ATd);
+  if (w->dense_pattern) {
+    apply_K_dense(w, s0, s, positive);
+  } else {
+    apply_K_on_pattern(w, s0, s, positive);
   }
   ops->primal_residual(ctx, w->ATd, v);
   for (int i = 0; i < m; ++i) v[i] += w->b[i];   // A(K(H))
@@ -246,6 +285,7 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   for (int j = 0; j < n; ++j)
     for (int i = 0; i <= j; ++i) count += w->ATd[i + (long)n * j] != 0.0;
   w->nnz = count;
+  w->dense_pattern = count > kDensePattern * 0.5 * n * (n + 1.0) + n;
   w->pi = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
   w->pj = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
   count = 0;
@@ -406,6 +446,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   }
   w->hard = stuck || steps > kMaxNewtonSteps / 2;
   for (int i = 0; i < m; ++i) y[i] = w->yt[i];
+  if (w->dense_pattern)  // the products left the lower triangle of ATd: clear it
+    for (int j = 0; j < w->n; ++j)
+      for (int i = j + 1; i < w->n; ++i) w->ATd[i + (long)w->n * j] = 0.0;
   ops->compute_ATy(ctx, y, ATy);
   primal_dual_from_eig(w, mu, S, X);
   *neig = w->npos;

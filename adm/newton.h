@@ -38,6 +38,7 @@ struct NewtonWork : NewtonEig {
   int m;
   long nnz;        // upper-triangle entries A^T can make nonzero
   int *pi, *pj;    // their rows and columns, i <= j
+  bool dense_pattern;  // so many that the Jacobian's products run over the whole matrix
   double* b;       // m: right side of A(X) = b
   const double* Z; // n*n: a multiplier of X >= 0 held fixed in W (upper), or null
   double* ATd;     // n*n: A^T of a vector, or a matrix on the pattern (upper)

@@ -81,7 +81,8 @@ TEST(NewtonJacobian, MatchesDifferenceOfProjection) {
 }
 
 // The gradient is the difference quotient of phi, and A J A^T d / mu (the
-// low-rank form, on either side of the spectrum) that of the gradient; also
+// low-rank form, on either side of the spectrum, by sums on the pattern and by
+// BLAS-3 products over the whole matrix) that of the gradient; also
 // with a multiplier Z of X >= 0 held in W (the families with a Z).
 TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
   struct Case {
@@ -104,8 +105,10 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
        {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}, 1.5, true},
   };
   for (const Case& c : cases)
-   for (int route : {1, 2}) {
+   for (int route : {1, 2})
+   for (bool dense : {false, true}) {  // the products by sums on the pattern, or by BLAS-3
     NewtonFixture f(c.n, c.E, route);
+    f.w.dense_pattern = dense;
     Mat X = f.X_for(matrix_with_spectrum(c.n, c.spectrum, 21), c.mu);
     // Z >= 0 (upper triangle read), X shifted so that W(0) keeps its spectrum
     Mat Z((size_t)c.n * c.n, 0.0);
@@ -148,7 +151,7 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
     EXPECT_NEAR((phip - phim) / (2 * h), gd, 1e-6 * (1 + std::fabs(gd))) << c.why;
     for (int i = 0; i < f.m; ++i)
       EXPECT_NEAR((gp[i] - f.w.grad[i]) / (2 * h), Hd[i] / c.mu, 1e-6)
-          << c.why << " route " << route << " row " << i;
+          << c.why << " route " << route << " dense " << dense << " row " << i;
   }
 }
 
@@ -221,7 +224,8 @@ TEST(NewtonJacobi, DiagonalMatchesProducts) {
 }
 
 // The tridiagonal route (the side's pairs and the resolvents of T) against
-// the full one at the same W: phi, the gradient and the Hessian's products,
+// the full one at the same W: phi, the gradient and the Hessian's products
+// (by sums on the pattern and by BLAS-3 products),
 // on a side with a triple eigenvalue, a pair 1e-9 apart and eigenvalues of
 // 1e-10 and 2e-9 next to the other side (1e-3 away), on either side of the
 // spectrum.
@@ -245,7 +249,9 @@ TEST(NewtonRoutes, TridiagonalMatchesFull) {
       const double x = 1e-3 * std::pow(5e3, i / (o - 1.0));
       spectrum.push_back(c.positive ? -x : x);
     }
+   for (bool dense : {false, true}) {
     NewtonFixture full(n, E, 1), tri(n, E, 2);
+    full.w.dense_pattern = tri.w.dense_pattern = dense;
     const double mu = 0.6;
     const Mat X = full.X_for(matrix_with_spectrum(n, spectrum, 61), mu);
     const Mat r = random_matrix(full.m, 62, false);
@@ -263,8 +269,9 @@ TEST(NewtonRoutes, TridiagonalMatchesFull) {
     for (int i = 0; i < full.m; ++i) scale = std::fmax(scale, std::fabs(hf[i]));
     for (int i = 0; i < full.m; ++i) {
       EXPECT_NEAR(tri.w.grad[i], full.w.grad[i], 1e-12) << c.why << " row " << i;
-      EXPECT_NEAR(ht[i], hf[i], 1e-7 * scale) << c.why << " row " << i;
+      EXPECT_NEAR(ht[i], hf[i], 1e-7 * scale) << c.why << " dense " << dense << " row " << i;
     }
+   }
   }
 }
 
