@@ -226,7 +226,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   e.gap = adm_relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
-  if (ph.usable) newton_phase_alloc(&ph, &a);
+  if (ph.usable && !ph.by_work) newton_phase_alloc(&ph, &a);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
@@ -305,13 +305,13 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       newton_judge(&ph, &a, o, itr, e, errmax);
     } else {
       update_mu(&a, o, e, &counters, &pstate);
-      if (fit_pending && itr >= o->mu_fit && !ph.usable) {
+      if (fit_pending && itr >= o->mu_fit && !(ph.usable && !ph.by_work)) {
         const double before = o->mu;
         fit_pending = !fit_mu(&a, o, errmax, &counters, &pstate);
         if (o->mu != before && o->record > 0)
           ozmirel_printf("mu_fit: mu %3.2e from iteration %lld\n", o->mu, itr + 1);
       }
-      newton_watch(&ph, o, itr, errmax);
+      newton_watch(&ph, &a, o, itr, errmax);
     }
     ph.prev_err = errmax;
     ph.prev_dinf = e.dinf;
@@ -349,7 +349,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->newton_outer = ph.counts.outer;
   info->newton_steps = ph.counts.steps;
   info->cg_steps = ph.counts.cg;
-  if (ph.usable) newton_phase_free(&ph);
+  newton_phase_free(&ph);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

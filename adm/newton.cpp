@@ -112,14 +112,16 @@ void apply_K_on_pattern(NewtonWork* w, int s0, int s, bool positive) {
 // the sums over the entries cost more than the products): T = H Qs from the
 // upper triangle, the weights, then G Qs' + Qs G' into the lower triangle of
 // ATd (which nothing reads) and back to the pattern's upper entries.
-void apply_K_dense(NewtonWork* w, int s0, int s, bool positive) {
+void apply_K_dense(NewtonWork* w, int s0, int s, bool positive, double inverse_eps = -1.0) {
   const int n = w->n;
   double* T = w->scratch;  // n*s
   const double* Qs = newton_eig_side_vector(w, s0, s0);
   const BlasInt N = n, Sn = s;
   const double one = 1.0, zero = 0.0;
   blas::dsymm("L", "U", &N, &Sn, &one, w->ATd, &N, Qs, &N, &zero, T, &N);
-  if (w->tridiagonal)
+  if (inverse_eps >= 0)
+    newton_eig_weigh_inverse(w, s0, s, positive, inverse_eps, T, T + (long)n * s);
+  else if (w->tridiagonal)
     newton_eig_weigh_tridiagonal(w, s0, s, positive, T, T + (long)n * s);
   else
     newton_eig_weigh_full(w, s0, s, T, T + (long)n * s);
@@ -152,6 +154,31 @@ void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d
     for (int i = 0; i < m; ++i) v[i] = d[i] - v[i];   // J = I - K, A A^T = I
 }
 
+// z (m, out) = A (J + eps I)^-1 A^T r (r, m): the inverse of the Jacobian on
+// the whole space, compressed to A's rows. Where A's rows fill most of the
+// space (A^T A = I - N with N of small rank) it is close to the inverse of
+// A J A^T + eps I, and the CG count follows the rank of N, not m. After a
+// full decomposition, on a dense pattern.
+void apply_inverse_on_rows(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps,
+                           const double* r, double* z) {
+  const int n = w->n, m = w->m;
+  int s0, s;
+  bool positive;
+  newton_eig_side(w, &s0, &s, &positive);
+  if (s == 0) {  // J = 0 or I
+    for (int i = 0; i < m; ++i) z[i] = r[i] / (positive ? eps : 1.0 + eps);
+    return;
+  }
+  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
+  ops->compute_ATy(ctx, r, w->ATd);
+  apply_K_dense(w, s0, s, positive, eps);
+  ops->primal_residual(ctx, w->ATd, z);
+  for (int i = 0; i < m; ++i) {
+    const double v = z[i] + w->b[i];  // A(K(A^T r))
+    z[i] = positive ? (r[i] - v) / eps : r[i] / (1.0 + eps) + v / eps;
+  }
+}
+
 // grad (m, out) = A(Pi_+(W)) / mu - b from the decomposition in w.
 void gradient(NewtonWork* w, const ProblemOps* ops, void* ctx, double mu) {
   const int n = w->n;
@@ -178,14 +205,22 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
                         double eps, double tol) {
   const int m = w->m;
   const double t0 = seconds();
-  const bool jacobi = w->row_pos != nullptr;
-  if (jacobi) newton_jacobi_diagonal(w, ops, ctx, eps);
+  // dense patterns after a full decomposition: the inverse on the whole space
+  // (a second product a step), else Jacobi where the family gives its rows
+  const bool inverse = w->dense_pattern && !w->tridiagonal;
+  const bool jacobi = !inverse && w->row_pos != nullptr;
+  const double cost = newton_cg_cost(w) * (inverse ? 2 : 1);
+  if (jacobi) {
+    newton_jacobi_diagonal(w, ops, ctx, eps);
+    w->work_done += cost;  // about one product (and one per row reading several entries)
+  }
   for (int i = 0; i < m; ++i) {
     w->d[i] = 0.0;
     w->res[i] = rhs[i];
     w->z[i] = jacobi ? rhs[i] / w->diag[i] : rhs[i];
-    w->p[i] = w->z[i];
   }
+  if (inverse) apply_inverse_on_rows(w, ops, ctx, eps, rhs, w->z);
+  for (int i = 0; i < m; ++i) w->p[i] = w->z[i];
   double rr = dot(m, w->res, w->res);
   double rz = dot(m, w->res, w->z);
   const double stop = tol * tol * rr;
@@ -202,6 +237,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
       w->res[i] -= alpha * w->Ap[i];
       w->z[i] = jacobi ? w->res[i] / w->diag[i] : w->res[i];
     }
+    if (inverse) apply_inverse_on_rows(w, ops, ctx, eps, w->res, w->z);
     rr = dot(m, w->res, w->res);
     const double rz_new = dot(m, w->res, w->z);
     const double beta = rz_new / rz;
@@ -210,6 +246,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
   }
   w->cg_seconds += seconds() - t0;
   w->cg_total += k;
+  w->work_done += k * cost;
   return k;
 }
 
@@ -269,6 +306,8 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   w->route = 0;
   w->blas_threads = ozmirel_host_blas_threads();
   w->evaluations = w->cg_total = 0;
+  w->work_done = 0.0;
+  w->work_cap = HUGE_VAL;
   w->tridiagonal = false;
   w->side_prev = 0;
   w->Qs = w->Zs = nullptr;
@@ -286,6 +325,8 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
     for (int i = 0; i <= j; ++i) count += w->ATd[i + (long)n * j] != 0.0;
   w->nnz = count;
   w->dense_pattern = count > kDensePattern * 0.5 * n * (n + 1.0) + n;
+  // the CG's preconditioner there needs the other side's vectors: every pair
+  if (w->dense_pattern) w->route = 1;
   w->pi = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
   w->pj = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
   count = 0;
@@ -329,6 +370,7 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   form_W(n, C, w->ATd, w->Z, mu, X, w->W, w->Q, 0);  // W = A^T(y) (+ Z) + mu X - C_s
   const double t0 = seconds();
   const bool ok = newton_eig_decompose(w);
+  w->work_done += w->tridiagonal ? 0.5 : 1.0;
   w->eig_seconds += seconds() - t0;
   if (!ok) return false;
   int r = 0;
@@ -342,6 +384,14 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   w->phi = -dot(w->m, w->b, y) + sq / (2 * mu);
   gradient(w, ops, ctx, mu);
   return std::isfinite(w->phi);
+}
+
+double newton_cg_cost(const NewtonWork* w) {
+  const int n = w->n;
+  const int s = w->npos <= n - w->npos ? w->npos : n - w->npos;
+  const double share = (double)s / n;
+  if (w->dense_pattern) return 0.75 * share;
+  return share * (0.375 + 3.8 * w->nnz / ((double)n * n));
 }
 
 void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
@@ -405,8 +455,13 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   gtol = std::fmin(gtol, kInnerDecrease * gnorm / nb);
   bool stuck = false;
   // y + alpha d is formed in res (the CG residual is not needed after the solve)
+  const double work_start = w->work_done;
   while (gnorm / nb > gtol && steps < kMaxNewtonSteps && !stuck) {
     if (solve_guard_stop(guard, stop)) break;
+    if (w->work_done - work_start > w->work_cap) {  // the inner solve's budget is spent
+      stuck = true;
+      break;
+    }
     // the right side -mu grad takes grad's place (the next evaluation refills it)
     double* rhs = w->grad;
     for (int i = 0; i < m; ++i) rhs[i] *= -mu;

@@ -53,6 +53,9 @@ struct NewtonWork : NewtonEig {
   bool hard;       // the last inner solve stalled: a line search halved more than
                    // kSteepHalvings times, or it took over half its steps
   double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
+  double work_done;  // the phase's work so far in dsyevd(n)-equivalents of one thread
+                     // (newton_cg_cost; a decomposition 1, on the tridiagonal route 0.5)
+  double work_cap;   // the most one inner solve may add to work_done (HUGE_VAL: no limit)
   bool own_ATd, own_W, own_Q, own_work;  // taken here (else lent, not freed)
 };
 
@@ -95,6 +98,12 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
                      double mu, double gtol, int record, long long itr, const SolveGuard* guard,
                      SolveExit* stop, double* y, double* ATy, double* S, double* X, int* neig,
                      NewtonCounts* counts);
+
+// The cost of one CG step (a product with A J A^T) in dsyevd(n)-equivalents
+// at one BLAS thread, at the last evaluation's side: measured on the clique
+// complements (n 125 to 450), 0.75 s / n by BLAS-3 products over the whole
+// matrix, s / n (0.375 + 3.8 nnz / n^2) by sums on the pattern.
+double newton_cg_cost(const NewtonWork* w);
 
 // Unit tests: out (n*n, upper) = J(H) for W's decomposition in w (after an
 // evaluation on the full route), H (n*n, upper) any symmetric matrix, by the

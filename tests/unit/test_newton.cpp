@@ -80,6 +80,49 @@ TEST(NewtonJacobian, MatchesDifferenceOfProjection) {
   EXPECT_LT(max_upper_diff(n, J.data(), D.data()), 1e-6);
 }
 
+// The CG's preconditioner on dense patterns: the side's part of (J + eps I)^-1
+// (newton_eig_weigh_inverse, assembled as the preconditioner does) inverts
+// J + eps I, on either side of the spectrum, for a small and a large eps.
+TEST(NewtonJacobian, InverseWeightsInvertJacobian) {
+  const int n = 9;
+  const std::vector<std::vector<double>> spectra = {
+      {-3, -2, -1.5, -0.7, -0.2, 0.4, 0.9, 1.3, 2},   // fewer positive
+      {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}};   // fewer nonpositive
+  for (const std::vector<double>& spectrum : spectra)
+   for (double eps : {1e-6, 0.3}) {
+    NewtonFixture f(n, random_graph(n, 5), 1);
+    ASSERT_TRUE(f.evaluate(f.X_for(matrix_with_spectrum(n, spectrum, 71)), 1.0,
+                           std::vector<double>(f.m, 0.0)));
+    int s0, s;
+    bool positive;
+    newton_eig_side(&f.w, &s0, &s, &positive);
+    const Mat H = random_matrix(n, 72);
+    const double* Qs = f.w.Q + (size_t)n * s0;
+    Mat T((size_t)n * s, 0.0), space((size_t)n * s), K((size_t)n * n, 0.0);
+    for (int c = 0; c < s; ++c)
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) T[i + (size_t)n * c] += H[i + (size_t)n * j] * Qs[j + (size_t)n * c];
+    newton_eig_weigh_inverse(&f.w, s0, s, positive, eps, T.data(), space.data());
+    Mat R((size_t)n * n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        double k = 0.0;
+        for (int c = 0; c < s; ++c)
+          k += T[i + (size_t)n * c] * Qs[j + (size_t)n * c] + Qs[i + (size_t)n * c] * T[j + (size_t)n * c];
+        const double h = H[i + (size_t)n * j];
+        R[i + (size_t)n * j] = positive ? (h - k) / eps : h / (1 + eps) + k / eps;
+      }
+    Mat JR((size_t)n * n, 0.0);
+    newton_jacobian_dense(&f.w, R.data(), JR.data());
+    double err = 0.0;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i)
+        err = std::fmax(err, std::fabs(JR[i + (size_t)n * j] + eps * R[i + (size_t)n * j] -
+                                       H[i + (size_t)n * j]));
+    EXPECT_LT(err, 1e-8) << "positive side " << positive << " eps " << eps;
+   }
+}
+
 // The gradient is the difference quotient of phi, and A J A^T d / mu (the
 // low-rank form, on either side of the spectrum, by sums on the pattern and by
 // BLAS-3 products over the whole matrix) that of the gradient; also
