@@ -244,6 +244,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   SolveGuard guard;
   solve_guard_start(&guard, o);
   bool fit_pending = o->mu_fit > 0;
+  long long projections = 0;  // first-order iterations' projections
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
@@ -267,6 +268,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       update_y(&a, mu);
       update_Z(&a, mu);
       flag_used = update_S_X(&a, o, mu, itr);
+      ++projections;
       neig = a.pw.neig;
       e = measure(&a);
       errmax = max3(e.gap, e.pinf, e.dinf);
@@ -349,6 +351,8 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->newton_outer = ph.counts.outer;
   info->newton_steps = ph.counts.steps;
   info->cg_steps = ph.counts.cg;
+  info->projections = projections;
+  info->dsyevd_equivalents = (double)projections + (ph.allocated ? ph.w.work_done : 0.0);
   newton_phase_free(&ph);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);

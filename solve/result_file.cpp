@@ -63,9 +63,11 @@ bool write_result_file(const std::string& path, const Problem& p, const SolveRes
   std::fprintf(f, "itr %d\n", info.itr);
   if (info.has_bound) put_key(f, "bound", info.bound);
   if (info.has_bound_met) std::fprintf(f, "bound_met %d\n", info.bound_met ? 1 : 0);
-  if (info.has_newton)
-    std::fprintf(f, "newton_outer %d\nnewton_steps %d\ncg_steps %d\n", info.newton_outer,
-                 info.newton_steps, info.cg_steps);
+  if (info.has_newton) {
+    std::fprintf(f, "newton_outer %d\nnewton_steps %d\ncg_steps %d\nprojections %lld\n",
+                 info.newton_outer, info.newton_steps, info.cg_steps, info.projections);
+    put_key(f, "dsyevd_equivalents", info.dsyevd_equivalents);
+  }
   if (write_mu) put_key(f, "mu", r.mu);
   put_block(f, "y", r.y, (long)r.y.size(), 1);
   const long nn = (long)p.n * p.n;

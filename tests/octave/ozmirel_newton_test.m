@@ -70,6 +70,17 @@
 %! assert(info.itr < ref.itr);
 %! assert(-info.pobj, pval, 1e-5 * abs(pval));
 %! assert(-ref.pobj, pval, 1e-5 * abs(pval));
+%! % where the work went: every iteration a projection or a Newton step (some
+%! % undone and followed by a projection), the work counted beyond them
+%! assert(info.projections <= info.itr && info.projections + info.newton_outer >= info.itr);
+%! assert(info.dsyevd_equivalents > info.projections);
+%! % the front door carries it, with or without the phase
+%! A = sparse([E(:, 1); E(:, 2)], [E(:, 2); E(:, 1)], 1, n, n);
+%! [~, res] = ozmirel.theta(A);
+%! assert(res.work.projections, res.projections);
+%! assert(res.work.dsyevd, res.dsyevd_equivalents);
+%! [~, res0] = ozmirel.theta(A, 'newton', 0);
+%! assert(res0.work, struct('projections', res0.itr, 'cg_steps', 0, 'dsyevd', res0.itr));
 
 ## Max-cut: the phase leaves the value of the first-order iteration.
 %!test
