@@ -1,5 +1,6 @@
 #include "newton_phase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "adm_core.h"
@@ -42,6 +43,17 @@ const double kNewtonZPays = 5.0;
 // dsyevd(n)-equivalents (first-order iterations) over which its progress is
 // measured, and the most one inner solve may spend.
 const double kNewtonWorkWindow = 100.0;
+// There a Newton iteration costs 50 to 300 first-order ones, so the phase can
+// only pay where the first-order iteration needs thousands: it waits this
+// many iterations (from iteration 50 G(200, 0.9) took 346 iterations instead
+// of 281 and five times the time; from 500 DSJC125.1's complement lost its
+// gain, 36 331 iterations against 5 402 from 200)
+const long long kNewtonWorkStart = 200;
+// and only while the first-order iteration's rate over the longer run
+// (slow_since_mark) says it needs more than this many iterations still
+// (G(400, 0.9), 268 iterations, took 4 times as long with the phase on from
+// iteration 200).
+const double kNewtonWorkAhead = 1000.0;
 const double kNewtonInnerWork = 150.0;
 
 void newton_save(NewtonPhase* ph, const AdmRun* a) {
@@ -82,6 +94,8 @@ void newton_phase_start(NewtonPhase* ph, const SolverOpts* o, const ProblemOps* 
   ph->by_work = ph->usable && !adm_newton_may_run(o, ops, n, m);
   ph->allocated = false;
   ph->window_work = 0.0;
+  ph->mark_itr[0] = ph->mark_itr[1] = 0;
+  ph->mark_err[0] = ph->mark_err[1] = HUGE_VAL;
   ph->on = false;
   ph->check_itr = 0;
   ph->check_err = HUGE_VAL;
@@ -167,13 +181,31 @@ void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
 }
 
 // First-order iteration itr ended with errmax: turn the phase on when slow.
+// Under by_work: whether the first-order iteration, at its rate since the
+// mark before the last (at a power of two, at most half of itr), still needs
+// more than kNewtonWorkAhead iterations; errmax not falling since then counts
+// as needing them.
+bool slow_since_mark(const NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
+  if (ph->mark_itr[0] <= 0 || itr <= ph->mark_itr[0]) return false;
+  const double rate = std::log(errmax / ph->mark_err[0]) / (double)(itr - ph->mark_itr[0]);
+  return !(rate < 0) || std::log(o->ftol / errmax) / rate > kNewtonWorkAhead;
+}
+
 void newton_watch(NewtonPhase* ph, AdmRun* a, const SolverOpts* o, long long itr, double errmax) {
+  if (ph->by_work && itr >= 64 && (itr & (itr - 1)) == 0) {
+    ph->mark_itr[0] = ph->mark_itr[1];
+    ph->mark_err[0] = ph->mark_err[1];
+    ph->mark_itr[1] = itr;
+    ph->mark_err[1] = errmax;
+  }
   if (!ph->usable || itr < ph->check_itr) return;
-  if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > o->ftol) {
+  const long long start = ph->by_work ? std::max<long long>(o->newton_start, kNewtonWorkStart)
+                                      : o->newton_start;
+  if (itr >= start && ph->check_err < HUGE_VAL && errmax > o->ftol) {
     const double rate = errmax / ph->check_err;  // over the last window
     const double ahead =
         rate < 1 ? kNewtonWindow * std::log(o->ftol / errmax) / std::log(rate) : HUGE_VAL;
-    if (ahead > kNewtonAhead) {
+    if (ahead > kNewtonAhead && (!ph->by_work || slow_since_mark(ph, o, itr, errmax))) {
       ph->on = true;
       ph->bad = 0;
       ph->entry_outer = 0;

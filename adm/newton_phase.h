@@ -30,6 +30,8 @@ struct NewtonPhase {
   long long window_itr; // with a Z: end of the Newton iterations' window
   double window_err;    // errmax at its start
   double window_work;   // by_work: the phase's work (w.work_done) at its start
+  long long mark_itr[2];  // by_work: the last two first-order iterations at a power
+  double mark_err[2];     // of two (from 64) and their errmax, the older first
   NewtonCounts counts;
   NewtonWork w;
   // the state before a Newton iteration, for the rollback: X, S (and Z) as
