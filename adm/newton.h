@@ -109,9 +109,13 @@ double newton_cg_cost(const NewtonWork* w);
 // evaluation on the full route), H (n*n, upper) any symmetric matrix, by the
 // dense formula.
 void newton_jacobian_dense(const NewtonWork* w, const double* H, double* out);
-// v (m, out) = A J A^T d (d, m) at the last evaluation's W.
+// v (m, out) = A J A^T d (d, m) at the last evaluation's W (newton_products.cpp).
 void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
                           double* v);
+// z (m, out) = A (J + eps I)^-1 A^T r (r, m), the CG's preconditioner on dense
+// patterns, after a full decomposition.
+void newton_inverse_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps,
+                          const double* r, double* z);
 // w->diag (out) = the CG's Jacobi preconditioner at the last evaluation's W:
 // diag(A J A^T) + eps, exact for rows reading a diagonal entry or several
 // entries and where the weights across the spectrum's sides are equal, else
