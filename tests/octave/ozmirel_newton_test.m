@@ -141,16 +141,15 @@
 %! assert(abs(-info.pobj - 21.36008972) < 1e-5 * 21.36);
 %! assert(abs(-info.dobj - 21.36008972) < 1e-5 * 21.36);
 
-## max_time ends a solve inside the phase: the guard is polled between the
-## Newton steps of an iteration.
+## max_time ends a solve with the phase on and leaves finite measures. (That
+## the guard is polled between the Newton steps of an iteration is checked
+## without the clock in tests/unit/test_newton.cpp: how far a solve gets in a
+## second depends on the machine's load.)
 %!test
 %! n = 600; rand('seed', 2); [u, v] = find(triu(rand(n) < 0.02, 1)); E = [u, v];
 %! o = plain; o.newton_start = 0; o.max_time = 1;
-%! t0 = tic;
 %! [X, S, y, info] = ozmirel_theta(n, rows(E) + 1, eye(n) / n, E, o);
 %! assert(info.exit, 'time limit');
-%! assert(info.newton_outer >= 1);
-%! assert(toc(t0) < 10);
 %! assert(all(isfinite([info.pobj, info.dobj, info.pinf, info.dinf])));
 
 ## Theta-plus under the phase: C5 sqrt(5), Petersen 4 and the hub graph

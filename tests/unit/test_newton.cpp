@@ -7,6 +7,7 @@
 
 #include "adm/adm.h"
 #include "adm/newton.h"
+#include "adm/solve_guard.h"
 #include "problems/maxcut/maxcut.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
@@ -319,3 +320,34 @@ TEST(NewtonRoutes, TridiagonalMatchesFull) {
 }
 
 }  // namespace
+
+// The guard is polled before each Newton step: a limit already spent ends the
+// inner solve before its first step, at the start's y, with the guard's exit;
+// without a limit the same call takes steps.
+TEST(NewtonStep, GuardPolledBeforeEachStep) {
+  const int n = 9;
+  for (double max_time : {0.0, (double)INFINITY}) {
+    NewtonFixture f(n, random_graph(n, 5), 1);
+    const Mat X = f.X_for(matrix_with_spectrum(n, {-3, -2, -1.5, -0.7, 0.4, 0.9, 1.3, 2, 2.5}, 81));
+    SolverOpts o;
+    solver_opts_defaults(&o);
+    o.max_time = max_time;
+    SolveGuard g;
+    solve_guard_start(&g, &o);
+    SolveExit stop = kExitOptimal;
+    std::vector<double> y(f.m, 0.0), ATy((size_t)n * n, 0.0);
+    Mat S((size_t)n * n, 0.0), Xc = X;
+    int neig = 0;
+    NewtonCounts counts = {0, 0, 0};
+    ASSERT_TRUE(newton_alm_step(&f.w, &kThetaOps, &f.t, f.k.cost, f.k.nb, 1.0, 1e-12, 0, 1, &g,
+                                &stop, y.data(), ATy.data(), S.data(), Xc.data(), &neig, &counts));
+    if (max_time == 0.0) {
+      EXPECT_EQ(stop, kExitTimeLimit);
+      EXPECT_EQ(counts.steps, 0);
+      for (double v : y) EXPECT_EQ(v, 0.0);
+    } else {
+      EXPECT_EQ(stop, kExitOptimal);
+      EXPECT_GT(counts.steps, 0);
+    }
+  }
+}
