@@ -33,7 +33,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_fap)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            pairs, mE, mI  the linear indices and counts given to ozmirel_fap
-%            time, threads, opts, history  as in ozmirel.theta
+%            time, threads, opts, history, work  as in ozmirel.theta
 %
 %   Example (a triangle that must take three different classes of three):
 %     [value, res] = ozmirel.fap(3, 3, [1 2; 2 3; 1 3], [], -ones(3));
