@@ -45,6 +45,10 @@ function [x, f, info] = round_binary(Q, c, X, count, seconds)
   if nargin < 4 || isempty(count), count = 256; end
   if nargin < 5 || isempty(seconds), seconds = Inf; end
   short = false;
+  % the BLAS threads the solve took (ozmirel.blas_threads, automatic): the
+  % flips make many small products, which the caller's full thread count
+  % slows to a crawl on a loaded machine; put back on return
+  [~, restore] = ozmirel.blas_threads(0, numel(c) + 1, 'ozmirel.round_binary'); %#ok<ASGLU>
   k = numel(c);
   c = c(:);
   Q = (Q + Q') / 2;
