@@ -38,7 +38,8 @@
 %
 % Helpers used by the solvers: ozmirel.solve_graph, merge_options,
 % call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
-% check_memory, input_order,
+% check_memory, input_order, eig_seconds (the time max_time reserves),
+% private_folder (the 'mpi' route's temporary folder),
 % warn_not_converged, finish_solve, fap_reduce (FAP equality pairs that leave no strictly
 % feasible X: the equivalent smaller problem, warning ozmirel:noSlater where
 % there is none).

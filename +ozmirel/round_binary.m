@@ -10,8 +10,9 @@ function [x, f, info] = round_binary(Q, c, X, count, seconds)
 %          lifted cost [Q, c/2; c'/2, 0]): X(1:k, k+1) approximates x
 %   count  number of random hyperplanes (default 256)
 %   seconds  a time budget (default Inf): once it is spent the later steps
-%          are left out (hyperplanes, pair flips, the tabu search, in that
-%          order); the threshold candidate and its single flips always run
+%          are left out (the search over thresholds, which then is 1/2,
+%          hyperplanes, pair flips, the tabu search, in that order); one
+%          threshold candidate and its single flips always run
 %
 %   x      k-by-1 vector of 0 and 1;  f  its cost x'Qx + c'x
 %   info   struct: seconds (wall time), candidates (how many were improved),
@@ -44,6 +45,10 @@ function [x, f, info] = round_binary(Q, c, X, count, seconds)
   if nargin < 4 || isempty(count), count = 256; end
   if nargin < 5 || isempty(seconds), seconds = Inf; end
   short = false;
+  % the BLAS threads the solve took (ozmirel.blas_threads, automatic): the
+  % flips make many small products, which the caller's full thread count
+  % slows to a crawl on a loaded machine; put back on return
+  [~, restore] = ozmirel.blas_threads(0, numel(c) + 1, 'ozmirel.round_binary'); %#ok<ASGLU>
   k = numel(c);
   c = c(:);
   Q = (Q + Q') / 2;
@@ -59,10 +64,15 @@ function [x, f, info] = round_binary(Q, c, X, count, seconds)
 
   % ---- candidates -------------------------------------------------------------
   v = X(1:k, n);
-  t = unique([v; 0.5; Inf]);
-  T = double(bsxfun(@ge, v, t'));
-  [~, best_t] = min(sum(T .* (Q * T), 1) + c' * T);
-  cands = T(:, best_t);
+  if toc(t0) < seconds
+    t = unique([v; 0.5; Inf]);   % every threshold: k^3 flops
+    T = double(bsxfun(@ge, v, t'));
+    [~, best_t] = min(sum(T .* (Q * T), 1) + c' * T);
+    cands = T(:, best_t);
+  else
+    cands = double(v >= 0.5);    % out of time: the threshold 1/2 alone
+    short = true;
+  end
   from = {'threshold'};
   if isfinite(seconds) && toc(t0) + ozmirel.eig_seconds(n) >= seconds
     short = short || count > 0;   % no time for the factor of Y

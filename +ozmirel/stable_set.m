@@ -28,6 +28,9 @@ function s = stable_set(n, E, X, upper, seconds)
 
   t0 = tic;
   if nargin < 5 || isempty(seconds), seconds = Inf; end
+  % the solve's automatic BLAS threads (the swaps make many small products);
+  % put back on return
+  [~, restore] = ozmirel.blas_threads(0, n, 'ozmirel.stable_set'); %#ok<ASGLU>
   A = sparse(E(:, 1), E(:, 2), 1, n, n);
   A = A + A';
   deg = full(sum(A, 2));

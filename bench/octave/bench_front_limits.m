@@ -6,9 +6,10 @@ function bench_front_limits(out, reps)
 %   out   Markdown file for the tables (default: print only)
 %   reps  runs of each timed call, the median reported (default 3)
 %
-%   1. theta of G(300, 0.1) (seed 3) by the plug-in, by 'mpi', 1 and by
-%      'mpi', 4 (one BLAS thread per process unless 'threads' is given),
-%      side by side in each round; wall seconds and iterations.
+%   1. theta of G(300, 0.1) (seed 3) by the plug-in (also with newton 0,
+%      the first-order iteration the distributed solve runs), by 'mpi', 1
+%      and by 'mpi', 4 (one BLAS thread per process unless 'threads' is
+%      given), side by side in each round; wall seconds and iterations.
 %   2. max_time 20 on G(2000, 0.05) (seed 1) for theta, max-cut (weights 1)
 %      and BIQ (round(10 sprandsym(1999, 0.05))): wall seconds of the
 %      whole call against the limit, the plug-in's share and the rounding's.
@@ -23,7 +24,8 @@ function bench_front_limits(out, reps)
   lines = {sprintf('load average at the start: %s', strtrim(fileread('/proc/loadavg')))};
 
   n = 300; rand('seed', 3); [u, v] = find(triu(rand(n) < 0.1, 1)); E = [u v];
-  calls = {'plug-in', {}; '''mpi'', 1', {'mpi', 1}; '''mpi'', 4', {'mpi', 4}};
+  calls = {'plug-in', {}; 'plug-in, newton 0 (as the distributed solve)', {'newton', 0};
+           '''mpi'', 1', {'mpi', 1}; '''mpi'', 4', {'mpi', 4}};
   t = zeros(reps, rows(calls)); itr = zeros(1, rows(calls));
   for r = 1:reps
     for c = 1:rows(calls)

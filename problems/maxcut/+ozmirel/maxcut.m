@@ -139,7 +139,10 @@ function [s, info] = round_cut(W, X, seconds)
   k = n - 1;
   Q = W(1:k, 1:k);
   c = W(1:k, n) - sum(Q, 2);
-  T = [eye(k) / 2, ones(k, 1) / 2; zeros(1, k), 1];
-  [x, ~, info] = ozmirel.round_binary(Q, c, T * X * T', [], seconds);
+  % T X T' entry by entry, O(n^2) where the two products cost 4 n^3 flops
+  % (halving is exact: the same numbers as the products)
+  Xb = [X(1:k, :) / 2 + X(n, :) / 2; X(n, :)];
+  Xb = [Xb(:, 1:k) / 2 + Xb(:, n) / 2, Xb(:, n)];
+  [x, ~, info] = ozmirel.round_binary(Q, c, Xb, [], seconds);
   s = [2 * x - 1; 1];
 end
