@@ -36,7 +36,9 @@ cp "$root/pkg/Makefile" "$top/src/Makefile"
 cd "$root"
 for d in kernel adm matlab eig threads formats $(printf 'problems/%s ' $families); do
   mkdir -p "$top/src/$d"
-  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \) -exec cp {} "$top/src/$d/" \;
+  # the plug-ins' sources (a family's table for the solver program stays out)
+  find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \) \
+       ! -name '*_program.cpp' ! -name '*_program.h' -exec cp {} "$top/src/$d/" \;
 done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
 mkdir -p "$top/src/help"
@@ -45,5 +47,7 @@ cp eig/*.m threads/*.m formats/*.m "$top/src/help/"
 # Octave on Debian: 32-bit BLAS integers, trailing underscore, hidden string lengths.
 sed -e 's/@OZMIREL_BLAS_INT64_VALUE@/0/' -e 's/@OZMIREL_F77_UNDERSCORE_VALUE@/1/' \
     -e 's/@OZMIREL_FORTRAN_STRLEN_VALUE@/1/' cmake/ozmirel_config.h.in > "$top/src/ozmirel_config.h"
+# The family registry the file formats look families up in.
+bash "$root/scripts/write_registry.sh" "$root/problems" "$top/src/ozmirel_family_registry.h"
 tar -C "$stage" -czf "$out/ozmirel-$version.tar.gz" ozmirel
 echo "$out/ozmirel-$version.tar.gz"
