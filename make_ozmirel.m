@@ -48,6 +48,7 @@ function make_ozmirel(outdir)
   % plug-in, entry, folders whose non-entry sources it needs, extra libraries:
   % the families of problems/families.txt, then the eigen-solvers
   fam = ozmirel.families(fullfile(root, 'problems'));
+  write_registry(fullfile(gen, 'ozmirel_family_registry.h'), fam, root);
   plugins = cell(0, 4);
   for f = fam
     dirs = strcat('problems/', [f.uses, {f.name}]);
@@ -149,8 +150,30 @@ end
 function files = list_sources(root, dir_name)
   d = dir(fullfile(root, dir_name, '*.cpp'));
   names = {d.name};
-  names = names(cellfun(@isempty, regexp(names, '_mex\.cpp$', 'once')));
+  % entries (_mex) and the solver program's tables (_program) are no core sources
+  names = names(cellfun(@isempty, regexp(names, '_(mex|program)\.cpp$', 'once')));
   files = cellfun(@(f) fullfile(root, dir_name, f), names, 'UniformOutput', false);
+end
+
+% The family registry the file formats read (scripts/write_registry.sh writes
+% the same header for the other builds): the template's lines with one entry
+% per family.
+function write_registry(file, fam, root)
+  entries = '';
+  for f = fam
+    terms = strtrim(strsplit(f.rows, '+'));
+    counts = [sum(strcmp(terms, 'n')), sum(strcmp(terms, 'edges')), ...
+              sum(str2double(terms(~cellfun(@isempty, regexp(terms, '^[0-9]+$', 'once')))))];
+    summary = strrep(strrep(f.summary, '\', '\\'), '"', '\"');
+    entries = [entries, sprintf('    {"%s", "%s", %d, %d, %d, %d, %d, %d, %d, "%s"},\n', f.name, ...
+               f.format, strcmp(f.sense, 'max'), f.outputs == 5, counts, strcmp(f.x0, 'I/n'), ...
+               f.matrices, summary)]; %#ok<AGROW>
+  end
+  text = fileread(fullfile(root, 'cmake', 'ozmirel_family_registry.h.in'));
+  text = strrep(text, '@OZMIREL_FAMILY_REGISTRY_ENTRIES@', entries);
+  fid = fopen(file, 'w');
+  fprintf(fid, '%s', text);
+  fclose(fid);
 end
 
 function write_config(file, int64, underscore, strlen)

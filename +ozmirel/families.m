@@ -27,6 +27,8 @@ function [fam, common, in_ftol] = families(folder)
 %                      rudy or fap ('' when the program reads none)
 %             sense    'max' (the value is -pobj) or 'min'
 %             x0       the standard start: 'I' or 'I/n'
+%             rows     the rows of A, a sum of n, edges and whole numbers
+%             matrices n-by-n matrices a solve holds at its peak (memory estimate)
 %
 %   common  struct: the common option set every family starts from, in the
 %           order of its fields (options.txt in the same folder)
@@ -67,12 +69,14 @@ function [fam, common, in_ftol] = families(folder)
   end
   names = text_lines(fullfile(folder, 'families.txt'));
   fam = struct('name', {}, 'plugin', {}, 'summary', {}, 'uses', {}, 'outputs', {}, ...
-               'front', {}, 'start', {}, 'set', {}, 'format', {}, 'sense', {}, 'x0', {});
+               'front', {}, 'start', {}, 'set', {}, 'format', {}, 'sense', {}, 'x0', {}, ...
+               'rows', {}, 'matrices', {});
   for i = 1:numel(names)
     name = names{i};
     f = struct('name', name, 'plugin', ['ozmirel_' name], 'summary', '', 'uses', {{}}, 'outputs', 0, ...
                'front', {{}}, 'start', struct('marks', {{}}, 'without', {{}}, 'what', '', ...
-               'offset', 0), 'set', struct(), 'format', '', 'sense', '', 'x0', 'I');
+               'offset', 0), 'set', struct(), 'format', '', 'sense', '', 'x0', 'I', ...
+               'rows', '', 'matrices', 12);
     for line = text_lines(fullfile(folder, name, 'family.txt'))
       [key, rest] = strtok(line{1});
       rest = strtrim(rest);
@@ -89,7 +93,8 @@ function [fam, common, in_ftol] = families(folder)
         case 'format',        f.format = rest;
         case 'sense',         f.sense = rest;
         case 'x0',            f.x0 = rest;
-        case {'rows', 'matrices'}   % the program's registry only
+        case 'rows',          f.rows = rest;
+        case 'matrices',      f.matrices = str2double(rest);
         otherwise,            f.set.(key) = str2double(rest);
       end
     end

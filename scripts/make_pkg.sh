@@ -39,6 +39,7 @@ cd "$root"
 for d in kernel adm matlab eig threads solve dist formats $(printf 'problems/%s ' $families); do
   [ -d "$d" ] || continue
   mkdir -p "$top/src/$d"
+  # with each family's table for the solver program (problems/<name>/<name>_program.cpp)
   find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \) -exec cp {} "$top/src/$d/" \;
 done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.

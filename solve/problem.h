@@ -11,18 +11,19 @@
 struct Problem {
   std::string family;  // a name of problems/families.txt ("theta", ...)
   int n = 0;           // order of X
-  // theta, thetaplus: the edge list as the plug-ins take it, nedges x 2,
-  // column-major doubles, vertices 1..n (m = nedges + 1).
+  // The fields each format fills (the family's format: family.txt):
+  // dimacs: the edge list as the plug-ins take it, nedges x 2, column-major
+  // doubles, vertices 1..n.
   // fap: the vertex pairs (u < v), nedges = mE + mI rows x 2, column-major,
   // the mE equality pairs first; the plug-in's linear index of row t is
   // E[t] + n (E[nedges + t] - 1).
   std::vector<double> E;
   long nedges = 0;
-  // biq: cost C; maxcut: weights W; fap: cost C. n*n, column-major.
+  // biqmac, entries, fap: the cost C; rudy: the weights W. n*n, column-major.
   std::vector<double> C;
   int mE = 0, mI = 0, k = 0;  // fap: equality and inequality pairs, colours
-  // The starting X, n*n: the front door's standard start (theta, thetaplus
-  // I/n, the others I) unless a start file gave another.
+  // The starting X, n*n: the front door's standard start (family.txt: x0,
+  // I or I/n) unless a start file gave another.
   std::vector<double> X0;
 };
 
