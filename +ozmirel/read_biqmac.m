@@ -1,7 +1,8 @@
-function Q = read_biqmac(file)
+function Q = read_biqmac(file, as_sparse)
 %OZMIREL.READ_BIQMAC  Reads a quadratic binary problem in the BiqMac format.
 %
 %   Q = ozmirel.read_biqmac(file)
+%   Q = ozmirel.read_biqmac(file, true)     Q sparse (never n-by-n in memory)
 %
 %   The file's first line holds 'n m' (variables and entries), then come m
 %   lines 'i j w' (1-based, one triangle; blank lines are skipped). Each line
@@ -29,8 +30,11 @@ function Q = read_biqmac(file)
   if numel(unique(lin)) < numel(lin)
     parse_lines(file, text);   % names the line given twice
   end
-  Q = full(sparse(key(:, 1), key(:, 2), ijw(:, 3), n, n));
+  Q = sparse(key(:, 1), key(:, 2), ijw(:, 3), n, n);
   Q = Q + triu(Q, 1)';
+  if nargin < 2 || ~as_sparse
+    Q = full(Q);
+  end
 end
 
 % The common case in a few vectorised passes: the line 'n m', then m lines

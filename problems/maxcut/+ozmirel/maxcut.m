@@ -52,7 +52,21 @@ function [value, res] = maxcut(G, varargin)
   [start, args, mu_given] = ozmirel.take_start(caller, varargin);
   [plug, front, used] = ozmirel.merge_options('maxcut', caller, args);
   plug.bound = 1;
-  W = weights(G, caller, front.n);
+  engine = front.engine;
+  if ~strcmp(engine, 'adm')
+    % lowrank or auto: the weights as a sparse matrix, never densified
+    Ws = sparse_weights(G, caller, front.n);
+    if strcmp(engine, 'auto')
+      engine = pick_engine(size(Ws, 1), start, front);
+    end
+    if strcmp(engine, 'lowrank')
+      [value, res] = solve_lowrank(Ws, plug, front, used, caller, start);
+      return;
+    end
+    W = full(Ws);
+  else
+    W = weights(G, caller, front.n);
+  end
   n = size(W, 1);
 
   [plug, X0] = ozmirel.warm_start('maxcut', caller, start, plug, eye(n), n, mu_given);
@@ -62,6 +76,8 @@ function [value, res] = maxcut(G, varargin)
   res = ozmirel.run_result(res, info, run, used);
   value = -info.pobj;
   res.bound = -info.bound;
+  res.bound_kind = 'certified';
+  res.engine = 'adm';
   [res.cut, res.rounding] = round_cut(W, res.X);
   res.cutval = (sum(W(:)) - res.cut' * W * res.cut) / 4;
   res.W = W;
@@ -141,4 +157,121 @@ function [s, info] = round_cut(W, X)
   T = [eye(k) / 2, ones(k, 1) / 2; zeros(1, k), 1];
   [x, ~, info] = ozmirel.round_binary(Q, c, T * X * T');
   s = [2 * x - 1; 1];
+end
+
+% 'auto': the low-rank engine from a few hundred vertices on (G-set, n = 800:
+% 0.1 s against 25 s for the ADM plug-in), the ADM plug-in below that and
+% wherever the call needs what only it has (a warm start, the solver program,
+% the iteration history).
+function engine = pick_engine(n, start, front)
+  if n >= 250 && isempty(start) && front.mpi == 0 && isempty(front.hostfile) && ~front.history
+    engine = 'lowrank';
+  else
+    engine = 'adm';
+  end
+end
+
+% The low-rank solve: V with unit rows, X = V*V' only where it fits (n <= 2000)
+% or when asked for (option X = 1).
+function [value, res] = solve_lowrank(W, plug, front, used, caller, start)
+  n = size(W, 1);
+  if ~isempty(start)
+    error('ozmirel:maxcut', '%s: the low-rank engine takes no ''start''; use ''engine'', ''adm''.', caller);
+  end
+  if front.mpi > 0 || ~isempty(front.hostfile)
+    error('ozmirel:maxcut', ['%s: the low-rank engine runs in this process; for the solver ' ...
+          'program use ''engine'', ''adm'' (or ozmirel_solve --engine lowrank).'], caller);
+  end
+  % the kernels' threads: as many as the BLAS gets (automatic: one for small n,
+  % else the cores the machine has free)
+  [threads, restore] = ozmirel.blas_threads(front.threads, n, caller); %#ok<ASGLU> restore runs on exit
+  opts = struct('tol', plug.ftol, 'threads', max(threads, 1), 'verbose', double(front.verbose >= 2));
+  t0 = tic;
+  [V, y, info, cut] = ozmirel_maxcut_lowrank(W, opts);
+  seconds = toc(t0);
+  value = -info.pobj;
+  res = struct('V', V, 'y', y);
+  d = full(sum(W, 2));
+  res.S = (-(spdiags(d, 0, n, n) - W) / 4) - spdiags(y, 0, n, n);
+  if n <= 2000 || front.X
+    res.X = V * V';
+  end
+  for f = fieldnames(info)'
+    res.(f{1}) = info.(f{1});
+  end
+  res.bound = -info.bound;
+  res.dobj = info.bound;
+  res.pinf = max(abs(sum(V .^ 2, 2) - 1));
+  res.dinf = max(0, -info.lambda_min);
+  res.mu = [];
+  res.cut = cut;
+  res.cutval = info.cutval;
+  res.rounding = struct('seconds', info.seconds_round, 'start', ...
+                        'best of 32 random hyperplanes on V, each improved by single moves');
+  res.engine = 'lowrank';
+  res.time = seconds;
+  res.threads = info.threads;
+  res.opts = used;
+  res.history = [];
+  res.W = W;
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf('n = %d: %.8g (bound %.8g, %s, rank %d, best cut %.8g)', n, value, ...
+                               res.bound, res.bound_kind, res.rank, res.cutval), ...
+                       'the relaxation''s bound', 'upper');
+end
+
+% The weights as a sparse matrix for every input form: a file, a sparse or
+% full weight matrix, an edge list; the checks and messages of weights().
+function W = sparse_weights(G, caller, nopt)
+  if isstring(G) && isscalar(G), G = char(G); end
+  if ischar(G)
+    W = ozmirel.read_biqmac(G, true);
+    d = find(diag(W), 1);
+    if ~isempty(d)
+      error('ozmirel:maxcut', '%s: %s lists the loop %d %d; a cut has no loops.', caller, G, d, d);
+    end
+  elseif (isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G) && ~isempty(G) && ...
+         size(G, 1) == size(G, 2) && size(G, 1) > 3 && all(isfinite(nonzeros(G))) && ...
+         isequal(G, G') && ~any(diag(G))
+    W = sparse(double(G));
+  else
+    % an edge list, a small matrix or a bad input: weights() has the checks;
+    % an edge list is turned into a sparse matrix without its n-by-n form
+    if (isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G) && ~isempty(G) && ...
+       any(size(G, 2) == [2 3]) && ~(size(G, 1) == size(G, 2) && isequal(G, G') && ~any(diag(G)))
+      W = edge_list_weights(double(full(G)), caller, nopt);
+    else
+      W = sparse(weights(G, caller, nopt));
+    end
+  end
+  if nopt > size(W, 1)
+    W(nopt, nopt) = 0;
+  end
+end
+
+function W = edge_list_weights(G, caller, nopt)
+  [bi, bj] = find(~isfinite(G), 1);
+  if ~isempty(bi)
+    error('ozmirel:maxcut', '%s: G(%d,%d) = %g is not finite.', caller, bi, bj, G(bi, bj));
+  end
+  ij = G(:, 1:2);
+  if any(ij(:) < 1 | ij(:) ~= fix(ij(:)))
+    r = find(any(ij < 1 | ij ~= fix(ij), 2), 1);
+    error('ozmirel:maxcut', '%s: edge %d names vertex %g; vertices are whole numbers from 1.', ...
+          caller, r, ij(r, find(ij(r, :) < 1 | ij(r, :) ~= fix(ij(r, :)), 1)));
+  end
+  loop = find(ij(:, 1) == ij(:, 2), 1);
+  if ~isempty(loop)
+    error('ozmirel:maxcut', '%s: edge %d is the loop %d %d; a cut has no loops.', caller, loop, ij(loop, 1), ij(loop, 1));
+  end
+  n = max(max(ij(:)), nopt);
+  if size(G, 2) == 3, w = G(:, 3); else, w = ones(size(G, 1), 1); end
+  key = sort(ij, 2);
+  [~, first] = unique(key, 'rows', 'first');
+  if numel(first) < size(key, 1)
+    r = setdiff(1:size(key, 1), first);
+    error('ozmirel:maxcut', '%s: edge %d repeats edge {%d,%d}; list each edge once.', ...
+          caller, r(1), key(r(1), 1), key(r(1), 2));
+  end
+  W = sparse([ij(:, 1); ij(:, 2)], [ij(:, 2); ij(:, 1)], [w; w], n, n);
 end
