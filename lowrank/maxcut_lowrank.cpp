@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "ozmirel_host.h"
+#include "ozmirel_lapack.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0) {
@@ -52,14 +53,53 @@ void evaluate(SphereState* s, const double* ones) {
       s->G[(size_t)i * r + c] = s->AV[(size_t)i * r + c] - s->z[i] * s->V[(size_t)i * r + c];
 }
 
-// HU = Proj_V(A U - Diag(z) U)
+// HU = Proj_V(A U - Diag(z) U), one pass over the rows.
 void hessian(const SphereState* s, const double* U, double* HU) {
   const int n = s->n, r = s->r;
-  lowrank_spmm(s->A, r, U, HU, s->threads);
-#pragma omp parallel for schedule(static) num_threads(team(s->threads, (long long)n * r))
-  for (int i = 0; i < n; ++i)
-    for (int c = 0; c < r; ++c) HU[(size_t)i * r + c] -= s->z[i] * U[(size_t)i * r + c];
-  lowrank_project(n, r, s->V, HU, s->threads);
+  const LowRankSparse* A = s->A;
+#pragma omp parallel for schedule(dynamic, 512) num_threads(team(s->threads, A->row_start[n] * r))
+  for (int i = 0; i < n; ++i) {
+    double* h = HU + (size_t)i * r;
+    const double* ui = U + (size_t)i * r;
+    const double* v = s->V + (size_t)i * r;
+    for (int c = 0; c < r; ++c) h[c] = -s->z[i] * ui[c];
+    for (int64_t p = A->row_start[i]; p < A->row_start[i + 1]; ++p) {
+      const double a = A->val[p];
+      const double* x = U + (size_t)A->col[p] * r;
+      for (int c = 0; c < r; ++c) h[c] += a * x[c];
+    }
+    double t = 0.0;
+    for (int c = 0; c < r; ++c) t += h[c] * v[c];
+    for (int c = 0; c < r; ++c) h[c] -= t * v[c];
+  }
+}
+
+// eta += alpha D, Heta += alpha HD, R += alpha HD; returns <R, R> (summed in
+// fixed blocks, so independent of the thread count).
+double cg_update(long long len, double alpha, const double* D, const double* HD, double* eta,
+                 double* Heta, double* R, int threads) {
+  const long long block = 4096;
+  const long long blocks = (len + block - 1) / block;
+  double total = 0.0;
+  double part[64];
+  for (long long b0 = 0; b0 < blocks; b0 += 64) {
+    const long long nb = blocks - b0 < 64 ? blocks - b0 : 64;
+#pragma omp parallel for schedule(static) num_threads(team(threads, nb * block))
+    for (long long b = 0; b < nb; ++b) {
+      const long long lo = (b0 + b) * block;
+      const long long hi = lo + block < len ? lo + block : len;
+      double acc = 0.0;
+      for (long long k = lo; k < hi; ++k) {
+        eta[k] += alpha * D[k];
+        Heta[k] += alpha * HD[k];
+        R[k] += alpha * HD[k];
+        acc += R[k] * R[k];
+      }
+      part[b] = acc;
+    }
+    for (long long b = 0; b < nb; ++b) total += part[b];
+  }
+  return total;
 }
 
 void axpy(long long len, double a, const double* x, double* y, int threads) {
@@ -101,11 +141,52 @@ void normalize_rows(int n, int r, double* V) {
   }
 }
 
+// The numerical rank of V: rotates V onto the eigenvectors of its Gram matrix
+// V'V (r-by-r) and keeps the k columns whose eigenvalue exceeds drop times
+// the largest, rows renormalised. Returns k (r: nothing to drop) and, when
+// k < r, the new n-by-k V in *out (the caller's to free).
+int numerical_rank(int n, int r, const double* V, double drop, double** out) {
+  *out = nullptr;
+  if (r < 2) return r;
+  double* gram = (double*)ozmirel_calloc((size_t)r * r, sizeof(double));
+  double* w = (double*)ozmirel_calloc(r, sizeof(double));
+  BlasInt br = r, bn = n, info = 0;
+  const double one = 1.0, zero = 0.0;
+  // V by rows is V' by columns (r-by-n): gram = V' V
+  blas::dsyrk("U", "N", &br, &bn, &one, V, &br, &zero, gram, &br);
+  BlasInt lwork = 1 + 6 * r + 2 * r * r, liwork = 3 + 5 * r;
+  double* work = (double*)ozmirel_calloc(lwork, sizeof(double));
+  BlasInt* iwork = (BlasInt*)ozmirel_calloc(liwork, sizeof(BlasInt));
+  lapack::dsyevd("V", "U", &br, gram, &br, w, work, &lwork, iwork, &liwork, &info);
+  int k = r;
+  if (info == 0 && w[r - 1] > 0) {
+    k = 0;
+    for (int c = 0; c < r; ++c)
+      if (w[c] > drop * w[r - 1]) ++k;
+    if (k < 1) k = 1;
+  }
+  if (k < r) {
+    // new V' (k-by-n) = Q_k' V' with Q_k the last k eigenvectors
+    double* fresh = (double*)ozmirel_calloc((size_t)n * k, sizeof(double));
+    BlasInt bk = k;
+    blas::dgemm("T", "N", &bk, &bn, &br, &one, gram + (size_t)(r - k) * r, &br, V, &br, &zero, fresh,
+                &bk);
+    normalize_rows(n, k, fresh);
+    *out = fresh;
+  }
+  ozmirel_free(gram);
+  ozmirel_free(w);
+  ozmirel_free(work);
+  ozmirel_free(iwork);
+  return k;
+}
+
 double* grow(double* old, int n, int r_old, int r_new) {
   double* fresh = (double*)ozmirel_calloc((size_t)n * r_new, sizeof(double));
   if (old) {
     for (int i = 0; i < n; ++i)
-      std::memcpy(fresh + (size_t)i * r_new, old + (size_t)i * r_old, sizeof(double) * r_old);
+      std::memcpy(fresh + (size_t)i * r_new, old + (size_t)i * r_old,
+                  sizeof(double) * (r_old < r_new ? r_old : r_new));
     ozmirel_free(old);
   }
   return fresh;
@@ -281,11 +362,8 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
           boundary = true;
           break;
         }
-        axpy(len, alpha, D, eta, threads);
-        axpy(len, alpha, HD, Heta, threads);
         ee = ee_new;
-        axpy(len, alpha, HD, R, threads);
-        const double rr_new = lowrank_dot(len, R, R, threads);
+        const double rr_new = cg_update(len, alpha, D, HD, eta, Heta, R, threads);
         if (std::sqrt(rr_new) <= target) break;
         const double beta = rr_new / rr;
 #pragma omp parallel for schedule(static) num_threads(team(threads, len))
@@ -323,6 +401,21 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
         ozmirel_printf("lowrank itr %4d  r %3d  pobj %+.12e  |grad| %.2e  rho %+.2f  Delta %.2e  cg %d%s\n",
                        info->itr, s.r, std::ldexp(2 * s.F + c_sum, e), gnorm, rho, Delta, info->cg - cg_before, boundary ? " B" : "");
       if (Delta < 1e-14 * Delta_bar) break;  // no step left: the check below decides
+      // columns of V that have died away make the Hessian nearly singular and
+      // the convergence slow: drop them (a later check grows the rank again
+      // if it was needed)
+      if (info->itr % 5 == 0 && s.r > 1) {
+        double* fresh = nullptr;
+        const int k = numerical_rank(n, s.r, s.V, 1e-8, &fresh);
+        if (fresh) {
+          alloc_rank(s.r, k);
+          ozmirel_free(s.V);
+          s.V = fresh;
+          s.r = k;
+          evaluate(&s, ones);
+          ++info->drops;
+        }
+      }
     }
     if (done) break;
 
@@ -330,6 +423,24 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     const auto t0 = std::chrono::steady_clock::now();
     const double pobj_s = 2 * s.F + c_sum;
     const double margin = 0.25 * opts->tol * denom_of(pobj_s, bound_s) / n;
+    // first the factorisation just below zero: where it succeeds with a small
+    // enough gap no eigenvalue estimate is needed
+    if (can_certify) {
+      double lower = 0.0;
+      if (lowrank_cert_try(&A, s.z, -margin, dense ? nullptr : cert, &lower, threads)) {
+        long double sz = 0.0L;
+        for (int i = 0; i < n; ++i) sz += s.z[i];
+        const double b = (double)(sz + (long double)c_sum + (long double)n * std::fmin(0.0, lower));
+        if ((pobj_s - b) / denom_of(pobj_s, b) <= opts->tol) {
+          bound_s = b;
+          certified = true;
+          failure_prob = 0.0;
+          theta = std::fmin(0.0, lower + margin);
+          info->seconds_bound += seconds_since(t0);
+          break;
+        }
+      }
+    }
     const int steps = opts->lanczos_steps < n ? opts->lanczos_steps : n;
     const bool reorth = (double)n * steps <= 5e7;
     LowRankEig eig = lowrank_min_eig_estimate(&A, s.z, steps, reorth, 0.1 * margin,

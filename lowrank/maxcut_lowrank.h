@@ -50,6 +50,7 @@ struct MaxcutLowRankInfo {
   int mix;              // mixing passes
   int rank;             // columns of V at the end
   int escapes;          // rank increases through negative curvature
+  int drops;            // rank reductions to the numerical rank of V
   int checks;           // curvature checks
   const char* exit;     // "optimal", "max_itr", "stagnated" or "interrupted"
   double cutval;        // weight of the rounded cut (when rounding ran)

@@ -190,6 +190,7 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   set_field(s, "cg", mxCreateDoubleScalar(info.cg));
   set_field(s, "mix", mxCreateDoubleScalar(info.mix));
   set_field(s, "escapes", mxCreateDoubleScalar(info.escapes));
+  set_field(s, "drops", mxCreateDoubleScalar(info.drops));
   set_field(s, "checks", mxCreateDoubleScalar(info.checks));
   set_field(s, "factor_nnz", mxCreateDoubleScalar(info.factor_nnz));
   set_field(s, "cutval", mxCreateDoubleScalar(nlhs == 4 ? info.cutval : NAN));
