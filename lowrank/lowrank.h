@@ -87,6 +87,14 @@ void lowrank_cert_free(LowRankCertWork* w);
 bool lowrank_cert_try(const LowRankSparse* A, const double* z, double t, LowRankCertWork* work,
                       double* lower, int threads);
 
+// Inverse iteration with the last successful factor of S - t I: `steps`
+// solves from u (n, in/out: a unit vector), which turns toward the
+// eigenvectors of the smallest eigenvalues of S; *rayleigh = u' S u. Where a
+// Lanczos estimate misses a negative eigenvalue in a dense part of the
+// spectrum, this finds the curvature direction. False when there is no factor.
+bool lowrank_cert_inverse_iteration(const LowRankSparse* A, const double* z, LowRankCertWork* work,
+                                    int steps, double* u, double* rayleigh, int threads);
+
 // ---- rounding a +-1 vector from V ------------------------------------------------
 // Best of `hyperplanes` Goemans-Williamson cuts sign(V g), each improved by
 // single-vertex moves until none gains, for the cut weight

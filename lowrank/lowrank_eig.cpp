@@ -326,3 +326,43 @@ bool lowrank_cert_try(const LowRankSparse* A, const double* z, double t, LowRank
   *lower = certified_lower(n, z, t, n);
   return true;
 }
+
+bool lowrank_cert_inverse_iteration(const LowRankSparse* A, const double* z, LowRankCertWork* work,
+                                    int steps, double* u, double* rayleigh, int threads) {
+  const int n = A->n;
+  if (!work || work->L->minor < (size_t)n || !work->L->is_super) return false;
+  cholmod_dense* b = cholmod_l_allocate_dense(n, 1, n, CHOLMOD_REAL, &work->common);
+  if (!b) return false;
+  double* bx = (double*)b->x;
+  double nrm = std::sqrt(lowrank_dot(n, u, u, threads));
+  if (!(nrm > 0)) {
+    for (int i = 0; i < n; ++i) u[i] = lowrank_normal(0x1AB5ULL, 3, i);
+    nrm = std::sqrt(lowrank_dot(n, u, u, threads));
+  }
+  for (int i = 0; i < n; ++i) bx[i] = u[i] / nrm;
+  bool ok = true;
+  for (int k = 0; k < steps && ok; ++k) {
+    cholmod_dense* x = cholmod_l_solve(CHOLMOD_A, work->L, b, &work->common);
+    if (!x) {
+      ok = false;
+      break;
+    }
+    const double* xx = (const double*)x->x;
+    double xn = 0.0;
+    for (int i = 0; i < n; ++i) xn += xx[i] * xx[i];
+    xn = std::sqrt(xn);
+    if (!(xn > 0) || !std::isfinite(xn)) ok = false;
+    else
+      for (int i = 0; i < n; ++i) bx[i] = xx[i] / xn;
+    cholmod_l_free_dense(&x, &work->common);
+  }
+  if (ok) {
+    std::memcpy(u, bx, sizeof(double) * n);
+    double* w = (double*)ozmirel_calloc(n, sizeof(double));
+    apply_slack(A, z, u, w, threads);
+    *rayleigh = lowrank_dot(n, u, w, threads);
+    ozmirel_free(w);
+  }
+  cholmod_l_free_dense(&b, &work->common);
+  return ok;
+}

@@ -298,6 +298,9 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     cert = lowrank_cert_setup(&A, opts->fill_max, &fnnz, threads);
     info->factor_nnz = cert ? fnnz : 0.0;
     info->seconds_bound += seconds_since(t0);
+    if (opts->verbose)
+      ozmirel_printf("lowrank factor analysis: %.0f nonzeros%s, %.2f s\n", fnnz,
+                     cert ? "" : " (over fill_max: the bound will be an estimate)", seconds_since(t0));
   }
   const bool can_certify = dense || cert;
 
@@ -448,6 +451,24 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
                                               threads);
     ++info->checks;
     theta = eig.theta;
+    // S - (-margin) I was not positive definite, so lambda_min < -margin; where
+    // Lanczos missed it (a dense spectrum near zero: large toroidal grids),
+    // inverse iteration with a factor of S - t I, t below lambda_min, finds
+    // the direction
+    if (cert && theta > -2 * margin) {
+      bool factored = false;
+      double t = -4 * margin, lower = 0.0;
+      for (int tries = 0; tries < 20 && !factored; ++tries, t *= 4)
+        factored = lowrank_cert_try(&A, s.z, t, cert, &lower, threads);
+      double rq = 0.0;
+      if (factored && lowrank_cert_inverse_iteration(&A, s.z, cert, 8, u, &rq, threads) &&
+          rq < theta) {
+        if (opts->verbose)
+          ozmirel_printf("lowrank check %d: inverse iteration at t = %+.3e finds u'Su = %+.3e\n",
+                         info->checks, std::ldexp(t / 4, e), std::ldexp(rq, e));
+        theta = rq;
+      }
+    }
     double gmax_row = 0.0;
     for (int i = 0; i < n; ++i) {
       double g2 = 0.0;
@@ -533,7 +554,12 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
       double step = margin;
       for (int tries = 0; tries < 30 && !certified; ++tries, step *= 4, t = std::fmin(theta, 0.0) - step) {
         double lower = 0.0;
-        if (lowrank_cert_try(&A, s.z, t, dense ? nullptr : cert, &lower, threads)) {
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool ok = lowrank_cert_try(&A, s.z, t, dense ? nullptr : cert, &lower, threads);
+        if (opts->verbose)
+          ozmirel_printf("lowrank factorisation at t = %+.3e: %s, %.3f s\n", std::ldexp(t, e),
+                         ok ? "positive definite" : "not positive definite", seconds_since(t1));
+        if (ok) {
           bound_s = sum_y + n * std::fmin(0.0, lower);
           certified = true;
           failure_prob = 0.0;
@@ -545,14 +571,14 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
       const double spread = lowrank_spread_bound(&A, s.z, threads);
       const double eps = spread > 0 ? margin / spread : 1.0;
       int k = lowrank_kw_steps(n, eps, opts->failure_prob);
-      if (k > 20000) k = 20000;
+      if (k > 10000) k = 10000;
       if (k > n) k = n;
       const bool reorth = (double)n * k <= 5e7;
       LowRankEig eig = lowrank_min_eig_estimate(&A, s.z, k, reorth, 0.0, opts->seed + 104729ULL,
                                                 nullptr, threads);
       theta = std::fmin(theta, eig.theta);
-      failure_prob = k >= n ? 0.0 : lowrank_kw_failure_prob(n, eig.steps, eps);
-      bound_s = sum_y + n * std::fmin(0.0, theta - (k >= n ? 0.0 : margin));
+      failure_prob = lowrank_kw_failure_prob(n, eig.steps, eps);
+      bound_s = sum_y + n * std::fmin(0.0, theta - margin);
     }
     info->seconds_bound += seconds_since(t0);
     info->pobj = std::ldexp(pobj_s, e);
