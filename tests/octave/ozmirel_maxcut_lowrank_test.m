@@ -153,3 +153,58 @@
 %!error <opts.tol = 2 is out of range> ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('tol', 2))
 %!error <opts.bound must be> ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('bound', 'exact'))
 %!error <opts.V0 must be> ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('V0', ones(3, 1)))
+
+## the front door: 'engine' chooses, 'auto' takes the low-rank engine from
+## n = 250 on; every input form gives the ADM engine's value; W stays sparse
+%!test
+%! W = random_graph(40, 0.2, -1, 2, 51);
+%! [vadm, radm] = ozmirel.maxcut(full(W), 'engine', 'adm', 'ftol', 1e-8);
+%! assert(radm.engine, 'adm');
+%! [~, rauto] = ozmirel.maxcut(full(W));
+%! assert(rauto.engine, 'adm');
+%! [i, j, w] = find(triu(W));
+%! f = [tempname() '.rudy'];
+%! fid = fopen(f, 'w'); fprintf(fid, '%d %d\n', rows(W), numel(w)); fprintf(fid, '%d %d %g\n', [i j w]'); fclose(fid);
+%! unwind_protect
+%!   for G = {W, full(W), [i j w], f}
+%!     [v, res] = ozmirel.maxcut(G{1}, 'engine', 'lowrank');
+%!     assert(res.engine, 'lowrank');
+%!     assert(v, vadm, 1e-6 * abs(vadm));
+%!     assert(res.bound >= v && strcmp(res.bound_kind, 'certified'));
+%!     assert(issparse(res.W) && issparse(res.S));
+%!     assert(res.X, res.V * res.V', 1e-12);
+%!     assert(res.cutval, (sum(res.W(:)) - res.cut' * res.W * res.cut) / 4, 1e-9);
+%!   end
+%! unwind_protect_cleanup
+%!   delete(f);
+%! end_unwind_protect
+%! big = torus(16, 16, 52);
+%! [~, rbig] = ozmirel.maxcut(big);
+%! assert(rbig.engine, 'lowrank');
+%! assert(strcmp(rbig.exit, 'optimal'));
+
+## the program: ozmirel_solve maxcut FILE RESULT --engine lowrank writes V
+%!test
+%! W = torus(5, 8, 61);
+%! [i, j, w] = find(triu(W));
+%! d = tempname(); mkdir(d);
+%! unwind_protect
+%!   f = fullfile(d, 'g.rudy'); out = fullfile(d, 'g.res');
+%!   fid = fopen(f, 'w'); fprintf(fid, '%d %d\n', rows(W), numel(w)); fprintf(fid, '%d %d %g\n', [i j w]'); fclose(fid);
+%!   prog = fullfile(fileparts(which('ozmirel_maxcut_lowrank')), 'ozmirel_solve');
+%!   [status, text] = system(sprintf('"%s" maxcut "%s" "%s" --engine lowrank --threads 1', prog, f, out));
+%!   assert(status, 0, text);
+%!   r = fileread(out);
+%!   [~, ~, info] = lowrank(W, 'threads', 1);
+%!   value = str2double(regexp(r, 'value ([^\n]+)', 'tokens', 'once'){1});
+%!   assert(value, -info.pobj, 1e-12 * abs(info.pobj));
+%!   assert(~isempty(strfind(r, 'bound_kind certified')));
+%!   assert(~isempty(regexp(r, sprintf('\nV %d %d\n', rows(W), info.rank), 'once')));
+%!   [status, text] = system(sprintf('"%s" theta "%s" "%s" --engine lowrank 2>&1', prog, f, out));
+%!   assert(status ~= 0 && ~isempty(strfind(text, 'maxcut only')));
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir(false, 'local');
+%!   rmdir(d, 's');
+%! end_unwind_protect
+
+%!error <option 'engine' must be> ozmirel.maxcut([1 2; 2 3], 'engine', 'fast')
