@@ -291,8 +291,13 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
 
   // ---- the bound's route ------------------------------------------------------------
   LowRankCertWork* cert = nullptr;
-  bool dense = opts->bound_route == kBoundDense;
-  if (opts->bound_route == kBoundAuto || opts->bound_route == kBoundSparse) {
+  // auto: LAPACK's dense Cholesky up to n = kDenseAutoMax (n*n doubles, a few
+  // milliseconds at n = 800 and steady, where CHOLMOD's time on the same
+  // nearly dense factor varied tenfold on a loaded machine), CHOLMOD above
+  const int kDenseAutoMax = 2000;
+  bool dense = opts->bound_route == kBoundDense ||
+               (opts->bound_route == kBoundAuto && n <= kDenseAutoMax);
+  if (!dense && (opts->bound_route == kBoundAuto || opts->bound_route == kBoundSparse)) {
     const auto t0 = std::chrono::steady_clock::now();
     double fnnz = 0.0;
     cert = lowrank_cert_setup(&A, opts->fill_max, &fnnz, threads);

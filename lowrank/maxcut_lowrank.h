@@ -14,7 +14,7 @@
 
 // How the bound on lambda_min(S) is obtained.
 enum MaxcutLowRankBound {
-  kBoundAuto = -1,      // sparse Cholesky where the factor fits in fill_max, else an estimate
+  kBoundAuto = -1,      // dense Cholesky up to n = 2000, then as kBoundSparse
   kBoundDense = 0,      // dense Cholesky (n*n doubles)
   kBoundSparse = 1,     // sparse Cholesky; an estimate if the factor does not fit
   kBoundEstimate = 2,   // Lanczos only

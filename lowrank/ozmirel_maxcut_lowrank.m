@@ -16,10 +16,11 @@
 %           rank, max_rank starting rank (0: 16) and cap (0: ceil(sqrt(2n)) + 1)
 %           max_itr        trust-region iterations in all (20000, a safeguard)
 %           mix_passes     mixing-method passes before the trust region (10)
-%           bound          'auto' (a sparse Cholesky factor of S - tI where it
-%                          has at most fill_max nonzeros, else a Lanczos
-%                          estimate), 'sparse' (the same), 'dense' (LAPACK
-%                          dpotrf: n*n memory) or 'estimate' (Lanczos only)
+%           bound          'auto' (n <= 2000: 'dense'; above: 'sparse'),
+%                          'sparse' (a CHOLMOD Cholesky factor of S - tI where
+%                          it has at most fill_max nonzeros, else a Lanczos
+%                          estimate), 'dense' (LAPACK dpotrf: n*n memory) or
+%                          'estimate' (Lanczos only)
 %           fill_max       4e8;  failure_prob  wanted for an estimate (1e-3)
 %           lanczos_steps  Krylov dimension of the curvature check (300)
 %           hyperplanes    random hyperplanes of the rounding (32; 4 outputs)

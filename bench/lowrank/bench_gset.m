@@ -11,7 +11,7 @@ function bench_gset(gset_dir, refs_csv, out_md, repeats)
   names = {'G1','G2','G3','G4','G5','G11','G12','G13','G14','G15','G16','G17','G22','G43','G48'};
   refs = read_refs(refs_csv);
   here = fileparts(mfilename('fullpath'));
-  rows = {};
+  table = {};
   work = tempname(); mkdir(work);
   for k = 1:numel(names)
     g = names{k};
@@ -31,7 +31,7 @@ function bench_gset(gset_dir, refs_csv, out_md, repeats)
       times(rep) = toc(t0);
     end
     ref = refs.(g);
-    rows(end + 1, :) = {g, size(W, 1), nnz(W) / 2, t_csdp, v_csdp, median(times), -info.pobj, ...
+    table(end + 1, :) = {g, size(W, 1), nnz(W) / 2, t_csdp, v_csdp, median(times), -info.pobj, ...
                         -info.bound, info.gap, info.bound_kind, ref, -info.bound >= ref, info.exit, ...
                         info.itr, info.cg, info.rank, info.cutval, info.seconds_round};
     printf('%s: csdp %.2f s, lowrank %.3f s (%.1fx), value %.6f bound %.6f ref %.6f %s\n', g, t_csdp, ...
@@ -42,8 +42,8 @@ function bench_gset(gset_dir, refs_csv, out_md, repeats)
   fid = fopen(out_md, 'w');
   fprintf(fid, '| graph | n | edges | csdp s | csdp value | lowrank s (median of %d) | speed-up | value | bound (%s) | rel. gap | published | bound >= published | exit | itr | CG | rank | cut | rounding s |\n', repeats, 'kind');
   fprintf(fid, '|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n');
-  for k = 1:rows(rows)
-    r = rows(k, :);
+  for k = 1:size(table, 1)
+    r = table(k, :);
     fprintf(fid, '| %s | %d | %d | %.2f | %.6f | %.3f | %.1fx | %.6f | %.6f (%s) | %.1e | %.6g | %s | %s | %d | %d | %d | %d | %.3f |\n', ...
             r{1}, r{2}, r{3}, r{4}, r{5}, r{6}, r{4} / r{6}, r{7}, r{8}, r{10}, r{9}, r{11}, ...
             yesno(r{12}), r{13}, r{14}, r{15}, r{16}, r{17}, r{18});

@@ -107,7 +107,7 @@
 %! [~, ~, cert] = lowrank(W);
 %! assert(-info.pobj, -cert.pobj, 1e-6 * abs(cert.pobj));
 %! % a factor allowed no entries: the sparse route falls back to an estimate
-%! [~, ~, fb] = lowrank(W, 'fill_max', 1);
+%! [~, ~, fb] = lowrank(W, 'fill_max', 1, 'bound', 'sparse');
 %! assert(fb.bound_kind, 'estimate');
 
 ## W * 1e-12 and W * 1e12 take the same steps; the values scale
