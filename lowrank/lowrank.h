@@ -77,10 +77,10 @@ int lowrank_kw_steps(long long n, double eps, double p);
 enum LowRankRoute { kLowRankDense = 0, kLowRankSparse = 1 };
 struct LowRankCertWork;  // the sparse factorisation's symbolic analysis, kept across shifts
 // Analyses S's pattern (sparse route); returns null when the factor would have more
-// than fill_max nonzeros (then only an estimate is affordable). *factor_nnz gets
-// the factor's size either way.
+// than fill_max nonzeros (then only an estimate is affordable). *factor_nnz and
+// *factor_flops get the factor's size and the flops of one factorisation.
 LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, double* factor_nnz,
-                                    int threads);
+                                    double* factor_flops, int threads);
 void lowrank_cert_free(LowRankCertWork* w);
 // Tries S - t I; true on success with *lower = t - allowance <= lambda_min(S).
 // work null: the dense route (n*n doubles; for small n).

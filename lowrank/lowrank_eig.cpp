@@ -235,7 +235,7 @@ double certified_lower(int n, const double* z, double t, long k) {
 }  // namespace
 
 LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, double* factor_nnz,
-                                    int threads) {
+                                    double* factor_flops, int threads) {
   (void)threads;
   const int n = A->n;
   LowRankCertWork* w = (LowRankCertWork*)ozmirel_calloc(1, sizeof(LowRankCertWork));
@@ -252,6 +252,7 @@ LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, dou
     cholmod_l_finish(&w->common);
     ozmirel_free(w);
     *factor_nnz = HUGE_VAL;
+    *factor_flops = HUGE_VAL;
     return nullptr;
   }
   long* Sp = (long*)w->S->p;
@@ -271,7 +272,10 @@ LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, dou
   Sp[n] = nz;
   w->L = cholmod_l_analyze(w->S, &w->common);
   *factor_nnz = w->L ? w->common.lnz : HUGE_VAL;
-  if (!w->L || !(w->common.lnz <= fill_max) || !w->L->is_super) {
+  *factor_flops = w->L ? w->common.fl : HUGE_VAL;
+  // a factor that is too large, or too costly to compute (over 1000 flops per
+  // allowed nonzero), leaves only the estimate
+  if (!w->L || !(w->common.lnz <= fill_max) || !(w->common.fl <= 1000 * fill_max) || !w->L->is_super) {
     lowrank_cert_free(w);
     return nullptr;
   }

@@ -201,7 +201,7 @@ void maxcut_lowrank_default_opts(MaxcutLowRankOpts* o) {
   o->mix_passes = 10;
   o->mix_tol = 1e-3;
   o->bound_route = kBoundAuto;
-  o->fill_max = 4e8;
+  o->fill_max = 5e7;
   o->failure_prob = 1e-3;
   o->lanczos_steps = 300;
   o->hyperplanes = 32;
@@ -291,6 +291,7 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
 
   // ---- the bound's route ------------------------------------------------------------
   LowRankCertWork* cert = nullptr;
+  double factor_flops = 0.0;
   // auto: LAPACK's dense Cholesky up to n = kDenseAutoMax (n*n doubles, a few
   // milliseconds at n = 800 and steady, where CHOLMOD's time on the same
   // nearly dense factor varied tenfold on a loaded machine), CHOLMOD above
@@ -300,7 +301,7 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
   if (!dense && (opts->bound_route == kBoundAuto || opts->bound_route == kBoundSparse)) {
     const auto t0 = std::chrono::steady_clock::now();
     double fnnz = 0.0;
-    cert = lowrank_cert_setup(&A, opts->fill_max, &fnnz, threads);
+    cert = lowrank_cert_setup(&A, opts->fill_max, &fnnz, &factor_flops, threads);
     info->factor_nnz = cert ? fnnz : 0.0;
     info->seconds_bound += seconds_since(t0);
     if (opts->verbose)
@@ -433,7 +434,12 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     const double margin = 0.25 * opts->tol * denom_of(pobj_s, bound_s) / n;
     // first the factorisation just below zero: where it succeeds with a small
     // enough gap no eigenvalue estimate is needed
-    if (can_certify) {
+    // a factorisation in every check only where it is cheap beside the solve
+    // (the dense one up to n = 2000, a sparse one of at most kCheapFlops);
+    // otherwise Lanczos decides and the factorisation comes at the end
+    const double kCheapFlops = 5e8;
+    const bool cheap = dense || (cert && factor_flops <= kCheapFlops);
+    if (cheap) {
       double lower = 0.0;
       if (lowrank_cert_try(&A, s.z, -margin, dense ? nullptr : cert, &lower, threads)) {
         long double sz = 0.0L;
@@ -460,7 +466,7 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     // Lanczos missed it (a dense spectrum near zero: large toroidal grids),
     // inverse iteration with a factor of S - t I, t below lambda_min, finds
     // the direction
-    if (cert && theta > -2 * margin) {
+    if (cert && cheap && theta > -2 * margin) {
       bool factored = false;
       double t = -4 * margin, lower = 0.0;
       for (int tries = 0; tries < 20 && !factored; ++tries, t *= 4)
@@ -509,7 +515,7 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
         Delta = Delta_bar / 8;
         settled = true;
       }
-    } else if (can_certify) {
+    } else if (can_certify && cheap) {
       // ---- the certificate: Cholesky of S - t I just below the estimate ----
       double t = std::fmin(theta, 0.0) - margin;
       for (int tries = 0; tries < 4 && !certified; ++tries, t -= 4 * margin * (1 << (2 * tries))) {
@@ -533,7 +539,7 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
         }
       }
     } else {
-      done = true;  // the estimate route: the final bound below
+      done = true;  // the final bound below: an estimate, or one costly factorisation
       settled = true;
     }
     info->seconds_bound += seconds_since(t0);

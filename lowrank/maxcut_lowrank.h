@@ -28,7 +28,7 @@ struct MaxcutLowRankOpts {
   int mix_passes;       // mixing-method passes before the trust region
   double mix_tol;       // ... ending once a pass lowers the objective by less than this, relative
   int bound_route;      // a MaxcutLowRankBound
-  double fill_max;      // nonzeros allowed in a sparse factor
+  double fill_max;      // nonzeros allowed in a sparse factor (and 1000 times as many flops)
   double failure_prob;  // wanted failure probability of an estimated bound
   int lanczos_steps;    // Krylov dimension of the curvature check
   int hyperplanes;      // rounding: hyperplanes tried (0: no rounding)

@@ -18,10 +18,11 @@
 %           mix_passes     mixing-method passes before the trust region (10)
 %           bound          'auto' (n <= 2000: 'dense'; above: 'sparse'),
 %                          'sparse' (a CHOLMOD Cholesky factor of S - tI where
-%                          it has at most fill_max nonzeros, else a Lanczos
-%                          estimate), 'dense' (LAPACK dpotrf: n*n memory) or
-%                          'estimate' (Lanczos only)
-%           fill_max       4e8;  failure_prob  wanted for an estimate (1e-3)
+%                          it has at most fill_max nonzeros and costs at most
+%                          1000*fill_max flops, else a Lanczos estimate),
+%                          'dense' (LAPACK dpotrf: n*n memory) or 'estimate'
+%                          (Lanczos only)
+%           fill_max       5e7;  failure_prob  wanted for an estimate (1e-3)
 %           lanczos_steps  Krylov dimension of the curvature check (300)
 %           hyperplanes    random hyperplanes of the rounding (32; 4 outputs)
 %           seed (1), threads (0: all cores), verbose (0), V0 (n-by-k start)
