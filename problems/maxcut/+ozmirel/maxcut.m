@@ -15,7 +15,16 @@ function [value, res] = maxcut(G, varargin)
 %   opts  options: a struct or name/value pairs laid over
 %         ozmirel.options('maxcut'); see ozmirel.theta for verbose, threads,
 %         history, n (vertices of an edge list; 0: the largest one listed)
-%         and start ('start', res: from an earlier result on as many vertices)
+%         and start ('start', res: from an earlier result on as many vertices);
+%         and
+%           engine  'auto' (default): the low-rank engine from n = 250 on when
+%                   no start, mpi or history is asked for, else the ADM plug-in;
+%                   'adm': the ADM plug-in ozmirel_maxcut (dense n-by-n);
+%                   'lowrank': ozmirel_maxcut_lowrank, X = V*V' with V n-by-r,
+%                   r small and adaptive, memory O(n r + |E|): W is read and
+%                   kept sparse (a file, a sparse matrix or an edge list is
+%                   never made dense), ftol is its relative gap tolerance
+%           X       1: res.X = V*V' at any n (default 0: only for n <= 2000)
 %
 %   The maximum cut  max sum_(i<j) W(i,j) (1 - s_i s_j)/2  over s in {-1,1}^n
 %   is relaxed to  min <C, X>, X(i,i) = 1, X PSD  with C = -L/4 and L the
@@ -39,14 +48,24 @@ function [value, res] = maxcut(G, varargin)
 %            mu       the last penalty parameter, for a later 'start'
 %            X, S, y  the relaxation's primal matrix and multipliers
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
-%            W        the weight matrix solved (full);  time, threads, opts,
-%                     history as in ozmirel.theta
+%            W        the weight matrix solved (full; sparse from the low-rank
+%                     engine);  time, threads, opts, history as in ozmirel.theta
+%            engine   'adm' or 'lowrank': the engine that solved
+%            bound_kind  'certified' (ADM: always; low-rank: proved by a
+%                     Cholesky factorisation of S - tI) or 'estimate' (low-rank
+%                     where no factor is affordable: a Lanczos estimate that
+%                     holds with probability >= 1 - res.bound_failure_prob)
+%          from the low-rank engine also V (n-by-r, unit rows), rank, S (sparse
+%          C - Diag(y)), lambda_min, escapes, checks and the plug-in's other
+%          fields (ozmirel_maxcut_lowrank); X only where it fits or on request,
+%          mu empty; its rounding is the best of 32 hyperplanes on V, each
+%          improved by single moves
 %
 %   Example (the 5-cycle: maximum cut 4, SDP bound 5/2 (1 + cos(pi/5))):
 %     [value, res] = ozmirel.maxcut([1 2; 2 3; 3 4; 4 5; 5 1]);
 %     [res.cutval, value, res.bound]      % 4  4.5225  4.5225
 %
-%   See also OZMIREL.READ_BIQMAC, OZMIREL.OPTIONS, OZMIREL_MAXCUT.
+%   See also OZMIREL.READ_BIQMAC, OZMIREL.OPTIONS, OZMIREL_MAXCUT, OZMIREL_MAXCUT_LOWRANK.
 
   caller = 'ozmirel.maxcut';
   [start, args, mu_given] = ozmirel.take_start(caller, varargin);
