@@ -1,7 +1,8 @@
-function Q = read_biqmac(file)
+function Q = read_biqmac(file, as_sparse)
 %OZMIREL.READ_BIQMAC  Reads a quadratic binary problem in the BiqMac format.
 %
 %   Q = ozmirel.read_biqmac(file)
+%   Q = ozmirel.read_biqmac(file, true)      (sparse, of any order)
 %
 %   The file's first line holds 'n m' (variables and entries), then come m
 %   lines 'i j w' (1-based, one triangle; blank lines are skipped). Each line
@@ -15,7 +16,8 @@ function Q = read_biqmac(file)
 %   skipped and CR LF line ends are fine. The parser is the solver
 %   program's (ozmirel_read), so both give the same verdict on a file.
 %
-%   Q  n-by-n symmetric matrix (full)
+%   Q  n-by-n symmetric matrix (full; sparse with as_sparse true, and then
+%      no limit on n but a 32-bit index and no memory check)
 %
 %   Example:
 %     f = tempname(); fid = fopen(f, 'w');
@@ -29,7 +31,11 @@ function Q = read_biqmac(file)
     error('ozmirel:biqmac', 'ozmirel.read_biqmac: the file name must be text.');
   end
   % the solver program's parser (formats/), so that both read a file alike
-  [Q, message] = ozmirel_read('biqmac', file);
+  if nargin > 1 && as_sparse
+    [Q, message] = ozmirel_read('biqmac', file, 'sparse');
+  else
+    [Q, message] = ozmirel_read('biqmac', file);
+  end
   if ~isempty(message)
     % an order whose solve cannot fit is refused as every entry refuses it
     id = 'ozmirel:biqmac';

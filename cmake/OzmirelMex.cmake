@@ -1,4 +1,4 @@
-# ozmirel_add_mex(name entry.cpp [SOURCES more.cpp ...] [LIBS -lfoo ...])
+# ozmirel_add_mex(name entry.cpp [SOURCES more.cpp ...] [LIBS -lfoo ...] [DEPENDS target ...])
 # Links one MEX file with `mkoctfile --mex`, against the core library and the
 # BLAS/LAPACK flags Octave itself reports, into ${OZMIREL_MEX_DIR}; the .m help
 # twin beside the entry is copied there too. Paths are relative to the source root.
@@ -14,7 +14,8 @@ if(OZMIREL_WITH_MEX)
   # Every project header: an entry is rebuilt when any of them changes.
   file(GLOB_RECURSE OZMIREL_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kernel/*.h
        ${CMAKE_SOURCE_DIR}/adm/*.h ${CMAKE_SOURCE_DIR}/matlab/*.h
-       ${CMAKE_SOURCE_DIR}/problems/*.h ${CMAKE_SOURCE_DIR}/eig/*.h ${CMAKE_SOURCE_DIR}/formats/*.h)
+       ${CMAKE_SOURCE_DIR}/problems/*.h ${CMAKE_SOURCE_DIR}/eig/*.h ${CMAKE_SOURCE_DIR}/formats/*.h
+       ${CMAKE_SOURCE_DIR}/lowrank/*.h)
   file(MAKE_DIRECTORY ${OZMIREL_MEX_DIR})
   # mkoctfile takes extra compiler and linker flags from the environment
   set(OZMIREL_MKOCTFILE_CMD ${OZMIREL_MKOCTFILE})
@@ -29,7 +30,7 @@ function(ozmirel_add_mex name entry)
   if(NOT OZMIREL_WITH_MEX)
     return()
   endif()
-  cmake_parse_arguments(MEX "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(MEX "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   # the BLAS thread lookup of the host glue uses dlsym
   if(CMAKE_DL_LIBS)
     list(APPEND MEX_LIBS -l${CMAKE_DL_LIBS})
@@ -48,7 +49,7 @@ function(ozmirel_add_mex name entry)
             -I${CMAKE_SOURCE_DIR}/kernel ${sources} $<TARGET_FILE:ozmirel_core>
             ${MEX_LIBS} ${OZMIREL_OCT_LAPACK} ${OZMIREL_OCT_BLAS}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${entry_dir}/${name}.m ${OZMIREL_MEX_DIR}/${name}.m
-    DEPENDS ${sources} ozmirel_core ${entry_dir}/${name}.m ${OZMIREL_HEADERS}
+    DEPENDS ${sources} ozmirel_core ${MEX_DEPENDS} ${entry_dir}/${name}.m ${OZMIREL_HEADERS}
             ${OZMIREL_GENERATED}/ozmirel_config.h
     WORKING_DIRECTORY ${work}
     COMMENT "mkoctfile --mex ${name}"

@@ -6,6 +6,7 @@
 %   P      = ozmirel_read('fap', file)
 %   r      = ozmirel_read('result', file)
 %   [..., message] = ozmirel_read(format, file)
+%   Q      = ozmirel_read('biqmac', file, 'sparse')   (also 'rudy')
 %
 %   The parsers are the solver program's own (ozmirel_solve), so a file is
 %   read, or refused with the same message, by both.
@@ -14,6 +15,9 @@
 %             n vertices, E the edges (k-by-2, u < v, sorted, repeats merged)
 %   'biqmac'  'n m', then m lines 'i j w': Q n-by-n symmetric, full
 %   'rudy'    the same with no diagonal entry (G-set max-cut files): W
+%   'sparse'  (third input, 'biqmac' and 'rudy') the matrix sparse, of any
+%             order a 32-bit index takes, with no memory check: for engines
+%             that never densify it
 %   'fap'     'p fap n k', 'e u v', 'i u v', 'w i j c' lines: P a struct
 %             with n, k, Epairs, Ipairs (k-by-2, u < v, in file order) and
 %             C (n-by-n symmetric, full)

@@ -1,6 +1,8 @@
 // ozmirel_read(format, file): the front door's file reader,
 // the parsers of the solver program (formats/) behind a MEX entry, so that
 // the two read every file alike. See ozmirel_read.m for the outputs.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,6 +35,32 @@ mxArray* copy_matrix(const double* values, size_t rows, size_t cols) {
 mxArray* symmetric_matrix(const std::vector<MatrixEntry>& entries, int n) {
   mxArray* a = mxCreateDoubleMatrix((size_t)n, (size_t)n, mxREAL);
   fill_symmetric(entries, n, mxGetPr(a));
+  return a;
+}
+
+// The same matrix sparse (rows ascending in each column): what it costs is
+// its entries, whatever the order.
+mxArray* sparse_symmetric_matrix(std::vector<MatrixEntry> entries, int n) {
+  const size_t given = entries.size();
+  for (size_t t = 0; t < given; ++t)
+    if (entries[t].i != entries[t].j) entries.push_back({entries[t].j, entries[t].i, entries[t].w});
+  std::sort(entries.begin(), entries.end(), [](const MatrixEntry& a, const MatrixEntry& b) {
+    return a.j != b.j ? a.j < b.j : a.i < b.i;
+  });
+  mxArray* a = mxCreateSparse((size_t)n, (size_t)n, entries.empty() ? 1 : entries.size(), mxREAL);
+  mwIndex* jc = mxGetJc(a);
+  mwIndex* ir = mxGetIr(a);
+  double* pr = mxGetPr(a);
+  size_t at = 0;
+  for (int col = 1; col <= n; ++col) {
+    jc[col - 1] = (mwIndex)at;
+    while (at < entries.size() && entries[at].j == col) {
+      ir[at] = (mwIndex)(entries[at].i - 1);
+      pr[at] = entries[at].w;
+      ++at;
+    }
+  }
+  jc[n] = (mwIndex)at;
   return a;
 }
 
@@ -70,8 +98,8 @@ mxArray* result_struct(const ResultData& r) {
 }
 
 // Reads; fills plhs, or returns false with *error set.
-bool read(const std::string& format, const std::string& file, int nlhs, mxArray* plhs[],
-          std::string* error) {
+bool read(const std::string& format, const std::string& file, bool as_sparse, int nlhs,
+          mxArray* plhs[], std::string* error) {
   std::string text;
   if (!read_input_file(file, &text, error)) return false;
   std::string how;
@@ -91,6 +119,13 @@ bool read(const std::string& format, const std::string& file, int nlhs, mxArray*
   } else if (format == "biqmac" || format == "rudy") {
     const bool rudy = format == "rudy";
     EntryFile f;
+    if (as_sparse) {
+      // any order a 32-bit index takes: the caller decides from its engine
+      // whether the solve fits
+      if (!parse_biqmac_text(text, file, rudy, (long)INT_MAX - 1, &f, error)) return false;
+      plhs[0] = sparse_symmetric_matrix(f.entries, f.n);
+      return true;
+    }
     if (!parse_biqmac_text(text, file, rudy, rudy ? (long)kMaxOrder : (long)kMaxOrder - 1, &f, error,
                            rudy ? fits("maxcut", 0) : fits("biq", 1)))
       return false;
@@ -129,8 +164,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   bool ok = true;
   {
     std::string error;
-    if (nrhs != 2) {
-      error = "give the format and the file name: ozmirel_read(FORMAT, FILE).";
+    const bool as_sparse = nrhs == 3 && text_argument(prhs[2]) == "sparse";
+    if (nrhs != 2 && !(nrhs == 3 && as_sparse && (format == "biqmac" || format == "rudy"))) {
+      error = "give the format and the file name: ozmirel_read(FORMAT, FILE), or "
+              "ozmirel_read('biqmac' or 'rudy', FILE, 'sparse').";
     } else if (!known) {
       error = "the format is one of 'dimacs', 'biqmac', 'rudy', 'fap', 'result'.";
     } else if (nlhs > outputs + 1) {
@@ -140,7 +177,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       if (file == "\x01")
         error = "the file name must be text (a char row without NUL bytes).";
       else
-        ok = read(format, file, nlhs, plhs, &error);
+        ok = read(format, file, as_sparse, nlhs, plhs, &error);
     }
     if (!error.empty()) ok = false;
     if (!ok) std::snprintf(message, sizeof message, "%s", error.c_str());

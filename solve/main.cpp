@@ -18,6 +18,9 @@
 #include "readers.h"
 #include "result_file.h"
 #include "run_solve.h"
+#if defined(OZMIREL_WITH_LOWRANK)
+#include "lowrank_program.h"
+#endif
 
 namespace {
 
@@ -63,11 +66,26 @@ int main(int argc, char** argv) {
     program_fail("this build has no MPI: run it as one process (without mpirun -np > 1).");
 #endif
 
+#if defined(OZMIREL_WITH_LOWRANK)
+  // --engine lowrank: the low-rank max-cut engine, a program of its own
+  if (rank == 0 || size == 1) {
+    const int status = lowrank_program_engine(&argc, argv);
+    if (status >= 0) {
+#if defined(OZMIREL_WITH_MPI)
+      if (launched) MPI_Finalize();
+#endif
+      return status;
+    }
+  }
+#endif
   ProgramArgs a;
   std::string error;
   if (!parse_program_args(argc, argv, &a, &error)) fail_with(error);
   if (a.help) {
     if (rank == 0) std::fputs(program_usage(), stdout);
+#if defined(OZMIREL_WITH_LOWRANK)
+    if (rank == 0) std::fputs(OZMIREL_LOWRANK_USAGE, stdout);
+#endif
 #if defined(OZMIREL_WITH_MPI)
     if (launched) MPI_Finalize();
 #endif

@@ -54,6 +54,8 @@ done
 for d in $seen; do
   case "$d" in
     */ozmirel_front_door.dir/all|*/ozmirel_core.dir/all|*_mex.dir/all) ;;
+    # the low-rank engine's library, linked into its plug-in
+    */ozmirel_lowrank.dir/all) ;;
     # the solver program sits beside the plug-ins, with the file parsers
     */ozmirel_solve.dir/all|*/ozmirel_solve_files.dir/all|*/ozmirel_formats.dir/all) ;;
     *) echo "make mex also builds $d"; fail=1 ;;

@@ -46,10 +46,10 @@
 %!           'ozmirel.theta([1 50000], ''mpi'', 1)', 50000, 'mpi';
 %!           'ozmirel.theta([1 50000], ''mpi'', 4)', 50000, 'mpi';
 %!           sprintf('ozmirel.theta([1 50000], ''mpi'', 4, ''hostfile'', ''%s'')', col), 50000, 'yourself';
-%!           'ozmirel.maxcut([1 50000 1])', 50000, 'mpi';
-%!           'ozmirel.maxcut(sparse([1 2], [2 1], [1 1], 50000, 50000))', 50000, 'mpi';
-%!           'ozmirel.maxcut([1 2 1], ''n'', 50000)', 50000, 'mpi';
-%!           sprintf('ozmirel.maxcut(''%s'')', gset), 50000, 'mpi';
+%!           'ozmirel.maxcut([1 50000 1], ''engine'', ''adm'')', 50000, 'mpi';
+%!           'ozmirel.maxcut(sparse([1 2], [2 1], [1 1], 50000, 50000), ''engine'', ''adm'')', 50000, 'mpi';
+%!           'ozmirel.maxcut([1 2 1], ''n'', 50000, ''engine'', ''adm'')', 50000, 'mpi';
+%!           sprintf('ozmirel.maxcut(''%s'', ''engine'', ''adm'')', gset), 50000, 'mpi';
 %!           'ozmirel.biq(sparse(1, 1, -1, 50000, 50000))', 50001, 'mpi';
 %!           sprintf('ozmirel.biq(''%s'')', gset), 50001, 'mpi';
 %!           'ozmirel.fap(50000, 3, [1 2], zeros(0, 2), sparse(50000, 50000))', 50000, 'mpi'};
@@ -126,7 +126,7 @@
 %!           '[~, res] = ozmirel.theta(E, ''n'', n, ''mxitr'', 5);'];
 %!          ['E = [u, v, ones(size(u))]; clear u v; r0 = getrusage().maxrss * 1024; ' ...
 %!           'need = ozmirel.check_memory(''maxcut'', ''t'', n, 0, ozmirel.options(''maxcut''), f); ' ...
-%!           '[~, res] = ozmirel.maxcut(E, ''n'', n, ''mxitr'', 5);']};
+%!           '[~, res] = ozmirel.maxcut(E, ''n'', n, ''mxitr'', 5, ''engine'', ''adm'');']};
 %! for c = 1:numel(cases)
 %!   out = run_fresh([setup, cases{c}, ' printf(''ratio %.4f\n'', (getrusage().maxrss * 1024 - r0) / need);'], 0);
 %!   ratio = str2double(regexp(out, 'ratio ([\d.]+)', 'tokens', 'once'));

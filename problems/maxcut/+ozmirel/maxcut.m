@@ -15,7 +15,16 @@ function [value, res] = maxcut(G, varargin)
 %   opts  options: a struct or name/value pairs laid over
 %         ozmirel.options('maxcut'); see ozmirel.theta for verbose, threads,
 %         history, n (vertices of an edge list; 0: the largest one listed)
-%         and start ('start', res: from an earlier result on as many vertices)
+%         and start ('start', res: from an earlier result on as many vertices);
+%         and
+%           engine  'auto' (default): the low-rank engine from n = 250 on when
+%                   no start, mpi or history is asked for, else the ADM plug-in;
+%                   'adm': the ADM plug-in ozmirel_maxcut (dense n-by-n);
+%                   'lowrank': ozmirel_maxcut_lowrank, X = V*V' with V n-by-r,
+%                   r small and adaptive, memory O(n r + |E|): W is read and
+%                   kept sparse (a file, a sparse matrix or an edge list is
+%                   never made dense), ftol is its relative gap tolerance
+%           X       1: res.X = V*V' at any n (default 0: only for n <= 2000)
 %
 %   The maximum cut  max sum_(i<j) W(i,j) (1 - s_i s_j)/2  over s in {-1,1}^n
 %   is relaxed to  min <C, X>, X(i,i) = 1, X PSD  with C = -L/4 and L the
@@ -39,19 +48,39 @@ function [value, res] = maxcut(G, varargin)
 %            mu       the last penalty parameter, for a later 'start'
 %            X, S, y  the relaxation's primal matrix and multipliers
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
-%            W        the weight matrix solved (full);  time, threads, opts,
-%                     history, work as in ozmirel.theta
+%            W        the weight matrix solved (full; sparse from the low-rank
+%                     engine);  time, threads, opts, history, work as in ozmirel.theta
+%            engine   'adm' or 'lowrank': the engine that solved
+%            bound_kind  'certified' (ADM: always; low-rank: proved by a
+%                     Cholesky factorisation of S - tI) or 'estimate' (low-rank
+%                     where no factor is affordable: a Lanczos estimate that
+%                     holds with probability >= 1 - res.bound_failure_prob)
+%          from the low-rank engine also V (n-by-r, unit rows), rank, S (sparse
+%          C - Diag(y)), lambda_min, escapes, checks and the plug-in's other
+%          fields (ozmirel_maxcut_lowrank); X only where it fits or on request,
+%          mu empty; its rounding is the best of 32 hyperplanes on V, each
+%          improved by single moves
 %
 %   Example (the 5-cycle: maximum cut 4, SDP bound 5/2 (1 + cos(pi/5))):
 %     [value, res] = ozmirel.maxcut([1 2; 2 3; 3 4; 4 5; 5 1]);
 %     [res.cutval, value, res.bound]      % 4  4.5225  4.5225
 %
-%   See also OZMIREL.READ_BIQMAC, OZMIREL.OPTIONS, OZMIREL_MAXCUT.
+%   See also OZMIREL.READ_BIQMAC, OZMIREL.OPTIONS, OZMIREL_MAXCUT, OZMIREL_MAXCUT_LOWRANK.
 
   caller = 'ozmirel.maxcut';
   [start, args, mu_given] = ozmirel.take_start(caller, varargin);
   [plug, front, used] = ozmirel.merge_options('maxcut', caller, args);
   plug.bound = 1;
+  engine = front.engine;
+  if strcmp(engine, 'auto')
+    engine = pick_engine(ozmirel.input_order(G, front.n), start, front);
+  end
+  if strcmp(engine, 'lowrank')
+    % the weights as a sparse matrix, never densified
+    Ws = sparse_weights(G, caller, front.n);
+    [value, res] = solve_lowrank(Ws, plug, front, used, caller, start);
+    return;
+  end
   ozmirel.check_memory('maxcut', caller, ozmirel.input_order(G, front.n), 0, plug, front);
   W = weights(G, caller, front.n);
   n = size(W, 1);
@@ -63,6 +92,8 @@ function [value, res] = maxcut(G, varargin)
   res = ozmirel.run_result(res, info, run, used);
   value = -info.pobj;
   res.bound = -info.bound;
+  res.bound_kind = 'certified';
+  res.engine = 'adm';
   [res.cut, res.rounding] = round_cut(W, res.X, run.left);
   res.cutval = (sum(W(:)) - res.cut' * W * res.cut) / 4;
   res.W = W;
@@ -145,4 +176,121 @@ function [s, info] = round_cut(W, X, seconds)
   Xb = [Xb(:, 1:k) / 2 + Xb(:, n) / 2, Xb(:, n)];
   [x, ~, info] = ozmirel.round_binary(Q, c, Xb, [], seconds);
   s = [2 * x - 1; 1];
+end
+
+% 'auto': the low-rank engine from a few hundred vertices on (G-set, n = 800:
+% 0.1 s against 25 s for the ADM plug-in), the ADM plug-in below that and
+% wherever the call needs what only it has (a warm start, the solver program,
+% the iteration history).
+function engine = pick_engine(n, start, front)
+  if n >= 250 && isempty(start) && front.mpi == 0 && isempty(front.hostfile) && ~front.history
+    engine = 'lowrank';
+  else
+    engine = 'adm';
+  end
+end
+
+% The low-rank solve: V with unit rows, X = V*V' only where it fits (n <= 2000)
+% or when asked for (option X = 1).
+function [value, res] = solve_lowrank(W, plug, front, used, caller, start)
+  n = size(W, 1);
+  if ~isempty(start)
+    error('ozmirel:maxcut', '%s: the low-rank engine takes no ''start''; use ''engine'', ''adm''.', caller);
+  end
+  if front.mpi > 0 || ~isempty(front.hostfile)
+    error('ozmirel:maxcut', ['%s: the low-rank engine runs in this process; for the solver ' ...
+          'program use ''engine'', ''adm'' (or ozmirel_solve --engine lowrank).'], caller);
+  end
+  % the kernels' threads: as many as the BLAS gets (automatic: one for small n,
+  % else the cores the machine has free)
+  [threads, restore] = ozmirel.blas_threads(front.threads, n, caller); %#ok<ASGLU> restore runs on exit
+  opts = struct('tol', plug.ftol, 'threads', max(threads, 1), 'verbose', double(front.verbose >= 2));
+  t0 = tic;
+  [V, y, info, cut] = ozmirel_maxcut_lowrank(W, opts);
+  seconds = toc(t0);
+  value = -info.pobj;
+  res = struct('V', V, 'y', y);
+  d = full(sum(W, 2));
+  res.S = (-(spdiags(d, 0, n, n) - W) / 4) - spdiags(y, 0, n, n);
+  if n <= 2000 || front.X
+    res.X = V * V';
+  end
+  for f = fieldnames(info)'
+    res.(f{1}) = info.(f{1});
+  end
+  res.bound = -info.bound;
+  res.dobj = info.bound;
+  res.pinf = max(abs(sum(V .^ 2, 2) - 1));
+  res.dinf = max(0, -info.lambda_min);
+  res.mu = [];
+  res.cut = cut;
+  res.cutval = info.cutval;
+  res.rounding = struct('seconds', info.seconds_round, 'start', ...
+                        'best of 32 random hyperplanes on V, each improved by single moves');
+  res.engine = 'lowrank';
+  res.time = seconds;
+  res.threads = info.threads;
+  res.opts = used;
+  res.history = [];
+  res.W = W;
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf('n = %d: %.8g (bound %.8g, %s, rank %d, best cut %.8g)', n, value, ...
+                               res.bound, res.bound_kind, res.rank, res.cutval), ...
+                       'the relaxation''s bound', 'upper');
+end
+
+% The weights as a sparse matrix for every input form: a file, a sparse or
+% full weight matrix, an edge list; the checks and messages of weights().
+function W = sparse_weights(G, caller, nopt)
+  if isstring(G) && isscalar(G), G = char(G); end
+  if ischar(G)
+    % the solver program's rudy parser: a loop is refused naming its line
+    [W, message] = ozmirel_read('rudy', G, 'sparse');
+    if ~isempty(message)
+      error('ozmirel:maxcut', '%s: %s', caller, message);
+    end
+  elseif (isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G) && ~isempty(G) && ...
+         size(G, 1) == size(G, 2) && size(G, 1) > 3 && all(isfinite(nonzeros(G))) && ...
+         isequal(G, G') && ~any(diag(G))
+    W = sparse(double(G));
+  else
+    % an edge list, a small matrix or a bad input: weights() has the checks;
+    % an edge list is turned into a sparse matrix without its n-by-n form
+    if (isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G) && ~isempty(G) && ...
+       any(size(G, 2) == [2 3]) && ~(size(G, 1) == size(G, 2) && isequal(G, G') && ~any(diag(G)))
+      W = edge_list_weights(double(full(G)), caller, nopt);
+    else
+      W = sparse(weights(G, caller, nopt));
+    end
+  end
+  if nopt > size(W, 1)
+    W(nopt, nopt) = 0;
+  end
+end
+
+function W = edge_list_weights(G, caller, nopt)
+  [bi, bj] = find(~isfinite(G), 1);
+  if ~isempty(bi)
+    error('ozmirel:maxcut', '%s: G(%d,%d) = %g is not finite.', caller, bi, bj, G(bi, bj));
+  end
+  ij = G(:, 1:2);
+  if any(ij(:) < 1 | ij(:) ~= fix(ij(:)))
+    r = find(any(ij < 1 | ij ~= fix(ij), 2), 1);
+    error('ozmirel:maxcut', '%s: edge %d names vertex %g; vertices are whole numbers from 1.', ...
+          caller, r, ij(r, find(ij(r, :) < 1 | ij(r, :) ~= fix(ij(r, :)), 1)));
+  end
+  loop = find(ij(:, 1) == ij(:, 2), 1);
+  if ~isempty(loop)
+    error('ozmirel:maxcut', '%s: edge %d is the loop %d %d; a cut has no loops.', caller, loop, ij(loop, 1), ij(loop, 1));
+  end
+  n = max(max(ij(:)), nopt);
+  if size(G, 2) == 3, w = G(:, 3); else, w = ones(size(G, 1), 1); end
+  key = sort(ij, 2);
+  [~, first] = unique(key, 'rows', 'first');
+  if numel(first) < size(key, 1)
+    r = setdiff(1:size(key, 1), first);
+    error('ozmirel:maxcut', '%s: edge %d repeats edge {%d,%d}; list each edge once.', ...
+          caller, r(1), key(r(1), 1), key(r(1), 2));
+  end
+  W = sparse([ij(:, 1); ij(:, 2)], [ij(:, 2); ij(:, 1)], [w; w], n, n);
 end

@@ -1,0 +1,107 @@
+// The low-rank engine's shared pieces: a factorised iterate X = V V' (V n-by-r,
+// stored by rows: row i is V + i*r), sparse products over the rows of V, the
+// smallest eigenvalue of a sparse dual slack (a Lanczos estimate, a certified
+// lower bound from a successful Cholesky factorisation), and cut rounding from V.
+// No routine here forms an n-by-n matrix, except the dense certificate, which
+// is only chosen for small n.
+//
+// How a family plugs in: it writes its cost as a sparse symmetric matrix (off-
+// diagonal part in LowRankSparse, diagonal as a vector) and its multipliers y
+// so that the dual slack is S(y) = C - A'(y) = Aoff - Diag(z) plus, for families
+// with more rows than the diagonal, further sparse terms folded into Aoff's
+// values. lowrank_min_eig_estimate and lowrank_min_eig_certify then bound
+// lambda_min(S); the family turns that into its bound (for a fixed trace n:
+// dual value + n * min(0, lambda_min)). The max-cut solve (maxcut_lowrank.cpp)
+// is the first such family: rows of V on unit spheres, diag(X) = 1.
+#ifndef OZMIREL_LOWRANK_H
+#define OZMIREL_LOWRANK_H
+
+#include <cstddef>
+#include <cstdint>
+
+// A symmetric sparse matrix without its diagonal, both triangles stored by rows
+// (equally by columns): row i holds col[row_start[i] .. row_start[i+1]-1].
+struct LowRankSparse {
+  int n;
+  const int64_t* row_start;  // n+1
+  const int32_t* col;        // row_start[n]
+  const double* val;         // row_start[n]
+};
+
+// ---- kernels over rows of V (OpenMP across rows; sums in fixed blocks, so a
+// result does not depend on the number of threads) ----------------------------
+// Y = A * X for X, Y n-by-r by rows.
+void lowrank_spmm(const LowRankSparse* A, int r, const double* X, double* Y, int threads);
+// out[i] = X_i . Y_i (length n).
+void lowrank_rowdot(int n, int r, const double* X, const double* Y, double* out, int threads);
+// <X, Y> over n*r entries.
+double lowrank_dot(long long len, const double* X, const double* Y, int threads);
+// Z_i -= (Z_i . V_i) V_i: the tangent part of Z at V on the product of spheres.
+void lowrank_project(int n, int r, const double* V, double* Z, int threads);
+// Out_i = (V_i + s E_i) / |V_i + s E_i| (a row whose sum vanishes keeps V_i).
+void lowrank_retract(int n, int r, const double* V, double s, const double* E, double* Out,
+                     int threads);
+// Deterministic pseudo-random numbers: a standard normal for (seed, stream, k).
+double lowrank_normal(uint64_t seed, uint64_t stream, uint64_t k);
+
+// ---- smallest eigenvalue of S = A - Diag(z) --------------------------------------
+struct LowRankEig {
+  double theta;      // smallest Ritz value (never below lambda_min in exact arithmetic)
+  double residual;   // |S u - theta u| estimated from the recurrence
+  int steps;         // Krylov dimension reached
+};
+// Lanczos from a random start (seed). max_steps: Krylov dimension cap; with
+// reorth true all basis vectors are kept (n*max_steps doubles) and each new one
+// is orthogonalised twice against them; otherwise the three-term recurrence only
+// (a second pass rebuilds the basis for u). stop_change: stop when the Ritz
+// value moved less than this over the last 20 steps (0: run max_steps). u
+// (n, may be null) receives the unit Ritz vector.
+LowRankEig lowrank_min_eig_estimate(const LowRankSparse* A, const double* z, int max_steps,
+                                    bool reorth, double stop_change, uint64_t seed, double* u,
+                                    int threads);
+
+// Gershgorin: lambda_max(S) - lambda_min(S) <= the returned value.
+double lowrank_spread_bound(const LowRankSparse* A, const double* z, int threads);
+
+// Kuczynski-Wozniakowski: after k Lanczos steps from a random start, the
+// probability that the smallest Ritz value exceeds lambda_min by more than
+// eps * (lambda_max - lambda_min), in exact arithmetic.
+double lowrank_kw_failure_prob(long long n, int k, double eps);
+// The smallest k for which that probability is at most p.
+int lowrank_kw_steps(long long n, double eps, double p);
+
+// Certified lower bounds on lambda_min(S). A successful Cholesky factorisation
+// of S - t I proves lambda_min(S) >= t - allowance, the allowance covering the
+// factorisation's backward error |dS| <= gamma_(k+1) |L||L'| (k the longest row
+// of the factor) through || |L||L'| || <= trace(S - t I) / (1 - gamma).
+enum LowRankRoute { kLowRankDense = 0, kLowRankSparse = 1 };
+struct LowRankCertWork;  // the sparse factorisation's symbolic analysis, kept across shifts
+// Analyses S's pattern (sparse route); returns null when the factor would have more
+// than fill_max nonzeros (then only an estimate is affordable). *factor_nnz and
+// *factor_flops get the factor's size and the flops of one factorisation.
+LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, double* factor_nnz,
+                                    double* factor_flops, int threads);
+void lowrank_cert_free(LowRankCertWork* w);
+// Tries S - t I; true on success with *lower = t - allowance <= lambda_min(S).
+// work null: the dense route (n*n doubles; for small n).
+bool lowrank_cert_try(const LowRankSparse* A, const double* z, double t, LowRankCertWork* work,
+                      double* lower, int threads);
+
+// Inverse iteration with the last successful factor of S - t I: `steps`
+// solves from u (n, in/out: a unit vector), which turns toward the
+// eigenvectors of the smallest eigenvalues of S; *rayleigh = u' S u. Where a
+// Lanczos estimate misses a negative eigenvalue in a dense part of the
+// spectrum, this finds the curvature direction. False when there is no factor.
+bool lowrank_cert_inverse_iteration(const LowRankSparse* A, const double* z, LowRankCertWork* work,
+                                    int steps, double* u, double* rayleigh, int threads);
+
+// ---- rounding a +-1 vector from V ------------------------------------------------
+// Best of `hyperplanes` Goemans-Williamson cuts sign(V g), each improved by
+// single-vertex moves until none gains, for the cut weight
+// sum over edges W_ij (1 - s_i s_j) / 2 with W = A (values as given).
+// s (n) receives the best; returns its weight. Hyperplane k uses the stream
+// (seed, k): the answer does not depend on the number of threads.
+double lowrank_round_cut(const LowRankSparse* W, int r, const double* V, int hyperplanes,
+                         uint64_t seed, double* s, int threads);
+
+#endif
