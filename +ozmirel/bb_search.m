@@ -94,7 +94,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       root_bound_basic = basic;
       tree.cuts = size(cuts, 1);
     end
-    if all(isfinite(X(:)))
+    if all(isfinite(X(:))) && opts.roundings > 0
       if tree.nodes == 1, count = 256; else, count = opts.roundings; end
       [xr, ~] = ozmirel.round_binary(Ct(1:m, 1:m), 2 * Ct(1:m, m + 1), X, count);
       x = node.fix;
@@ -224,7 +224,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       cuts = zeros(0, 4);
       lambda = zeros(0, 1);
     end
-    [b, X, w] = lagrange_solve(cuts, lambda, warm);
+    [b, X, w] = lagrange_solve(cuts, lambda, warm, opts.node_max_itr);
     basic = b;
     bnd = b;
     best_lambda = lambda;
@@ -232,8 +232,8 @@ function res = bb_search(Q, c, opts, caller, t0)
     best_warm = w;
     best_X = X;
     warm = w;
-    theta = 1;
-    stall = 0;
+    theta = 1;          % Polyak step towards the value that prunes, halved
+    stall = 0;          % after three rounds without a better bound
     idx = [free; n];
     for r = 1:rounds
       if prunes(bnd) || ~all(isfinite(X(:))), break; end
@@ -260,9 +260,12 @@ function res = bb_search(Q, c, opts, caller, t0)
       keepc = lambda > 0;
       cuts = cuts(keepc, :);
       lambda = lambda(keepc);
-      [b, X, w] = lagrange_solve(cuts, lambda, warm);
+      [b, X, w] = lagrange_solve(cuts, lambda, warm, opts.node_itr);
       if all(isfinite(X(:)))
         warm = w;
+      end
+      if opts.verbose >= 3
+        fprintf('  round %d: %d cuts, bound %.6g, theta %.3g\n', r, size(cuts, 1), b, theta);
       end
       if b > bnd + 1e-6 * max(1, abs(bnd))
         bnd = b;
@@ -273,9 +276,10 @@ function res = bb_search(Q, c, opts, caller, t0)
         stall = 0;
       else
         stall = stall + 1;
-        if stall >= 2
+        if stall >= 3
           theta = theta / 2;
           stall = 0;
+          if theta < 1e-3, break; end
         end
       end
     end
@@ -285,6 +289,15 @@ function res = bb_search(Q, c, opts, caller, t0)
     lambda = lambda(keepc);
     warm = best_warm;
     X = best_X;
+    if rounds > 0 && ~isempty(cuts) && ~prunes(bnd)
+      % the rounds solve briefly; the best multipliers get a full solve
+      [b, Xp, w] = lagrange_solve(cuts, lambda, warm, opts.node_max_itr);
+      if b > bnd && all(isfinite(Xp(:)))
+        bnd = b;
+        X = Xp;
+        warm = w;
+      end
+    end
   end
 
   % One certified bound at this node for multipliers lambda of the cuts: the
@@ -292,7 +305,7 @@ function res = bb_search(Q, c, opts, caller, t0)
   % minus sum(lambda), minus an allowance for the rounding of the folded cost.
   % The solve runs in pieces of node_itr iterations and stops once the bound
   % prunes the node.
-  function [b, X, w] = lagrange_solve(cuts, lambda, warm)
+  function [b, X, w] = lagrange_solve(cuts, lambda, warm, max_itr)
     if isempty(cuts)
       Cmod = Cfull;
       absC = abs(Cfull);
@@ -340,7 +353,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       if all(isfinite(X(:))) && all(isfinite(S(:))) && all(isfinite(Z(:)))
         w = struct('X', X, 'S', S, 'Z', Z, 'y', y(:), 'mu', info.mu);
       end
-      if prunes(b) || ~strcmp(info.exit, 'exceed max iteration') || total >= opts.node_max_itr
+      if prunes(b) || ~strcmp(info.exit, 'exceed max iteration') || total >= max_itr
         break;
       end
       X0 = X;

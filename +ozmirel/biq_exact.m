@@ -18,8 +18,10 @@ function [value, res] = biq_exact(Q, varargin)
 %                       each node's X and added to the cost with nonnegative
 %                       multipliers (each such solve is itself a certified
 %                       bound); 0: the basic relaxation only
-%           cut_rounds  multiplier updates at the root (default 40) and at
-%           node_cut_rounds  every other node (default 8)
+%           cut_rounds  multiplier updates at the root (default 200) and at
+%           node_cut_rounds  every other node (default 10); each is a short
+%                       solve of node_itr iterations, the best multipliers
+%                       then get a full one
 %           leaf_size   a node with at most this many free variables is
 %                       solved by enumeration (default 8)
 %           node_itr    solver iterations between two bound checks (default 150)
@@ -28,7 +30,8 @@ function [value, res] = biq_exact(Q, varargin)
 %           gap_abs     also prune a node whose bound is within gap_abs of the
 %                       best value (default 0: exact)
 %           roundings   random hyperplanes of the rounding at a node (default 16;
-%                       the root uses 256)
+%                       the root uses 256; 0: no rounding, the values then
+%                       come from enumerated nodes only)
 %           test_bound_shift  added to every node bound before it is
 %                       compared (default 0; a positive value makes the
 %                       search unsafe: it exists to test that the comparison
@@ -138,8 +141,10 @@ function opts = exact_options(caller, args)
       switch name
         case {'max_nodes', 'max_time'}
           ok = v > 0;
-        case {'cuts', 'verbose'}
-          ok = any(v == [0 1 2]);
+        case 'cuts'
+          ok = any(v == [0 1]);
+        case 'verbose'
+          ok = any(v == [0 1 2 3]);
         case {'cut_rounds', 'node_cut_rounds', 'leaf_size', 'roundings'}
           ok = v >= 0 && v == fix(v) && isfinite(v);
         case {'node_itr', 'node_max_itr'}
