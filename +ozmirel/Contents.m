@@ -6,6 +6,8 @@
 %   ozmirel.biq          - min x'Qx + c'x over binary x (lower bound; rounded x)
 %   ozmirel.fap          - frequency assignment relaxation (lower bound)
 %   ozmirel.maxcut       - maximum cut of a weighted graph (upper bound; rounded cut)
+%   ozmirel.biq_exact    - proven minimum of a BIQ: branch and bound over certified bounds
+%   ozmirel.maxcut_exact - proven maximum cut, by the same search
 %   ozmirel.options      - the option set that converges, per family
 %   ozmirel.families     - the families (problems/families.txt) and their settings
 %
