@@ -232,8 +232,13 @@ function res = bb_search(Q, c, opts, caller, t0)
     best_warm = w;
     best_X = X;
     warm = w;
-    theta = 1;          % Polyak step towards the value that prunes, halved
-    stall = 0;          % after three rounds without a better bound
+    % the multipliers move along the violations (the gradient of the bound
+    % in lambda), projected on lambda >= 0, with the Barzilai-Borwein step
+    % of the last two rounds
+    prev_cuts = zeros(0, 4);
+    prev_lambda = [];
+    prev_g = [];
+    alpha = 0;
     idx = [free; n];
     for r = 1:rounds
       if prunes(bnd) || ~all(isfinite(X(:))), break; end
@@ -253,8 +258,24 @@ function res = bb_search(Q, c, opts, caller, t0)
       if ~any(g)
         break;
       end
-      target = best - step;
-      alpha = theta * max(target - b, 1e-6 * max(1, abs(target))) / (g' * g);
+      if ~isempty(prev_cuts)
+        [common, where] = ismember(cuts, prev_cuts, 'rows');
+        sv = lambda(common) - prev_lambda(where(common));
+        yv = prev_g(where(common)) - g(common);
+        sy = sv' * yv;
+        if sy > 0
+          alpha = min(max((sv' * sv) / sy, alpha / 10), alpha * 10);
+        else
+          alpha = alpha * 2;
+        end
+      else
+        % first step: half the Polyak step towards the value that prunes
+        target = best - step;
+        alpha = 0.5 * max(target - b, 1e-6 * max(1, abs(target))) / (g' * g);
+      end
+      prev_cuts = cuts;
+      prev_lambda = lambda;
+      prev_g = g;
       lambda = max(0, lambda + alpha * g);
       % drop cuts without weight that are not violated
       keepc = lambda > 0;
@@ -265,7 +286,7 @@ function res = bb_search(Q, c, opts, caller, t0)
         warm = w;
       end
       if opts.verbose >= 3
-        fprintf('  round %d: %d cuts, bound %.6g, theta %.3g\n', r, size(cuts, 1), b, theta);
+        fprintf('  round %d: %d cuts, bound %.8g, step %.3g\n', r, size(cuts, 1), b, alpha);
       end
       if b > bnd + 1e-6 * max(1, abs(bnd))
         bnd = b;
@@ -273,29 +294,33 @@ function res = bb_search(Q, c, opts, caller, t0)
         best_cuts = cuts;
         best_warm = w;
         best_X = X;
-        stall = 0;
-      else
-        stall = stall + 1;
-        if stall >= 3
-          theta = theta / 2;
-          stall = 0;
-          if theta < 1e-3, break; end
-        end
       end
     end
+    last = struct('cuts', cuts, 'lambda', lambda, 'warm', warm);
     lambda = best_lambda;
     keepc = lambda > 0;
     cuts = best_cuts(keepc, :);
     lambda = lambda(keepc);
     warm = best_warm;
     X = best_X;
+    % the rounds solve briefly; the best and the last multipliers get a full solve
     if rounds > 0 && ~isempty(cuts) && ~prunes(bnd)
-      % the rounds solve briefly; the best multipliers get a full solve
       [b, Xp, w] = lagrange_solve(cuts, lambda, warm, opts.node_max_itr);
       if b > bnd && all(isfinite(Xp(:)))
         bnd = b;
         X = Xp;
         warm = w;
+      end
+    end
+    if rounds > 0 && ~isempty(last.cuts) && ~isequal(last.lambda, best_lambda) && ~prunes(bnd)
+      keepc = last.lambda > 0;
+      [b, Xp, w] = lagrange_solve(last.cuts(keepc, :), last.lambda(keepc), last.warm, opts.node_max_itr);
+      if b > bnd && all(isfinite(Xp(:)))
+        bnd = b;
+        X = Xp;
+        warm = w;
+        cuts = last.cuts(keepc, :);
+        lambda = last.lambda(keepc);
       end
     end
   end
@@ -330,6 +355,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       o.Z0 = warm.Z;
       o.mu = warm.mu;
     end
+    o.mxitr = min(opts.node_itr, max_itr);
     total = 0;
     b = -Inf;
     X = X0;
@@ -356,6 +382,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       if prunes(b) || ~strcmp(info.exit, 'exceed max iteration') || total >= max_itr
         break;
       end
+      o.mxitr = min(2 * o.mxitr, max_itr - total);   % longer pieces as the solve goes on
       X0 = X;
       o.y0 = y(:);
       o.S0 = S;

@@ -8,6 +8,14 @@
 %! quick = struct('leaf_size', 3, 'cut_rounds', 6, 'node_cut_rounds', 2, 'node_itr', 100, ...
 %!                'node_max_itr', 1500);
 
+%!function rows_used = sample(rows_all, every)
+%!  % under the sanitizers the interpreter is slow: every so many cases only
+%!  rows_used = rows_all;
+%!  if ~isempty(getenv('OZMIREL_SANITIZED'))
+%!    rows_used = rows_all(1:every:end);
+%!  end
+%!endfunction
+
 %!function [v, x] = brute_biq(Q, c)
 %!  k = rows(Q);
 %!  T = zeros(k, 2^k);
@@ -58,7 +66,7 @@
 %! cases = {1, 6, 'int'; 2, 9, 'int'; 3, 12, 'int'; 4, 14, 'int'; 5, 7, 'real'; 6, 10, 'real'; ...
 %!          7, 13, 'real'; 8, 11, 'pos'; 9, 14, 'pos'; 10, 10, 'neg'; 11, 13, 'neg'; 12, 12, 'half'; ...
 %!          13, 1, 'int'; 14, 2, 'real'};
-%! for t = 1:rows(cases)
+%! for t = sample(1:rows(cases), 3)
 %!   [Q, c] = random_biq(cases{t, :});
 %!   bf = brute_biq(Q, c);
 %!   [v, res] = ozmirel.biq_exact(Q, c, quick);
@@ -79,7 +87,7 @@
 %!test
 %! kinds = {'int', 'real', 'pos', 'neg', 'half'};
 %! gkinds = {'unit', 'pm1', 'int', 'real'};
-%! for t = 1:120
+%! for t = sample(1:120, 17)
 %!   k = 2 + mod(7 * t, 11);
 %!   o = setfield(quick, 'cuts', mod(t, 2));
 %!   if t <= 80
@@ -113,7 +121,7 @@
 %!test
 %! cases = {31, 8, 'unit'; 32, 12, 'unit'; 33, 10, 'pm1'; 34, 13, 'pm1'; 35, 11, 'int'; ...
 %!          36, 9, 'real'; 37, 12, 'real'};
-%! for t = 1:rows(cases)
+%! for t = sample(1:rows(cases), 2)
 %!   W = random_graph(cases{t, :});
 %!   bf = brute_cut(W);
 %!   [v, res] = ozmirel.maxcut_exact(W, quick);
