@@ -240,8 +240,10 @@ function res = bb_search(Q, c, opts, caller, t0)
     prev_g = [];
     alpha = 0;
     idx = [free; n];
+    patience = max(4, ceil(rounds / 10));   % rounds without a better bound before giving up
+    since = 0;
     for r = 1:rounds
-      if prunes(bnd) || ~all(isfinite(X(:))), break; end
+      if prunes(bnd) || ~all(isfinite(X(:))) || since >= patience || toc(t0) >= opts.max_time, break; end
       % violations of the present cuts and new ones, in the +-1 form of the node
       Tn = [2 * speye(m), -ones(m, 1); sparse(1, m), 1];
       Yf = full(Tn * X * Tn');
@@ -294,6 +296,9 @@ function res = bb_search(Q, c, opts, caller, t0)
         best_cuts = cuts;
         best_warm = w;
         best_X = X;
+        since = 0;
+      else
+        since = since + 1;
       end
     end
     last = struct('cuts', cuts, 'lambda', lambda, 'warm', warm);

@@ -18,13 +18,15 @@ function [value, res] = biq_exact(Q, varargin)
 %                       each node's X and added to the cost with nonnegative
 %                       multipliers (each such solve is itself a certified
 %                       bound); 0: the basic relaxation only
-%           cut_rounds  multiplier updates at the root (default 200) and at
+%           cut_rounds  multiplier updates at the root (default 300) and at
 %           node_cut_rounds  every other node (default 10); each is a short
 %                       solve of node_itr iterations, the best multipliers
-%                       then get a full one
+%                       then get a full one; the rounds end early when the
+%                       bound prunes the node or has not risen for a tenth
+%                       of them (at least 4)
 %           leaf_size   a node with at most this many free variables is
 %                       solved by enumeration (default 8)
-%           node_itr    solver iterations between two bound checks (default 150)
+%           node_itr    solver iterations between two bound checks (default 100)
 %           node_max_itr  solver iterations per bound (default 3000)
 %           ftol        accuracy of the node solves (default 1e-5)
 %           gap_abs     also prune a node whose bound is within gap_abs of the
