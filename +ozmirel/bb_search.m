@@ -10,6 +10,10 @@ function res = bb_search(Q, c, opts, caller, t0)
 %
 %   res     as described in ozmirel.biq_exact
 %
+%   The open nodes of lowest bound are solved together, as many as there are
+%   threads (ozmirel_biq_batch runs their solves in worker threads), each
+%   step of their solves in lock-step; with one thread, one node at a time.
+%
 %   See also OZMIREL.BIQ_EXACT.
 
   k = numel(c);
@@ -29,7 +33,13 @@ function res = bb_search(Q, c, opts, caller, t0)
   plug = ozmirel.options('biq', opts.ftol);
   plug.bound = 1;
   plug.report_mu = 1;
-  plug.mxitr = opts.node_itr;
+
+  threads = opts.threads;
+  if threads == 0
+    threads = free_cores();
+  end
+  threads = max(1, min(threads, 64));
+  have_batch = exist('ozmirel_biq_batch', 'file') == 3;
 
   best_x = zeros(k, 1);
   best = 0;                      % x = 0 costs 0
@@ -37,7 +47,7 @@ function res = bb_search(Q, c, opts, caller, t0)
   history = zeros(0, 5);
   gap_floor = Inf;               % lowest bound of a node pruned by gap_abs alone
   tree = struct('nodes', 0, 'pruned', 0, 'enumerated', 0, 'branched', 0, 'open', 0, ...
-                'max_depth', 0, 'solves', 0, 'itr', 0, 'cuts', 0);
+                'max_depth', 0, 'solves', 0, 'itr', 0, 'cuts', 0, 'threads', threads);
   root_bound = -Inf;
   root_bound_basic = -Inf;
 
@@ -49,7 +59,8 @@ function res = bb_search(Q, c, opts, caller, t0)
   exit_text = 'optimal';
   last_line = -Inf;
   if opts.verbose
-    fprintf('%s: k = %d, %s costs, cuts %d\n', caller, k, ifelse(integral, 'integral', 'real'), opts.cuts);
+    fprintf('%s: k = %d, %s costs, cuts %d, %d thread%s\n', caller, k, ...
+            ifelse(integral, 'integral', 'real'), opts.cuts, threads, ifelse(threads > 1, 's', ''));
   end
 
   while ~isempty(open)
@@ -61,78 +72,101 @@ function res = bb_search(Q, c, opts, caller, t0)
       exit_text = 'time limit';
       break;
     end
-    % best bound first; among equal bounds the deepest
-    key = open_bound - 1e-12 * open_depth .* (open_bound == min(open_bound));
-    [~, pick] = min(key);
-    node = open{pick};
-    open(pick) = [];
-    open_bound(pick) = [];
-    open_depth(pick) = [];
-    [pr, gp] = prunes(node.bound);
-    if pr
-      tree.pruned = tree.pruned + 1;
-      if gp, gap_floor = min(gap_floor, node.bound); end
-      continue;
-    end
-
-    tree.nodes = tree.nodes + 1;
-    tree.max_depth = max(tree.max_depth, node.depth);
-    free = find(node.fix < 0);
-    one = find(node.fix == 1);
-    m = numel(free);
-    P = sparse([free; one; n], [(1:m)'; (m + 1) * ones(numel(one) + 1, 1)], 1, n, m + 1);
-    Ct = full(P' * Cfull * P);          % the node's own cost, order m + 1
-    if m <= opts.leaf_size
-      enumerate_node();
-      node_done(node.depth);
-      continue;
-    end
-
-    [bnd, X, warm, lambda, cuts, basic] = node_bound(node);
-    if tree.nodes == 1
-      root_bound = bnd;
-      root_bound_basic = basic;
-      tree.cuts = size(cuts, 1);
-    end
-    if all(isfinite(X(:))) && opts.roundings > 0
-      if tree.nodes == 1, count = 256; else, count = opts.roundings; end
-      [xr, ~] = ozmirel.round_binary(Ct(1:m, 1:m), 2 * Ct(1:m, m + 1), X, count);
-      x = node.fix;
-      x(free) = xr;
-      x(x < 0) = 0;
-      offer(x);
-    end
-    [pr, gp] = prunes(bnd);
-    if pr
-      tree.pruned = tree.pruned + 1;
-      if gp, gap_floor = min(gap_floor, bnd); end
-      node_done(node.depth);
-      continue;
-    end
-    % branch on the variable nearest to 1/2
-    xv = X(1:m, m + 1);
-    xv(~isfinite(xv)) = 0.5;
-    [~, t] = min(abs(xv - 0.5));
-    keep = [1:t - 1, t + 1:m + 1];
-    for val = [0 1]
-      child = node;
-      child.fix(free(t)) = val;
-      child.bound = bnd;
-      child.depth = node.depth + 1;
-      child.cuts = cuts;
-      child.lambda = lambda;
-      if isempty(warm)
-        child.warm = [];
-      else
-        child.warm = struct('X', warm.X(keep, keep), 'S', warm.S(keep, keep), 'Z', warm.Z(keep, keep), ...
-                            'y', warm.y(keep), 'mu', warm.mu);
+    % the open nodes of lowest bound (among equal bounds the deepest), as
+    % many as there are threads; those the best value now prunes are closed
+    batch = {};
+    while ~isempty(open) && numel(batch) < threads && tree.nodes + numel(batch) < opts.max_nodes
+      key = open_bound - 1e-12 * open_depth .* (open_bound == min(open_bound));
+      [~, pick] = min(key);
+      node = open{pick};
+      open(pick) = [];
+      open_bound(pick) = [];
+      open_depth(pick) = [];
+      [pr, gp] = prunes(node.bound);
+      if pr
+        tree.pruned = tree.pruned + 1;
+        if gp, gap_floor = min(gap_floor, node.bound); end
+        continue;
       end
-      open{end + 1} = child;
-      open_bound(end + 1) = bnd;
-      open_depth(end + 1) = child.depth;
+      batch{end + 1} = node;
     end
-    tree.branched = tree.branched + 1;
-    node_done(node.depth);
+    if isempty(batch)
+      continue;
+    end
+
+    items = struct('node', {}, 'free', {}, 'one', {}, 'm', {}, 'P', {}, 'Ct', {});
+    for b = 1:numel(batch)
+      node = batch{b};
+      tree.nodes = tree.nodes + 1;
+      tree.max_depth = max(tree.max_depth, node.depth);
+      it = struct('node', node, 'free', [], 'one', [], 'm', 0, 'P', [], 'Ct', []);
+      it.free = find(node.fix < 0);
+      it.one = find(node.fix == 1);
+      it.m = numel(it.free);
+      it.P = sparse([it.free; it.one; n], [(1:it.m)'; (it.m + 1) * ones(numel(it.one) + 1, 1)], 1, n, it.m + 1);
+      it.Ct = full(it.P' * Cfull * it.P);          % the node's own cost, order m + 1
+      if it.m <= opts.leaf_size
+        enumerate_node(it);
+        node_done();
+      else
+        items(end + 1) = it;
+      end
+    end
+    if isempty(items)
+      continue;
+    end
+
+    st = bound_nodes(items);
+    for b = 1:numel(items)
+      it = items(b);
+      s = st(b);
+      m = it.m;
+      if it.node.depth == 0
+        root_bound = s.bnd;
+        root_bound_basic = s.basic;
+        tree.cuts = size(s.cuts, 1);
+      end
+      if all(isfinite(s.X(:))) && opts.roundings > 0
+        if it.node.depth == 0, count = 256; else, count = opts.roundings; end
+        [xr, ~] = ozmirel.round_binary(it.Ct(1:m, 1:m), 2 * it.Ct(1:m, m + 1), s.X, count);
+        x = it.node.fix;
+        x(it.free) = xr;
+        x(x < 0) = 0;
+        offer(x);
+      end
+      [pr, gp] = prunes(s.bnd);
+      if pr
+        tree.pruned = tree.pruned + 1;
+        if gp, gap_floor = min(gap_floor, s.bnd); end
+        node_done();
+        continue;
+      end
+      % branch on the variable nearest to 1/2
+      xv = s.X(1:m, m + 1);
+      xv(~isfinite(xv)) = 0.5;
+      [~, t] = min(abs(xv - 0.5));
+      keep = [1:t - 1, t + 1:m + 1];
+      for val = [0 1]
+        child = it.node;
+        child.fix(it.free(t)) = val;
+        child.bound = s.bnd;
+        child.depth = it.node.depth + 1;
+        child.cuts = s.cuts;
+        child.lambda = s.lambda;
+        if isempty(s.warm)
+          child.warm = [];
+        else
+          w = s.warm;
+          child.warm = struct('X', w.X(keep, keep), 'S', w.S(keep, keep), 'Z', w.Z(keep, keep), ...
+                              'y', w.y(keep), 'mu', w.mu);
+        end
+        open{end + 1} = child;
+        open_bound(end + 1) = s.bnd;
+        open_depth(end + 1) = child.depth;
+      end
+      tree.branched = tree.branched + 1;
+      node_done();
+    end
   end
 
   tree.open = numel(open);
@@ -174,21 +208,22 @@ function res = bb_search(Q, c, opts, caller, t0)
   end
 
   % every assignment of the free variables, at most 2^16 of them
-  function enumerate_node()
+  function enumerate_node(it)
     tree.enumerated = tree.enumerated + 1;
+    m = it.m;
     T = zeros(m, 2^m);
     for i = 1:m
       T(i, :) = bitget(0:2^m - 1, i);
     end
-    vals = sum(T .* (Ct(1:m, 1:m) * T), 1) + 2 * Ct(1:m, m + 1)' * T;
+    vals = sum(T .* (it.Ct(1:m, 1:m) * T), 1) + 2 * it.Ct(1:m, m + 1)' * T;
     [~, j] = min(vals);
-    x = node.fix;
-    x(free) = T(:, j);
+    x = it.node.fix;
+    x(it.free) = T(:, j);
     x(x < 0) = 0;
     offer(x);
   end
 
-  function node_done(depth)
+  function node_done()
     if isempty(open)
       g = min(best, gap_floor);
     else
@@ -210,195 +245,311 @@ function res = bb_search(Q, c, opts, caller, t0)
   end
 
   % ---------------------------------------------------------------------------
-  % The node's certified bound: the basic relaxation with the inherited cut
-  % multipliers, then rounds of separation and multiplier updates. Every
-  % evaluation is a valid bound; the best is kept.
-  function [bnd, X, warm, lambda, cuts, basic] = node_bound(node)
-    cuts = node.cuts;
-    lambda = node.lambda;
-    warm = node.warm;
-    if opts.cuts
-      if tree.nodes == 1, rounds = opts.cut_rounds; else, rounds = opts.node_cut_rounds; end
-    else
-      rounds = 0;
-      cuts = zeros(0, 4);
-      lambda = zeros(0, 1);
-    end
-    [b, X, w] = lagrange_solve(cuts, lambda, warm, opts.node_max_itr);
-    basic = b;
-    bnd = b;
-    best_lambda = lambda;
-    best_cuts = cuts;
-    best_warm = w;
-    best_X = X;
-    warm = w;
-    % the multipliers move along the violations (the gradient of the bound
-    % in lambda), projected on lambda >= 0, with the Barzilai-Borwein step
-    % of the last two rounds
-    prev_cuts = zeros(0, 4);
-    prev_lambda = [];
-    prev_g = [];
-    alpha = 0;
-    idx = [free; n];
-    patience = max(4, ceil(rounds / 10));   % rounds without a better bound before giving up
-    since = 0;
-    for r = 1:rounds
-      if prunes(bnd) || ~all(isfinite(X(:))) || since >= patience || toc(t0) >= opts.max_time, break; end
-      % violations of the present cuts and new ones, in the +-1 form of the node
-      Tn = [2 * speye(m), -ones(m, 1); sparse(1, m), 1];
-      Yf = full(Tn * X * Tn');
-      Yfull = full_y(X, P, k);
-      g = violation(Yfull, cuts);
-      newc = separate(Yf, idx, 3 * m);
-      if ~isempty(newc) && ~isempty(cuts)
-        newc = newc(~ismember(newc, cuts, 'rows'), :);
+  % The certified bounds of several nodes, in lock-step: the basic relaxation
+  % with the inherited cut multipliers, then rounds of separation and
+  % multiplier updates. Every evaluation is a valid bound; the best is kept.
+  % The multipliers move along the violations (the gradient of the bound in
+  % lambda), projected on lambda >= 0, with the Barzilai-Borwein step of the
+  % last two rounds.
+  function st = bound_nodes(items)
+    N = numel(items);
+    template = struct('cuts', [], 'lambda', [], 'warm', [], 'X', [], 'b', [], 'bnd', [], 'basic', [], ...
+                      'best_lambda', [], 'best_cuts', [], 'best_warm', [], 'best_X', [], ...
+                      'prev_cuts', [], 'prev_lambda', [], 'prev_g', [], 'alpha', [], 'since', [], ...
+                      'rounds', [], 'stop', []);
+    st = repmat(template, 1, N);
+    specs = cell(1, N);
+    for i = 1:N
+      node = items(i).node;
+      s = template;
+      if opts.cuts
+        s.cuts = node.cuts;
+        s.lambda = node.lambda;
+        if node.depth == 0, s.rounds = opts.cut_rounds; else, s.rounds = opts.node_cut_rounds; end
+      else
+        s.cuts = zeros(0, 4);
+        s.lambda = zeros(0, 1);
+        s.rounds = 0;
       end
-      cuts = [cuts; newc];
-      lambda = [lambda; zeros(size(newc, 1), 1)];
-      g = [g; violation(Yfull, newc)];
-      g(lambda <= 0 & g < 0) = 0;
-      if ~any(g)
+      s.warm = node.warm;
+      s.X = []; s.b = -Inf; s.bnd = -Inf; s.basic = -Inf;
+      s.best_lambda = s.lambda; s.best_cuts = s.cuts; s.best_warm = []; s.best_X = [];
+      s.prev_cuts = zeros(0, 4); s.prev_lambda = []; s.prev_g = []; s.alpha = 0; s.since = 0;
+      s.stop = false;
+      st(i) = s;
+      specs{i} = spec(items(i), s.cuts, s.lambda, s.warm);
+    end
+    R = solve_many(specs, opts.node_max_itr);
+    for i = 1:N
+      st(i).b = R(i).b; st(i).X = R(i).X; st(i).warm = R(i).w;
+      st(i).basic = R(i).b; st(i).bnd = R(i).b;
+      st(i).best_warm = R(i).w; st(i).best_X = R(i).X;
+    end
+
+    max_rounds = max([st.rounds, 0]);
+    for r = 1:max_rounds
+      which = [];
+      specs = {};
+      for i = 1:N
+        s = st(i);
+        if s.stop, continue; end
+        patience = max(10, ceil(s.rounds / 5));   % rounds without a better bound before giving up
+        if r > s.rounds || prunes(s.bnd) || ~all(isfinite(s.X(:))) || s.since >= patience || ...
+           toc(t0) >= opts.max_time
+          st(i).stop = true;
+          continue;
+        end
+        it = items(i);
+        m = it.m;
+        % violations of the present cuts and new ones, in the +-1 form
+        Tn = [2 * speye(m), -ones(m, 1); sparse(1, m), 1];
+        Yf = full(Tn * s.X * Tn');
+        Yfull = full_y(s.X, it.P, k);
+        g = violation(Yfull, s.cuts);
+        newc = separate(Yf, [it.free; n], 3 * m);
+        if ~isempty(newc) && ~isempty(s.cuts)
+          newc = newc(~ismember(newc, s.cuts, 'rows'), :);
+        end
+        s.cuts = [s.cuts; newc];
+        s.lambda = [s.lambda; zeros(size(newc, 1), 1)];
+        g = [g; violation(Yfull, newc)];
+        g(s.lambda <= 0 & g < 0) = 0;
+        if ~any(g)
+          st(i).stop = true;
+          continue;
+        end
+        if ~isempty(s.prev_cuts)
+          [common, where] = ismember(s.cuts, s.prev_cuts, 'rows');
+          sv = s.lambda(common) - s.prev_lambda(where(common));
+          yv = s.prev_g(where(common)) - g(common);
+          sy = sv' * yv;
+          if sy > 0
+            s.alpha = min(max((sv' * sv) / sy, s.alpha / 10), s.alpha * 10);
+          else
+            s.alpha = s.alpha * 2;
+          end
+        else
+          % first step: half the Polyak step towards the value that prunes
+          target = best - step;
+          s.alpha = 0.5 * max(target - s.b, 1e-6 * max(1, abs(target))) / (g' * g);
+        end
+        s.prev_cuts = s.cuts;
+        s.prev_lambda = s.lambda;
+        s.prev_g = g;
+        s.lambda = max(0, s.lambda + s.alpha * g);
+        keepc = s.lambda > 0;             % cuts without weight are dropped
+        s.cuts = s.cuts(keepc, :);
+        s.lambda = s.lambda(keepc);
+        st(i) = s;
+        which(end + 1) = i;
+        specs{end + 1} = spec(it, s.cuts, s.lambda, s.warm);
+      end
+      if isempty(which)
         break;
       end
-      if ~isempty(prev_cuts)
-        [common, where] = ismember(cuts, prev_cuts, 'rows');
-        sv = lambda(common) - prev_lambda(where(common));
-        yv = prev_g(where(common)) - g(common);
-        sy = sv' * yv;
-        if sy > 0
-          alpha = min(max((sv' * sv) / sy, alpha / 10), alpha * 10);
-        else
-          alpha = alpha * 2;
+      R = solve_many(specs, opts.node_itr);
+      for q = 1:numel(which)
+        i = which(q);
+        st(i).b = R(q).b;
+        st(i).X = R(q).X;
+        if all(isfinite(R(q).X(:)))
+          st(i).warm = R(q).w;
         end
-      else
-        % first step: half the Polyak step towards the value that prunes
-        target = best - step;
-        alpha = 0.5 * max(target - b, 1e-6 * max(1, abs(target))) / (g' * g);
-      end
-      prev_cuts = cuts;
-      prev_lambda = lambda;
-      prev_g = g;
-      lambda = max(0, lambda + alpha * g);
-      % drop cuts without weight that are not violated
-      keepc = lambda > 0;
-      cuts = cuts(keepc, :);
-      lambda = lambda(keepc);
-      [b, X, w] = lagrange_solve(cuts, lambda, warm, opts.node_itr);
-      if all(isfinite(X(:)))
-        warm = w;
-      end
-      if opts.verbose >= 3
-        fprintf('  round %d: %d cuts, bound %.8g, step %.3g\n', r, size(cuts, 1), b, alpha);
-      end
-      if b > bnd + 1e-6 * max(1, abs(bnd))
-        bnd = b;
-        best_lambda = lambda;
-        best_cuts = cuts;
-        best_warm = w;
-        best_X = X;
-        since = 0;
-      else
-        since = since + 1;
+        if opts.verbose >= 3
+          fprintf('  node %d round %d: %d cuts, bound %.8g, step %.3g\n', i, r, size(st(i).cuts, 1), ...
+                  R(q).b, st(i).alpha);
+        end
+        if R(q).b > st(i).bnd + 1e-6 * max(1, abs(st(i).bnd))
+          st(i).bnd = R(q).b;
+          st(i).best_lambda = st(i).lambda;
+          st(i).best_cuts = st(i).cuts;
+          st(i).best_warm = R(q).w;
+          st(i).best_X = R(q).X;
+          st(i).since = 0;
+        else
+          st(i).since = st(i).since + 1;
+        end
       end
     end
-    last = struct('cuts', cuts, 'lambda', lambda, 'warm', warm);
-    lambda = best_lambda;
-    keepc = lambda > 0;
-    cuts = best_cuts(keepc, :);
-    lambda = lambda(keepc);
-    warm = best_warm;
-    X = best_X;
+
     % the rounds solve briefly; the best and the last multipliers get a full solve
-    if rounds > 0 && ~isempty(cuts) && ~prunes(bnd)
-      [b, Xp, w] = lagrange_solve(cuts, lambda, warm, opts.node_max_itr);
-      if b > bnd && all(isfinite(Xp(:)))
-        bnd = b;
-        X = Xp;
-        warm = w;
-      end
+    last = st;
+    for i = 1:N
+      keepc = st(i).best_lambda > 0;
+      st(i).cuts = st(i).best_cuts(keepc, :);
+      st(i).lambda = st(i).best_lambda(keepc);
+      st(i).warm = st(i).best_warm;
+      st(i).X = st(i).best_X;
     end
-    if rounds > 0 && ~isempty(last.cuts) && ~isequal(last.lambda, best_lambda) && ~prunes(bnd)
-      keepc = last.lambda > 0;
-      [b, Xp, w] = lagrange_solve(last.cuts(keepc, :), last.lambda(keepc), last.warm, opts.node_max_itr);
-      if b > bnd && all(isfinite(Xp(:)))
-        bnd = b;
-        X = Xp;
-        warm = w;
-        cuts = last.cuts(keepc, :);
-        lambda = last.lambda(keepc);
+    for pass = 1:2
+      which = [];
+      specs = {};
+      for i = 1:N
+        if st(i).rounds == 0 || prunes(st(i).bnd), continue; end
+        if pass == 1
+          if isempty(st(i).cuts), continue; end
+          specs{end + 1} = spec(items(i), st(i).cuts, st(i).lambda, st(i).warm);
+        else
+          if isempty(last(i).cuts) || isequal(last(i).lambda, last(i).best_lambda), continue; end
+          keepc = last(i).lambda > 0;
+          specs{end + 1} = spec(items(i), last(i).cuts(keepc, :), last(i).lambda(keepc), last(i).warm);
+        end
+        which(end + 1) = i;
+      end
+      if isempty(which), continue; end
+      R = solve_many(specs, opts.node_max_itr);
+      for q = 1:numel(which)
+        i = which(q);
+        if R(q).b > st(i).bnd && all(isfinite(R(q).X(:)))
+          st(i).bnd = R(q).b;
+          st(i).X = R(q).X;
+          st(i).warm = R(q).w;
+          if pass == 2
+            keepc = last(i).lambda > 0;
+            st(i).cuts = last(i).cuts(keepc, :);
+            st(i).lambda = last(i).lambda(keepc);
+          end
+        end
       end
     end
   end
 
-  % One certified bound at this node for multipliers lambda of the cuts: the
-  % plug-in's bound on min <P'(C - Tm' A Tm)P, X> over the basic relaxation,
-  % minus sum(lambda), minus an allowance for the rounding of the folded cost.
-  % The solve runs in pieces of node_itr iterations and stops once the bound
-  % prunes the node.
-  function [b, X, w] = lagrange_solve(cuts, lambda, warm, max_itr)
+  % The problem of one evaluation at a node for multipliers lambda of the
+  % cuts: the cost P'(C - Tm' A Tm)P (its constant corner taken out), and the
+  % allowance for the rounding of the folded cost: with |X(i,j)| <= 1 on the
+  % feasible set, no more than the sum of the entries' rounding errors.
+  function sp = spec(it, cuts, lambda, warm)
+    m = it.m;
     if isempty(cuts)
       Cmod = Cfull;
       absC = abs(Cfull);
     else
       A = cut_matrix(cuts, lambda, n);
-      TA = Tm' * A * Tm;
-      Cmod = Cfull - full(TA);
+      Cmod = Cfull - full(Tm' * A * Tm);
       absC = abs(Cfull) + full(abs(Tm') * abs(A) * abs(Tm));
     end
-    Cn = full(P' * Cmod * P);
-    const = Cn(m + 1, m + 1);
+    Cn = full(it.P' * Cmod * it.P);
+    sp.const = Cn(m + 1, m + 1);
     Cn(m + 1, m + 1) = 0;
-    lam_sum = sum(lambda);
-    allowance = 4 * (3 * n + 8) * eps * (sum(absC(:)) + abs(const) + lam_sum);
-    o = plug;
-    if isempty(warm)
-      X0 = eye(m + 1);
-    else
-      X0 = warm.X;
-      o.y0 = warm.y;
-      o.S0 = warm.S;
-      o.Z0 = warm.Z;
-      o.mu = warm.mu;
+    sp.Cn = Cn;
+    sp.lam_sum = sum(lambda);
+    sp.allowance = 4 * (3 * n + 8) * eps * (sum(absC(:)) + abs(sp.const) + sp.lam_sum);
+    sp.warm = warm;
+    sp.m = m;
+  end
+
+  % Certified bounds for several problems: the plug-in's bound on min <Cn, X>
+  % over the basic relaxation, plus the constant, minus sum(lambda) and the
+  % allowance. The solves run in pieces (node_itr iterations, then twice as
+  % many each time) and each stops as soon as its bound prunes its node.
+  function R = solve_many(specs, max_itr)
+    N = numel(specs);
+    R = struct('b', cell(1, N), 'X', cell(1, N), 'w', cell(1, N));
+    X0 = cell(1, N);
+    o = cell(1, N);
+    total = zeros(1, N);
+    active = true(1, N);
+    for i = 1:N
+      sp = specs{i};
+      o{i} = plug;
+      o{i}.mxitr = min(opts.node_itr, max_itr);
+      if isempty(sp.warm)
+        X0{i} = eye(sp.m + 1);
+      else
+        X0{i} = sp.warm.X;
+        o{i}.y0 = sp.warm.y;
+        o{i}.S0 = sp.warm.S;
+        o{i}.Z0 = sp.warm.Z;
+        o{i}.mu = sp.warm.mu;
+      end
+      R(i).b = -Inf;
+      R(i).X = X0{i};
+      R(i).w = sp.warm;
     end
-    o.mxitr = min(opts.node_itr, max_itr);
-    total = 0;
-    b = -Inf;
-    X = X0;
-    w = warm;
-    while true
+    while any(active)
+      ids = find(active);
+      outs = run_solves(X0(ids), cellfun(@(s) s.Cn, specs(ids), 'UniformOutput', false), o(ids));
+      for q = 1:numel(ids)
+        i = ids(q);
+        sp = specs{i};
+        out = outs{q};
+        if isempty(out)                    % the solve failed: no bound from it
+          R(i).X = NaN(sp.m + 1);
+          active(i) = false;
+          continue;
+        end
+        info = out.info;
+        tree.solves = tree.solves + 1;
+        total(i) = total(i) + info.itr;
+        tree.itr = tree.itr + info.itr;
+        R(i).X = out.X;
+        nb = info.bound;
+        if isfinite(nb)
+          nb = nb + sp.const - sp.lam_sum;
+          nb = nb - sp.allowance - 4 * eps * (abs(info.bound) + abs(sp.const) + sp.lam_sum);
+          R(i).b = max(R(i).b, nb);
+        end
+        if all(isfinite(out.X(:))) && all(isfinite(out.S(:))) && all(isfinite(out.Z(:)))
+          R(i).w = struct('X', out.X, 'S', out.S, 'Z', out.Z, 'y', out.y(:), 'mu', info.mu);
+        end
+        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr
+          active(i) = false;
+          continue;
+        end
+        o{i}.mxitr = min(2 * o{i}.mxitr, max_itr - total(i));   % longer pieces as the solve goes on
+        X0{i} = out.X;
+        o{i}.y0 = out.y(:);
+        o{i}.S0 = out.S;
+        o{i}.Z0 = out.Z;
+        o{i}.mu = info.mu;
+      end
+    end
+  end
+
+  % The solves themselves: in worker threads when there are several, more
+  % than one thread and the order is large enough for a thread to pay (from
+  % 24), else one after the other; a solve that fails gives [].
+  function outs = run_solves(X0s, Cs, os)
+    N = numel(X0s);
+    outs = cell(1, N);
+    if N > 1 && threads > 1 && have_batch && size(X0s{1}, 1) >= 24
       try
-        [X, S, y, Z, info] = ozmirel_biq(X0, Cn, o);
+        out = ozmirel_biq_batch(struct('X0', X0s, 'C', Cs, 'opts', os), min(threads, N));
+        for i = 1:N
+          outs{i} = out(i);
+        end
+        return;
       catch
-        X = NaN(m + 1);
-        break;
+        % one of them failed: each on its own below, so the others still count
       end
-      tree.solves = tree.solves + 1;
-      total = total + info.itr;
-      tree.itr = tree.itr + info.itr;
-      nb = info.bound;
-      if isfinite(nb)
-        nb = nb + const - lam_sum;
-        nb = nb - allowance - 4 * eps * (abs(info.bound) + abs(const) + lam_sum);
-        b = max(b, nb);
+    end
+    for i = 1:N
+      try
+        [X, S, y, Z, info] = ozmirel_biq(X0s{i}, Cs{i}, os{i});
+        outs{i} = struct('X', X, 'S', S, 'y', y, 'Z', Z, 'info', info);
+      catch
+        outs{i} = [];
       end
-      if all(isfinite(X(:))) && all(isfinite(S(:))) && all(isfinite(Z(:)))
-        w = struct('X', X, 'S', S, 'Z', Z, 'y', y(:), 'mu', info.mu);
-      end
-      if prunes(b) || ~strcmp(info.exit, 'exceed max iteration') || total >= max_itr
-        break;
-      end
-      o.mxitr = min(2 * o.mxitr, max_itr - total);   % longer pieces as the solve goes on
-      X0 = X;
-      o.y0 = y(:);
-      o.S0 = S;
-      o.Z0 = Z;
-      o.mu = info.mu;
     end
   end
 end
 
 function r = ifelse(c, a, b)
   if c, r = a; else, r = b; end
+end
+
+% Cores minus the one-minute load average (this process counted as free), at
+% least one; all cores where the load is unknown.
+function free = free_cores()
+  cores = nproc();
+  free = cores;
+  fid = fopen('/proc/loadavg', 'r');
+  if fid < 0, return; end
+  load = fscanf(fid, '%f', 1);
+  fclose(fid);
+  if ~isempty(load) && isfinite(load)
+    free = max(1, min(cores, floor(cores - load + 1)));
+  end
 end
 
 % The +-1 form of the full-order X of a node (its fixed variables filled in).
@@ -454,8 +605,7 @@ function cuts = separate(Y, idx, count)
   if isempty(cand), cuts = zeros(0, 4); return; end
   [~, o] = sort(cand(:, 5), 'descend');
   cand = cand(o(1:min(count, end)), :);
-  cuts = [idx(cand(:, 1)), idx(cand(:, 2)), idx(cand(:, 3)), cand(:, 4)];
-  cuts = reshape(cuts, [], 4);
+  cuts = reshape([idx(cand(:, 1)), idx(cand(:, 2)), idx(cand(:, 3)), cand(:, 4)], [], 4);
 end
 
 % A = sum_j lambda_j A_j, A_j the symmetric matrix with <A_j, Y> the left side of cut j.
@@ -465,6 +615,6 @@ function A = cut_matrix(cuts, lambda, n)
   a = cuts(:, 1); b = cuts(:, 2); cc = cuts(:, 3);
   I = [a; b; a; cc; b; cc];
   J = [b; a; cc; a; cc; b];
-  V = [s(:, 1); s(:, 1); s(:, 2); s(:, 2); s(:, 3); s(:, 3)] .* [lambda; lambda; lambda; lambda; lambda; lambda] / 2;
+  V = [s(:, 1); s(:, 1); s(:, 2); s(:, 2); s(:, 3); s(:, 3)] .* repmat(lambda, 6, 1) / 2;
   A = sparse(I, J, V, n, n);
 end

@@ -22,8 +22,8 @@ function [value, res] = biq_exact(Q, varargin)
 %           node_cut_rounds  every other node (default 10); each is a short
 %                       solve of node_itr iterations, the best multipliers
 %                       then get a full one; the rounds end early when the
-%                       bound prunes the node or has not risen for a tenth
-%                       of them (at least 4)
+%                       bound prunes the node or has not risen for a fifth
+%                       of them (at least 10)
 %           leaf_size   a node with at most this many free variables is
 %                       solved by enumeration (default 8)
 %           node_itr    solver iterations between two bound checks (default 100)
@@ -34,6 +34,9 @@ function [value, res] = biq_exact(Q, varargin)
 %           roundings   random hyperplanes of the rounding at a node (default 16;
 %                       the root uses 256; 0: no rounding, the values then
 %                       come from enumerated nodes only)
+%           threads     nodes solved at once, each solve in a worker thread
+%                       (ozmirel_biq_batch): 0 (default) as many as the
+%                       cores the load average leaves free, 1 one at a time
 %           test_bound_shift  added to every node bound before it is
 %                       compared (default 0; a positive value makes the
 %                       search unsafe: it exists to test that the comparison
@@ -54,7 +57,7 @@ function [value, res] = biq_exact(Q, varargin)
 %            time      wall seconds
 %            tree      nodes, pruned, enumerated, branched, open (left at the
 %                      end), max_depth, solves (plug-in calls), itr (their
-%                      iterations), cuts (at the root), history (rows of
+%                      iterations), cuts (at the root), threads, history (rows of
 %                      time, nodes, open nodes, best, global bound), improved
 %                      (rows of time, nodes, new best value)
 %
@@ -68,7 +71,9 @@ function [value, res] = biq_exact(Q, varargin)
 %   otherwise. Its solve stops as soon as the bound prunes it. The search
 %   takes the open node of lowest bound and branches on the variable whose
 %   X(i,k+1) is nearest to 1/2. Each node's X is rounded (ozmirel.round_binary)
-%   for better values.
+%   for better values. With several threads the open nodes of lowest bound
+%   are solved together, one per thread, so the node count can differ from
+%   a run on one thread; the answer does not.
 %
 %   Example (min -x1 - x2 + 4 x1 x2: the optimum is -1):
 %     [value, res] = ozmirel.biq_exact([-1 4; 0 -1]);
@@ -147,7 +152,7 @@ function opts = exact_options(caller, args)
           ok = any(v == [0 1]);
         case 'verbose'
           ok = any(v == [0 1 2 3]);
-        case {'cut_rounds', 'node_cut_rounds', 'leaf_size', 'roundings'}
+        case {'cut_rounds', 'node_cut_rounds', 'leaf_size', 'roundings', 'threads'}
           ok = v >= 0 && v == fix(v) && isfinite(v);
         case {'node_itr', 'node_max_itr'}
           ok = v >= 1 && v == fix(v) && isfinite(v);
