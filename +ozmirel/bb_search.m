@@ -63,7 +63,12 @@ function res = bb_search(Q, c, opts, caller, t0)
             ifelse(integral, 'integral', 'real'), opts.cuts, threads, ifelse(threads > 1, 's', ''));
   end
 
+  interrupted = false;           % Ctrl-C in a solve: the search ends as at a limit
   while ~isempty(open)
+    if interrupted
+      exit_text = 'interrupted';
+      break;
+    end
     if tree.nodes >= opts.max_nodes
       exit_text = 'node limit';
       break;
@@ -295,7 +300,7 @@ function res = bb_search(Q, c, opts, caller, t0)
         if s.stop, continue; end
         patience = max(10, ceil(s.rounds / 5));   % rounds without a better bound before giving up
         if r > s.rounds || prunes(s.bnd) || ~all(isfinite(s.X(:))) || s.since >= patience || ...
-           toc(t0) >= opts.max_time
+           toc(t0) >= opts.max_time || interrupted
           st(i).stop = true;
           continue;
         end
@@ -385,7 +390,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       which = [];
       specs = {};
       for i = 1:N
-        if st(i).rounds == 0 || prunes(st(i).bnd), continue; end
+        if st(i).rounds == 0 || prunes(st(i).bnd) || interrupted, continue; end
         if pass == 1
           if isempty(st(i).cuts), continue; end
           specs{end + 1} = spec(items(i), st(i).cuts, st(i).lambda, st(i).warm);
@@ -479,6 +484,9 @@ function res = bb_search(Q, c, opts, caller, t0)
           continue;
         end
         info = out.info;
+        if strcmp(info.exit, 'interrupted')
+          interrupted = true;
+        end
         tree.solves = tree.solves + 1;
         total(i) = total(i) + info.itr;
         tree.itr = tree.itr + info.itr;
@@ -492,7 +500,7 @@ function res = bb_search(Q, c, opts, caller, t0)
         if all(isfinite(out.X(:))) && all(isfinite(out.S(:))) && all(isfinite(out.Z(:)))
           R(i).w = struct('X', out.X, 'S', out.S, 'Z', out.Z, 'y', out.y(:), 'mu', info.mu);
         end
-        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr
+        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr || interrupted
           active(i) = false;
           continue;
         end

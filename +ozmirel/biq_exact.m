@@ -49,7 +49,10 @@ function [value, res] = biq_exact(Q, varargin)
 %            bound     proven lower bound on the minimum (equal to value when
 %                      optimal, or above value - gap_abs when gap_abs > 0)
 %            gap       value - bound (0 when optimal)
-%            exit      "optimal", "node limit" or "time limit"
+%            exit      "optimal", "node limit", "time limit" or "interrupted"
+%                      (Ctrl-C during a node's solve, where the search spends
+%                      most of its time: it ends at once with what it has;
+%                      elsewhere Octave's own interrupt ends the call)
 %            nodes     nodes solved
 %            root_bound, root_bound_basic  the root's bound with and without cuts
 %            integral  true when every x'Qx + c'x is a whole number: a node is
