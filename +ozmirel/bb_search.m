@@ -320,7 +320,14 @@ function res = bb_search(Q, c, opts, caller, t0)
         g = [g; violation(Yfull, newc)];
         g(s.lambda <= 0 & g < 0) = 0;
         if ~any(g)
-          st(i).stop = true;
+          if r == 1 && isempty(s.cuts)
+            st(i).stop = true;            % the full solve of the node has nothing to cut
+            continue;
+          end
+          % a brief solve may show no violation: the same multipliers, the solve goes on
+          st(i) = s;
+          which(end + 1) = i;
+          specs{end + 1} = spec(it, s.cuts, s.lambda, s.warm);
           continue;
         end
         if ~isempty(s.prev_cuts)
