@@ -52,7 +52,7 @@ function res = bb_search(Q, c, opts, caller, t0)
   root_bound_basic = -Inf;
 
   root = struct('fix', -ones(k, 1), 'bound', -Inf, 'depth', 0, 'warm', [], ...
-                'cuts', zeros(0, 4), 'lambda', zeros(0, 1));
+                'cuts', zeros(0, 11), 'lambda', zeros(0, 1));
   open = {root};
   open_bound = -Inf;
   open_depth = 0;
@@ -272,14 +272,14 @@ function res = bb_search(Q, c, opts, caller, t0)
         s.lambda = node.lambda;
         if node.depth == 0, s.rounds = opts.cut_rounds; else, s.rounds = opts.node_cut_rounds; end
       else
-        s.cuts = zeros(0, 4);
+        s.cuts = zeros(0, 11);
         s.lambda = zeros(0, 1);
         s.rounds = 0;
       end
       s.warm = node.warm;
       s.X = []; s.b = -Inf; s.bnd = -Inf; s.basic = -Inf;
       s.best_lambda = s.lambda; s.best_cuts = s.cuts; s.best_warm = []; s.best_X = [];
-      s.prev_cuts = zeros(0, 4); s.prev_lambda = []; s.prev_g = []; s.alpha = 0; s.since = 0;
+      s.prev_cuts = zeros(0, 11); s.prev_lambda = []; s.prev_g = []; s.alpha = 0; s.since = 0;
       s.stop = false;
       st(i) = s;
       specs{i} = spec(items(i), s.cuts, s.lambda, s.warm);
@@ -311,7 +311,7 @@ function res = bb_search(Q, c, opts, caller, t0)
         Yf = full(Tn * s.X * Tn');
         Yfull = full_y(s.X, it.P, k);
         g = violation(Yfull, s.cuts);
-        newc = separate(Yf, [it.free; n], 3 * m);
+        newc = separate(Yf, [it.free; n], 3 * m, opts.cuts >= 2);
         if ~isempty(newc) && ~isempty(s.cuts)
           newc = newc(~ismember(newc, s.cuts, 'rows'), :);
         end
@@ -444,14 +444,14 @@ function res = bb_search(Q, c, opts, caller, t0)
     sp.const = Cn(m + 1, m + 1);
     Cn(m + 1, m + 1) = 0;
     sp.Cn = Cn;
-    sp.lam_sum = sum(lambda);
+    if isempty(cuts), sp.lam_sum = 0; else, sp.lam_sum = lambda(:)' * cuts(:, 11); end   % sum of lambda_j q_j
     sp.allowance = 4 * (3 * n + 8) * eps * (sum(absC(:)) + abs(sp.const) + sp.lam_sum);
     sp.warm = warm;
     sp.m = m;
   end
 
   % Certified bounds for several problems: the plug-in's bound on min <Cn, X>
-  % over the basic relaxation, plus the constant, minus sum(lambda) and the
+  % over the basic relaxation, plus the constant, minus sum(lambda_j q_j) and the
   % allowance. The solves run in pieces (node_itr iterations, then twice as
   % many each time) and each stops as soon as its bound prunes its node.
   function R = solve_many(specs, max_itr)
@@ -574,33 +574,63 @@ function Y = full_y(X, P, k)
   Y = full(Tf * Xf * Tf');
 end
 
-% Triangle inequalities s1 Y(a,b) + s2 Y(a,c) + s3 Y(b,c) >= -1, a < b < c,
-% sign pattern p: (1,1,1), (1,-1,-1), (-1,1,-1), (-1,-1,1). Rows of cuts: a b c p.
-function S = patterns()
-  S = [1 1 1; 1 -1 -1; -1 1 -1; -1 -1 1];
+% Cuts are hypermetric inequalities of the +-1 form: for vertices v (3 or 5
+% of them, the homogenising one among them possibly) and signs b of +-1,
+%   sum over pairs i < j of b_i b_j Y(v_i, v_j) >= -q,   q = 1 (triangles), 2 (pentagons),
+% valid for every Y = s s' with s in {-1, 1}^n. Rows of cuts: v1..v5 (0 where
+% unused), b1..b5 (0 where unused), q; vertices ascending, b1 = 1.
+function P = cut_pairs()
+  P = [1 2; 1 3; 1 4; 1 5; 2 3; 2 4; 2 5; 3 4; 3 5; 4 5];
 end
 
+% How far each cut is violated by Y (positive: violated).
 function g = violation(Y, cuts)
   if isempty(cuts), g = zeros(0, 1); return; end
-  S = patterns();
   n = size(Y, 1);
-  a = cuts(:, 1); b = cuts(:, 2); cc = cuts(:, 3); s = S(cuts(:, 4), :);
-  g = -1 - (s(:, 1) .* Y(a + (b - 1) * n) + s(:, 2) .* Y(a + (cc - 1) * n) + s(:, 3) .* Y(b + (cc - 1) * n));
+  g = -cuts(:, 11);
+  P = cut_pairs();
+  for p = 1:rows(P)
+    w = cuts(:, 5 + P(p, 1)) .* cuts(:, 5 + P(p, 2));
+    use = w ~= 0;
+    if ~any(use), continue; end
+    a = cuts(use, P(p, 1));
+    b = cuts(use, P(p, 2));
+    g(use) = g(use) - w(use) .* Y(a + (b - 1) * n);
+  end
 end
 
-% The most violated triangles of Y (order m+1 of a node), at most count of
-% them, violated by more than 1e-3; idx maps the node's indices to the full ones.
-function cuts = separate(Y, idx, count)
-  S = patterns();
+% A = sum_j lambda_j A_j, A_j the symmetric matrix with <A_j, Y> the left side of cut j.
+function A = cut_matrix(cuts, lambda, n)
+  I = []; J = []; V = [];
+  P = cut_pairs();
+  for p = 1:rows(P)
+    w = cuts(:, 5 + P(p, 1)) .* cuts(:, 5 + P(p, 2));
+    use = w ~= 0;
+    a = cuts(use, P(p, 1));
+    b = cuts(use, P(p, 2));
+    v = w(use) .* lambda(use) / 2;
+    I = [I; a; b]; J = [J; b; a]; V = [V; v; v];
+  end
+  A = sparse(I, J, V, n, n);
+end
+
+% The most violated cuts of Y (the +-1 form of a node, order N = m+1), by
+% more than 1e-3: at most count triangles (all of them looked at) and, with
+% pent, at most count pentagons, each made of one of the most violated
+% triangles and a pair of other vertices (all pairs, all signs). idx maps
+% the node's indices to the full ones.
+function cuts = separate(Y, idx, count, pent)
   N = size(Y, 1);
-  cand = zeros(0, 5);
+  signs = [1 1; 1 -1; -1 1; -1 -1];   % b2, b3 of the four triangles on a < b < c (b1 = 1)
+  cand = zeros(0, 6);                 % a b c b2 b3 violation
   for a = 1:N - 2
     bs = a + 1:N;
     Yab = Y(a, bs)';
     Yac = Y(a, bs);
     Ybc = Y(bs, bs);
     for p = 1:4
-      V = -1 - (S(p, 1) * Yab + S(p, 2) * Yac + S(p, 3) * Ybc);
+      sb = signs(p, 1); sc = signs(p, 2);
+      V = -1 - (sb * Yab + sc * Yac + sb * sc * Ybc);
       V = triu(V, 1);
       [ib, ic] = find(V > 1e-3);
       if isempty(ib), continue; end
@@ -610,26 +640,62 @@ function cuts = separate(Y, idx, count)
         o = o(1:count);
         ib = ib(o); ic = ic(o); v = v(o);
       end
-      cand = [cand; a * ones(numel(v), 1), bs(ib)', bs(ic)', p * ones(numel(v), 1), v];
+      cand = [cand; a * ones(numel(v), 1), bs(ib)', bs(ic)', sb * ones(numel(v), 1), sc * ones(numel(v), 1), v];
       if size(cand, 1) > 4 * count
-        [~, o] = sort(cand(:, 5), 'descend');
+        [~, o] = sort(cand(:, 6), 'descend');
         cand = cand(o(1:count), :);
       end
     end
   end
-  if isempty(cand), cuts = zeros(0, 4); return; end
-  [~, o] = sort(cand(:, 5), 'descend');
+  if isempty(cand), cuts = zeros(0, 11); return; end
+  [~, o] = sort(cand(:, 6), 'descend');
   cand = cand(o(1:min(count, end)), :);
-  cuts = reshape([idx(cand(:, 1)), idx(cand(:, 2)), idx(cand(:, 3)), cand(:, 4)], [], 4);
-end
+  T = size(cand, 1);
+  cuts = [idx(cand(:, 1)), idx(cand(:, 2)), idx(cand(:, 3)), zeros(T, 2), ...
+          ones(T, 1), cand(:, 4), cand(:, 5), zeros(T, 2), ones(T, 1)];
+  cuts = reshape(cuts, [], 11);
+  if ~pent || N < 5, return; end
 
-% A = sum_j lambda_j A_j, A_j the symmetric matrix with <A_j, Y> the left side of cut j.
-function A = cut_matrix(cuts, lambda, n)
-  S = patterns();
-  s = S(cuts(:, 4), :);
-  a = cuts(:, 1); b = cuts(:, 2); cc = cuts(:, 3);
-  I = [a; b; a; cc; b; cc];
-  J = [b; a; cc; a; cc; b];
-  V = [s(:, 1); s(:, 1); s(:, 2); s(:, 2); s(:, 3); s(:, 3)] .* repmat(lambda, 6, 1) / 2;
-  A = sparse(I, J, V, n, n);
+  pc = zeros(0, 11);                  % five local vertices, five signs, violation
+  [D, E] = find(triu(true(N), 1));
+  for t = 1:min(T, 40)
+    a = cand(t, 1); b = cand(t, 2); c = cand(t, 3);
+    sb = cand(t, 4); sc = cand(t, 5);
+    base = sb * Y(a, b) + sc * Y(a, c) + sb * sc * Y(b, c);
+    other = D ~= a & D ~= b & D ~= c & E ~= a & E ~= b & E ~= c;
+    d = D(other); e = E(other);
+    ld = Y(d, a) + sb * Y(d, b) + sc * Y(d, c);
+    le = Y(e, a) + sb * Y(e, b) + sc * Y(e, c);
+    de = Y(d + (e - 1) * N);
+    for sd = [-1 1]
+      for se = [-1 1]
+        v = -2 - (base + sd * ld + se * le + sd * se * de);
+        q = find(v > 1e-3);
+        if isempty(q), continue; end
+        if numel(q) > count
+          [~, o] = sort(v(q), 'descend');
+          q = q(o(1:count));
+        end
+        K = numel(q);
+        pc = [pc; repmat([a b c], K, 1), d(q), e(q), repmat([1 sb sc sd se], K, 1), v(q)];
+      end
+    end
+    if size(pc, 1) > 4 * count
+      [~, o] = sort(pc(:, 11), 'descend');
+      pc = pc(o(1:count), :);
+    end
+  end
+  if isempty(pc), return; end
+  % vertices ascending with their signs, the first sign +1; one row per cut
+  [vs, o] = sort(pc(:, 1:5), 2);
+  sg = pc(:, 6:10);
+  sg = sg(sub2ind(size(sg), repmat((1:size(pc, 1))', 1, 5), o));
+  sg = sg .* sg(:, 1);
+  [~, u] = unique([vs, sg], 'rows', 'first');
+  pc = [vs(u, :), sg(u, :), pc(u, 11)];
+  [~, o] = sort(pc(:, 11), 'descend');
+  pc = pc(o(1:min(count, end)), :);
+  K = size(pc, 1);
+  pcuts = [reshape(idx(pc(:, 1:5)), K, 5), pc(:, 6:10), 2 * ones(K, 1)];
+  cuts = [cuts; pcuts];
 end

@@ -14,10 +14,11 @@ function [value, res] = biq_exact(Q, varargin)
 %                       time) and a summary; 2 a line per node
 %           max_nodes   stop after this many nodes (default Inf)
 %           max_time    stop after this many seconds (default Inf)
-%           cuts        1 (default): triangle inequalities, separated from
-%                       each node's X and added to the cost with nonnegative
-%                       multipliers (each such solve is itself a certified
-%                       bound); 0: the basic relaxation only
+%           cuts        2 (default): triangle and pentagonal inequalities,
+%                       separated from each node's X and added to the cost
+%                       with nonnegative multipliers (each such solve is
+%                       itself a certified bound); 1: triangles only; 0: the
+%                       basic relaxation only
 %           cut_rounds  multiplier updates at the root (default 300) and at
 %           node_cut_rounds  every other node (default 10); each is a short
 %                       solve of node_itr iterations, the best multipliers
@@ -152,7 +153,7 @@ function opts = exact_options(caller, args)
         case {'max_nodes', 'max_time'}
           ok = v > 0;
         case 'cuts'
-          ok = any(v == [0 1]);
+          ok = any(v == [0 1 2]);
         case 'verbose'
           ok = any(v == [0 1 2 3]);
         case {'cut_rounds', 'node_cut_rounds', 'leaf_size', 'roundings', 'threads'}
