@@ -359,7 +359,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       if isempty(which)
         break;
       end
-      R = solve_many(specs, opts.node_itr);
+      R = solve_many(specs, opts.round_itr);
       for q = 1:numel(which)
         i = which(q);
         st(i).b = R(q).b;

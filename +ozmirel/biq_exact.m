@@ -19,12 +19,12 @@ function [value, res] = biq_exact(Q, varargin)
 %                       with nonnegative multipliers (each such solve is
 %                       itself a certified bound); 1: triangles only; 0: the
 %                       basic relaxation only
-%           cut_rounds  multiplier updates at the root (default 300) and at
+%           cut_rounds  multiplier updates at the root (default 800) and at
 %           node_cut_rounds  every other node (default 10); each is a short
-%                       solve of node_itr iterations, the best multipliers
-%                       then get a full one; the rounds end early when the
-%                       bound prunes the node or has not risen for a fifth
-%                       of them (at least 10)
+%                       solve of round_itr iterations (default 60), the best
+%                       multipliers then get a full one; the rounds end
+%                       early when the bound prunes the node or has not
+%                       risen for a fifth of them (at least 10)
 %           leaf_size   a node with at most this many free variables is
 %                       solved by enumeration (default 8)
 %           node_itr    solver iterations between two bound checks (default 100)
@@ -158,7 +158,7 @@ function opts = exact_options(caller, args)
           ok = any(v == [0 1 2 3]);
         case {'cut_rounds', 'node_cut_rounds', 'leaf_size', 'roundings', 'threads'}
           ok = v >= 0 && v == fix(v) && isfinite(v);
-        case {'node_itr', 'node_max_itr'}
+        case {'node_itr', 'node_max_itr', 'round_itr'}
           ok = v >= 1 && v == fix(v) && isfinite(v);
         case 'ftol'
           ok = v > 0 && v < 1;
