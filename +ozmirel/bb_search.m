@@ -131,14 +131,7 @@ function res = bb_search(Q, c, opts, caller, t0)
         root_bound_basic = s.basic;
         tree.cuts = size(s.cuts, 1);
       end
-      if all(isfinite(s.X(:))) && opts.roundings > 0
-        if it.node.depth == 0, count = 256; else, count = opts.roundings; end
-        [xr, ~] = ozmirel.round_binary(it.Ct(1:m, 1:m), 2 * it.Ct(1:m, m + 1), s.X, count);
-        x = it.node.fix;
-        x(it.free) = xr;
-        x(x < 0) = 0;
-        offer(x);
-      end
+      round_node(it, s.X, opts.roundings);
       [pr, gp] = prunes(s.bnd);
       if pr
         tree.pruned = tree.pruned + 1;
@@ -210,6 +203,17 @@ function res = bb_search(Q, c, opts, caller, t0)
       best_x = x;
       improved(end + 1, :) = [toc(t0), tree.nodes, f];
     end
+  end
+
+  % the node's X rounded (count random hyperplanes) to a value on offer
+  function round_node(it, X, count)
+    if ~all(isfinite(X(:))) || opts.roundings == 0, return; end
+    m = it.m;
+    [xr, ~] = ozmirel.round_binary(it.Ct(1:m, 1:m), 2 * it.Ct(1:m, m + 1), X, count);
+    x = it.node.fix;
+    x(it.free) = xr;
+    x(x < 0) = 0;
+    offer(x);
   end
 
   % every assignment of the free variables, at most 2^16 of them
@@ -289,6 +293,9 @@ function res = bb_search(Q, c, opts, caller, t0)
       st(i).b = R(i).b; st(i).X = R(i).X; st(i).warm = R(i).w;
       st(i).basic = R(i).b; st(i).bnd = R(i).b;
       st(i).best_warm = R(i).w; st(i).best_X = R(i).X;
+      if items(i).node.depth == 0
+        round_node(items(i), R(i).X, 256);   % a first best value, so that the cuts can prune
+      end
     end
 
     max_rounds = max([st.rounds, 0]);
