@@ -436,9 +436,11 @@ function res = bb_search(Q, c, opts, caller, t0)
   % The problem of one evaluation at a node for multipliers lambda of the
   % cuts: the cost P'(C - Tm' A Tm)P (its constant corner taken out), and the
   % allowance for the rounding of the folded cost: with |X(i,j)| <= 1 on the
-  % feasible set, no more than the sum of the entries' rounding errors.
+  % feasible set, no more than the sum of the entries' rounding errors, each
+  % at most (terms summed) u (sum of their sizes).
   function sp = spec(it, cuts, lambda, warm)
     m = it.m;
+    terms = n^2 + 3 * n + 8;   % the most terms a folded entry sums (the corner: n^2)
     if isempty(cuts)
       Cmod = Cfull;
       absC = abs(Cfull);
@@ -446,13 +448,14 @@ function res = bb_search(Q, c, opts, caller, t0)
       A = cut_matrix(cuts, lambda, n);
       Cmod = Cfull - full(Tm' * A * Tm);
       absC = abs(Cfull) + full(abs(Tm') * abs(A) * abs(Tm));
+      terms = terms + nnz(A);
     end
     Cn = full(it.P' * Cmod * it.P);
     sp.const = Cn(m + 1, m + 1);
     Cn(m + 1, m + 1) = 0;
     sp.Cn = Cn;
     if isempty(cuts), sp.lam_sum = 0; else, sp.lam_sum = lambda(:)' * cuts(:, 11); end   % sum of lambda_j q_j
-    sp.allowance = 4 * (3 * n + 8) * eps * (sum(absC(:)) + abs(sp.const) + sp.lam_sum);
+    sp.allowance = 4 * terms * eps * (sum(absC(:)) + abs(sp.const) + sp.lam_sum);
     sp.warm = warm;
     sp.m = m;
   end
