@@ -24,7 +24,10 @@ function [value, res] = biq_exact(Q, varargin)
 %                       solve of round_itr iterations (default 60), the best
 %                       multipliers then get a full one; the rounds end
 %                       early when the bound prunes the node or has not
-%                       risen for a fifth of them (at least 10)
+%                       risen for a fifth of them (at least 10). Many
+%                       root rounds give the tightest root (g05_60.0: proven
+%                       at the root); where the root cannot close the gap,
+%                       fewer (e.g. 150) reach the proof sooner by branching
 %           leaf_size   a node with at most this many free variables is
 %                       solved by enumeration (default 8)
 %           node_itr    solver iterations between two bound checks (default 100)

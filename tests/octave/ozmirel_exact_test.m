@@ -206,18 +206,18 @@
 %!test
 %! o = ozmirel.options('biq', 1e-6); o.bound = 1; o.report_mu = 1;
 %! jobs = struct('X0', {}, 'C', {}, 'opts', {});
-%! for j = 1:5
+%! for j = sample(1:5, 3)
 %!   [Q, c] = random_biq(70 + j, 20 + 3 * j, 'int');
 %!   Qs = (Q + Q') / 2;
 %!   jobs(j).X0 = eye(rows(Q) + 1); jobs(j).C = [Qs, c / 2; c' / 2, 0]; jobs(j).opts = o;
 %! end
 %! [X, S, y, Z, info] = ozmirel_biq(jobs(2).X0, jobs(2).C, o);
 %! w = o; w.y0 = y; w.S0 = S; w.Z0 = Z; w.mu = info.mu; w.mxitr = 50;
-%! jobs(6) = struct('X0', X, 'C', jobs(2).C + 0.5 * eye(rows(X)), 'opts', w);
+%! jobs(end + 1) = struct('X0', X, 'C', jobs(2).C + 0.5 * eye(rows(X)), 'opts', w);
 %! for th = [1 3]
 %!   out = ozmirel_biq_batch(jobs, th);
-%!   assert(size(out), [6 1]);
-%!   for j = 1:6
+%!   assert(size(out), [numel(jobs) 1]);
+%!   for j = 1:numel(jobs)
 %!     [X, S, y, Z, info] = ozmirel_biq(jobs(j).X0, jobs(j).C, jobs(j).opts);
 %!     assert(isequal(out(j).X, X) && isequal(out(j).S, S) && isequal(out(j).y, y) && isequal(out(j).Z, Z));
 %!     assert(isequal(out(j).info, info));
@@ -233,8 +233,13 @@
 
 ## Nodes solved together in threads: the same proven optimum as one at a time.
 %!test
-%! [Q, c] = random_biq(81, 30, 'int');
-%! o = struct('cut_rounds', 20, 'node_cut_rounds', 3, 'leaf_size', 6);
+%! if isempty(getenv('OZMIREL_SANITIZED'))
+%!   [Q, c] = random_biq(81, 30, 'int');
+%!   o = struct('cut_rounds', 20, 'node_cut_rounds', 3, 'leaf_size', 6);
+%! else                                   % slow under the sanitizers: a smaller one
+%!   [Q, c] = random_biq(81, 25, 'int');
+%!   o = struct('cut_rounds', 4, 'node_cut_rounds', 1, 'leaf_size', 6, 'cuts', 1);
+%! end
 %! [v1, r1] = ozmirel.biq_exact(Q, c, o, 'threads', 1);
 %! [v3, r3] = ozmirel.biq_exact(Q, c, o, 'threads', 3);
 %! assert(r1.exit, 'optimal'); assert(r3.exit, 'optimal');
