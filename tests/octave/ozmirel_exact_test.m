@@ -209,7 +209,7 @@
 %! for j = sample(1:5, 3)
 %!   [Q, c] = random_biq(70 + j, 20 + 3 * j, 'int');
 %!   Qs = (Q + Q') / 2;
-%!   jobs(j).X0 = eye(rows(Q) + 1); jobs(j).C = [Qs, c / 2; c' / 2, 0]; jobs(j).opts = o;
+%!   jobs(end + 1) = struct('X0', eye(rows(Q) + 1), 'C', [Qs, c / 2; c' / 2, 0], 'opts', o);
 %! end
 %! [X, S, y, Z, info] = ozmirel_biq(jobs(2).X0, jobs(2).C, o);
 %! w = o; w.y0 = y; w.S0 = S; w.Z0 = Z; w.mu = info.mu; w.mxitr = 50;
