@@ -2,6 +2,8 @@
 %
 % Solvers: value, certified bound and a rounded solution in one call
 %   ozmirel.<family>     - one per family of problems/families.txt (the build lists them here)
+%   ozmirel.biq_exact    - proven minimum of a BIQ: branch and bound over certified bounds
+%   ozmirel.maxcut_exact - proven maximum cut, by the same search
 %   ozmirel.options      - the option set that converges, per family
 %   ozmirel.families     - the families (problems/families.txt) and their settings
 %

@@ -1,7 +1,9 @@
-# ozmirel_add_mex(name entry.cpp [SOURCES more.cpp ...] [LIBS -lfoo ...] [DEPENDS target ...])
+# ozmirel_add_mex(name entry.cpp [SOURCES more.cpp ...] [LIBS -lfoo ...] [DEPENDS target ...]
+#                 [HOST host.cpp])
 # Links one MEX file with `mkoctfile --mex`, against the core library and the
 # BLAS/LAPACK flags Octave itself reports, into ${OZMIREL_MEX_DIR}; the .m help
 # twin beside the entry is copied there too. Paths are relative to the source root.
+# HOST replaces the host seam matlab/mex_host.cpp (e.g. one for worker threads).
 if(OZMIREL_WITH_MEX)
   find_program(OZMIREL_MKOCTFILE mkoctfile REQUIRED)
   execute_process(COMMAND ${OZMIREL_MKOCTFILE} -p BLAS_LIBS
@@ -30,12 +32,15 @@ function(ozmirel_add_mex name entry)
   if(NOT OZMIREL_WITH_MEX)
     return()
   endif()
-  cmake_parse_arguments(MEX "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(MEX "" "HOST" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT MEX_HOST)
+    set(MEX_HOST matlab/mex_host.cpp)
+  endif()
   # the BLAS thread lookup of the host glue uses dlsym
   if(CMAKE_DL_LIBS)
     list(APPEND MEX_LIBS -l${CMAKE_DL_LIBS})
   endif()
-  set(sources ${entry} matlab/mex_host.cpp matlab/mex_args.cpp matlab/blas_threads.cpp
+  set(sources ${entry} ${MEX_HOST} matlab/mex_args.cpp matlab/blas_threads.cpp
       ${MEX_SOURCES})
   list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/)
   set(out ${OZMIREL_MEX_DIR}/${name}.mex)

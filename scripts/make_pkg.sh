@@ -36,7 +36,7 @@ cp "$root/pkg/Makefile" "$top/src/Makefile"
 cd "$root"
 # solve/ and dist/ (and formats/ where the tree has it): the solver program
 # ozmirel_solve, which the front door's 'mpi' option runs from beside the plug-ins
-for d in kernel adm matlab eig threads solve dist formats $(printf 'problems/%s ' $families); do
+for d in kernel adm matlab eig threads solve dist formats lowrank exact $(printf 'problems/%s ' $families); do
   [ -d "$d" ] || continue
   mkdir -p "$top/src/$d"
   # with each family's table for the solver program (problems/<name>/<name>_program.cpp)
@@ -45,7 +45,7 @@ done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
 mkdir -p "$top/src/help"
 for f in $families; do cp problems/$f/ozmirel_$f.m "$top/src/help/"; done
-cp eig/*.m threads/*.m formats/*.m "$top/src/help/"
+cp eig/*.m threads/*.m formats/*.m lowrank/*.m exact/*.m "$top/src/help/"
 # Octave on Debian: 32-bit BLAS integers, trailing underscore, hidden string lengths.
 sed -e 's/@OZMIREL_BLAS_INT64_VALUE@/0/' -e 's/@OZMIREL_F77_UNDERSCORE_VALUE@/1/' \
     -e 's/@OZMIREL_FORTRAN_STRLEN_VALUE@/1/' cmake/ozmirel_config.h.in > "$top/src/ozmirel_config.h"
