@@ -3,6 +3,8 @@
 %   [n, E] = ozmirel_read('dimacs', file)
 %   Q      = ozmirel_read('biqmac', file)
 %   W      = ozmirel_read('rudy', file)
+%   [n, E] = ozmirel_read('graph', file)
+%   W      = ozmirel_read('weighted', file)
 %   P      = ozmirel_read('fap', file)
 %   r      = ozmirel_read('result', file)
 %   [..., message] = ozmirel_read(format, file)
@@ -14,6 +16,11 @@
 %             n vertices, E the edges (k-by-2, u < v, sorted, repeats merged)
 %   'biqmac'  'n m', then m lines 'i j w': Q n-by-n symmetric, full
 %   'rudy'    the same with no diagonal entry (G-set max-cut files): W
+%   'graph'   a graph file of either kind: DIMACS (its first line that is
+%             not blank starts with 'c' or 'p') or G-set, whose weights
+%             must then all be 1; n and E as for 'dimacs' (theta, theta-plus)
+%   'weighted' the same two kinds as a weight matrix W (max-cut): a DIMACS
+%             edge weighs 1, a G-set edge what its line says
 %   'fap'     'p fap n k', 'e u v', 'i u v', 'w i j c' lines: P a struct
 %             with n, k, Epairs, Ipairs (k-by-2, u < v, in file order) and
 %             C (n-by-n symmetric, full)
@@ -21,6 +28,10 @@
 %             and exit as text, bound_met logical, the others numbers) and
 %             blocks (y m-by-1, X, S, Z n-by-n), in file order; its checksum
 %             line, when present, is verified
+%
+%   A line that repeats what an earlier one says (the same edge, the same
+%   pair of the same kind, the same position with the same value) is
+%   merged with it; one that contradicts it is refused naming both lines.
 %
 %   A refusal is an error "ozmirel_read: FILE, line L: what" (a short
 %   excerpt of the line, bytes outside printable ASCII as \xHH; identifier

@@ -45,12 +45,23 @@ bool parse_problem_text(const std::string& family, const std::string& text,
     return solve_fits_memory(family, n, lifts ? 1 : 0, memory, how, what);
   };
   if (family == "theta" || family == "thetaplus") {
-    DimacsGraph g;
-    if (!parse_dimacs_text(text, name, &g, error, fits)) return false;
+    GraphFile g;
+    if (!parse_graph_text(text, name, false, &g, error, fits)) return false;
     p->n = g.n;
-    p->nedges = g.nedges;
-    p->E = std::move(g.E);
+    p->nedges = (long)g.edges.size();
+    p->E.assign(2 * g.edges.size(), 0.0);
+    for (size_t t = 0; t < g.edges.size(); ++t) {
+      p->E[t] = g.edges[t].i;
+      p->E[g.edges.size() + t] = g.edges[t].j;
+    }
     identity_start(p->n, 1.0 / p->n, &p->X0);
+  } else if (family == "maxcut") {
+    GraphFile g;
+    if (!parse_graph_text(text, name, true, &g, error, fits)) return false;
+    p->n = g.n;
+    p->C.assign((size_t)p->n * p->n, 0.0);
+    fill_symmetric(g.edges, p->n, p->C.data());
+    identity_start(p->n, 1.0, &p->X0);
   } else if (family == "fap") {
     FapFile f;
     if (!parse_fap_text(text, name, &f, error, fits)) return false;

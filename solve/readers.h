@@ -1,10 +1,12 @@
 // The problem files of the solver program, one format per family:
-//   theta, thetaplus  DIMACS graph ('c' comments, 'p edge n m', 'e u v')
+//   theta, thetaplus  a graph: DIMACS ('c' comments, 'p edge n m', 'e u v')
+//                     or G-set with every weight 1
+//   maxcut            G-set / rudy ('n m', then m lines 'i j w'), no loops,
+//                     or DIMACS (every edge of weight 1)
 //   biq               BiqMac ('n m', then m lines 'i j w'): the cost of
 //                     min x'Qx over x in {0,1}^n, lifted to order n + 1 as
 //                     ozmirel.biq lifts it; or, read lifted, the plug-in's
 //                     cost C itself (order n)
-//   maxcut            rudy / G-set ('n m', then m lines 'i j w'), no loops
 //   fap               'c' comments, 'p fap n k', 'e u v' (equality pairs),
 //                     'i u v' (inequality pairs), 'w i j c' (cost entries)
 // The parsers are those of formats/ (the front door's ozmirel_read uses the

@@ -76,7 +76,7 @@ const BadFile kBadFiles[] = {
     {"fractional index", "maxcut", "2 1\n1.5 2 1\n",
      "g.txt, line 2: '1.5 2 1' names an index outside 1..2."},
     {"position given twice, other triangle", "biq", "2 2\n1 2 2\n\n2 1 5\n",
-     "g.txt, line 4: position (2,1) is given again (first on line 2)."},
+     "g.txt, line 4: position (2,1) is given again with another value (first on line 2)."},
     {"entry of two numbers", "biq", "2 1\n1 2\n", "g.txt, line 2: '1 2': an entry line reads 'i j w'."},
     {"missing header", "maxcut", "1 2 3\n", "g.txt, line 1: '1 2 3': the first line reads 'n m'."},
     {"empty file", "biq", "\n\n", "g.txt is empty."},
@@ -84,7 +84,7 @@ const BadFile kBadFiles[] = {
      "g.txt, line 3: '3 3 4' is a loop; a cut has no loops."},
     // ---- FAP
     {"FAP pair in both lists", "fap", "p fap 3 3\ne 1 2\ni 2 1\n",
-     "g.txt, line 3: the pair (1,2) is listed again (first on line 2)."},
+     "g.txt, line 3: the pair (1,2) is listed again as the other kind (first on line 2)."},
     {"FAP vertex with itself", "fap", "p fap 3 3\ni 2 2\n",
      "g.txt, line 2: 'i 2 2' pairs a vertex with itself."},
     {"FAP vertex above n", "fap", "p fap 3 3\ne 1 4\n",
@@ -94,8 +94,8 @@ const BadFile kBadFiles[] = {
      "g.txt, line 1: no problem line 'p fap n k' in the file."},
     {"FAP NaN cost", "fap", "p fap 2 2\nw 1 2 nan\n",
      "g.txt, line 2: 'w 1 2 nan': the value is not finite."},
-    {"FAP cost given twice", "fap", "p fap 2 2\nw 1 2 1\nw 2 1 1\n",
-     "g.txt, line 3: cost position (2,1) is given again (first on line 2)."},
+    {"FAP cost given twice", "fap", "p fap 2 2\nw 1 2 1\nw 2 1 3\n",
+     "g.txt, line 3: cost position (2,1) is given again with another value (first on line 2)."},
     {"FAP line of another kind", "fap", "p fap 2 2\nx\n",
      "g.txt, line 2: 'x': a line starts with c, p, e, i or w."},
 };
