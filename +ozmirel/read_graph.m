@@ -14,7 +14,7 @@ function [n, E] = read_graph(G, caller, nv)
 %      - the name of a graph file: DIMACS (ozmirel.read_dimacs) or G-set
 %        (rudy: a line 'n m', then m lines 'i j w', every weight 1 here: a
 %        graph has no weights), told apart by the file's first line that is
-%        not blank ('c' or 'p' starts a DIMACS file); a repeated edge is
+%        not blank (a letter, 'c', 'p' or 'e', starts a DIMACS file); a repeated edge is
 %        merged, a fault is named with its line
 %      A 2-by-2 matrix with a zero diagonal is read as an adjacency matrix,
 %      any other 2-by-2 matrix as an edge list.

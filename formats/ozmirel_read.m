@@ -17,7 +17,7 @@
 %   'biqmac'  'n m', then m lines 'i j w': Q n-by-n symmetric, full
 %   'rudy'    the same with no diagonal entry (G-set max-cut files): W
 %   'graph'   a graph file of either kind: DIMACS (its first line that is
-%             not blank starts with 'c' or 'p') or G-set, whose weights
+%             not blank starts with a letter) or G-set, whose weights
 %             must then all be 1; n and E as for 'dimacs' (theta, theta-plus)
 %   'weighted' the same two kinds as a weight matrix W (max-cut): a DIMACS
 %             edge weighs 1, a G-set edge what its line says

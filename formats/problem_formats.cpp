@@ -304,8 +304,10 @@ bool looks_dimacs(const std::string& text) {
   size_t number = 0;
   while (lines.next(&line, &number)) {
     if (line.empty()) continue;
-    // a byte-order mark was dropped when the file was read
-    return line[0] == 'c' || line[0] == 'p';
+    // a byte-order mark was dropped when the file was read; a G-set file
+    // starts with its numbers
+    const unsigned char c = (unsigned char)line[0];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   }
   return false;
 }

@@ -9,7 +9,7 @@
 //                   'i u v' (equality and inequality pairs) and 'w i j c'
 //                   (cost entries)
 //   a graph file    DIMACS or G-set, told apart by the first line that is
-//                   not blank: 'c' or 'p' starts a DIMACS file
+//                   not blank: a letter ('c', 'p', 'e') starts a DIMACS file
 // One rule for repeats in every format: a line that says again what an
 // earlier one said (the same edge, the same pair of the same kind, the same
 // position with the same value) is merged with it; one that contradicts it
@@ -83,7 +83,7 @@ struct GraphFile {
   std::vector<MatrixEntry> edges;
 };
 
-// True when the first line of text that is not blank starts with 'c' or 'p'
+// True when the first line of text that is not blank starts with a letter
 // (a DIMACS file); any other text is read as G-set.
 bool looks_dimacs(const std::string& text);
 

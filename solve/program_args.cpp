@@ -177,7 +177,7 @@ const char* program_usage() {
       "  maxcut            rudy / G-set: a line 'n m', then m lines 'i j w' (the\n"
       "                    weight of edge {i,j}; no loops); or a DIMACS graph\n"
       "                    (every edge of weight 1). A graph file whose first\n"
-      "                    line that is not blank starts with 'c' or 'p' is DIMACS\n"
+      "                    line that is not blank starts with a letter is DIMACS\n"
       "  fap               'c' comments, a line 'p fap n k', then lines 'e u v'\n"
       "                    (X(u,v) = -1/(k-1)), 'i u v' (X(u,v) >= -1/(k-1)) and\n"
       "                    'w i j c' (C(i,j) = C(j,i) = c; absent entries 0);\n"

@@ -11,7 +11,8 @@ function [value, res] = maxcut(G, varargin)
 %         either order) or the name of a graph file: G-set (rudy), a line
 %         'n m', then m lines 'i j w', or DIMACS ('c' comments, 'p edge n m',
 %         'e u v' lines; every edge of weight 1), told apart by the file's
-%         first line that is not blank ('c' or 'p' starts a DIMACS file).
+%         first line that is not blank (a letter, 'c', 'p' or 'e', starts a
+%         DIMACS file).
 %         The rule between the forms: a square matrix whose diagonal is all
 %         zero is W (and must be symmetric); any other k-by-2 or k-by-3
 %         matrix is an edge list (its vertex numbers start at 1, so its
@@ -104,7 +105,7 @@ function W = weights(G, caller, nopt)
   % a square matrix with a zero diagonal is W: an edge list names vertices
   % from 1, so its first entry is never 0
   if size(G, 1) == size(G, 2) && ~isempty(G) && ~any(diag(G))
-    [ai, aj] = find(G ~= G.', 1);
+    [ai, aj] = find(triu(G ~= G.', 1), 1);
     if ~isempty(ai)
       error('ozmirel:maxcut', ['%s: G is square with a zero diagonal, so it is read as the weight ' ...
             'matrix W, but it is not a symmetric weight matrix: W(%d,%d) = %g and W(%d,%d) = %g.'], ...
