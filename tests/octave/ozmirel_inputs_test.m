@@ -89,6 +89,20 @@
 %!       end
 %!     end
 %!   end
+%!   % biq: the matrix and the BiqMac file (a line repeated) are one problem
+%!   Q = [-1 2 0; 2 -3 1; 0 1 2];
+%!   fq = write_text(sprintf('3 5\n1 1 -1\n1 2 2\n3 3 2\n2 2 -3\n2 3 1\n2 1 2\n'));
+%!   fq_ok = write_text(sprintf('3 6\n1 1 -1\n1 2 2\n3 3 2\n2 2 -3\n2 3 1\n2 1 2\n'));
+%!   [want, ref] = ozmirel.biq(Q);
+%!   [v, res] = ozmirel.biq(fq_ok);
+%!   assert([res.itr, v], [ref.itr, want]);
+%!   [status, err, r] = run_program('biq', fq_ok, '--bound', '1');
+%!   assert(status, 0, err);
+%!   assert([r.itr, r.value], [ref.itr, want], 1e-8 * abs(want));
+%!   [msg, caller] = refusal(@() ozmirel.biq(fq));
+%!   assert(caller, 'ozmirel.biq');
+%!   assert(msg, [fq ', line 1: it announces 5 entries, the file has 6.']);
+%!   delete(fq); delete(fq_ok);
 %!   % option n: isolated vertices after the largest listed, alike in both families
 %!   [~, rt] = ozmirel.theta(E, 'n', 9);
 %!   [~, rm] = ozmirel.maxcut(E, 'n', 9);
@@ -105,6 +119,7 @@
 %! clash_file = gset_file(4, [1 2 1; 2 3 1; 2 1 3]);
 %! heavy_file = gset_file(4, [1 2 1; 2 3 -1]);
 %! dim_loop = write_text(sprintf('p edge 4 2\ne 1 2\ne 3 3\n'));
+%! biq_clash = write_text(sprintf('2 3\n1 2 1\n2 2 -1\n2 1 4\n'));
 %! unwind_protect
 %!   cases = {
 %!     % family, input, options, the message (after the caller's name)
@@ -114,6 +129,7 @@
 %!     'theta',  dim_loop,   {}, [dim_loop ', line 3: ''e 3 3'' is a loop; an edge joins two vertices.']
 %!     'maxcut', dim_loop,   {}, [dim_loop ', line 3: ''e 3 3'' is a loop; an edge joins two vertices.']
 %!     'maxcut', clash_file, {}, [clash_file ', line 4: edge (2,1) is given again with another value (first on line 2).']
+%!     'biq',    biq_clash,  {}, [biq_clash ', line 4: position (2,1) is given again with another value (first on line 2).']
 %!     'theta',  heavy_file, {}, [heavy_file ', line 3: ''2 3 -1'': the graph''s edges have weight 1 here (a weighted G-set graph is for max-cut).']
 %!     'theta',  ones(3) - eye(3), {'n', 4}, 'option n = 4, but the adjacency matrix (3-by-3) has 3 vertices.'
 %!     'maxcut', ones(3) - eye(3), {'n', 4}, 'option n = 4, but the weight matrix (3-by-3) has 3 vertices.'
@@ -135,7 +151,7 @@
 %!   assert(refusal(@() ozmirel.maxcut([1 2 1; 3 2 1; 2 1 4])), ...
 %!          'edges 1 and 3 both give edge {1,2}, with the weights 1 and 4; an edge listed again must have the same weight.');
 %! unwind_protect_cleanup
-%!   delete(loop_file); delete(clash_file); delete(heavy_file); delete(dim_loop);
+%!   delete(loop_file); delete(clash_file); delete(heavy_file); delete(dim_loop); delete(biq_clash);
 %! end_unwind_protect
 
 ## A square matrix with a zero diagonal is the weight matrix, never an edge
