@@ -15,7 +15,9 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
 %
 %   outs     the plug-in's outputs (a cell array)
 %   run      struct: time (wall seconds of the plug-in call), threads (BLAS
-%            threads it ran with, 0 when unknown) and history (the errors of
+%            threads it ran with, for 'mpi' those of each process; 0 when
+%            unknown), left (seconds of max_time left for the rounding; Inf
+%            without a limit) and history (the errors of
 %            every iteration when front.history is 1, otherwise empty)
 %
 %   The BLAS thread count is set for the call (ozmirel.blas_threads) and put
@@ -43,6 +45,17 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   if front.verbose >= 1 && opts.progress == 0
     opts.progress = 1;   % a labelled line about once a second
   end
+  % max_time bounds the whole front-door call: the iterations get what is
+  % left of it less one eigen-decomposition for the final bound and one for
+  % the iteration that crosses the limit (one more for the program's files
+  % with 'mpi'); the rounding after the call gets run.left
+  limit = Inf;
+  if isfield(opts, 'max_time'), limit = opts.max_time; end
+  timed = isfinite(limit) && isfield(front, 'started');
+  if timed
+    eigs_reserved = 2 + (isfield(front, 'mpi') && front.mpi > 0);
+    opts.max_time = max(0, limit - toc(front.started) - eigs_reserved * ozmirel.eig_seconds(n));
+  end
   args{end} = opts;
   if front.verbose >= 2 && ~front.history
     fprintf(['%s: BLAS threads %d; one line per iteration: itr, mu, pobj, dobj, gap, pinf, ' ...
@@ -53,7 +66,8 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
   t0 = tic;
   try
     if isfield(front, 'mpi') && front.mpi > 0
-      [outs, text] = ozmirel.run_program(caller, plugin, args, nout, front);
+      front.auto_threads = run.threads;   % one process: as many as the plug-in would use
+      [outs, text, run.threads] = ozmirel.run_program(caller, plugin, args, nout, front);
     elseif front.history
       text = evalc('[outs{1:nout}] = plugin(args{:});');
     else
@@ -63,6 +77,10 @@ function [outs, run] = call_plugin(caller, plugin, args, nout, n, front)
     rethrow_option_error(caller, err);
   end
   run.time = toc(t0);
+  run.left = Inf;
+  if timed
+    run.left = max(0, limit - toc(front.started));
+  end
   if front.history
     run.history = parse_history(text);
     if front.verbose >= 2

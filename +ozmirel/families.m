@@ -23,6 +23,10 @@ function [fam, common, in_ftol] = families(folder)
 %                      order) and offset (added to the order in that text)
 %             set      struct: the values of ozmirel.options(name) that differ
 %                      from the common set (fields of in_ftol in units of ftol)
+%             format   the solver program's problem file: dimacs, biqmac, entries,
+%                      rudy or fap ('' when the program reads none)
+%             sense    'max' (the value is -pobj) or 'min'
+%             x0       the standard start: 'I' or 'I/n'
 %
 %   common  struct: the common option set every family starts from, in the
 %           order of its fields (options.txt in the same folder)
@@ -63,12 +67,12 @@ function [fam, common, in_ftol] = families(folder)
   end
   names = text_lines(fullfile(folder, 'families.txt'));
   fam = struct('name', {}, 'plugin', {}, 'summary', {}, 'uses', {}, 'outputs', {}, ...
-               'front', {}, 'start', {}, 'set', {});
+               'front', {}, 'start', {}, 'set', {}, 'format', {}, 'sense', {}, 'x0', {});
   for i = 1:numel(names)
     name = names{i};
     f = struct('name', name, 'plugin', ['ozmirel_' name], 'summary', '', 'uses', {{}}, 'outputs', 0, ...
                'front', {{}}, 'start', struct('marks', {{}}, 'without', {{}}, 'what', '', ...
-               'offset', 0), 'set', struct());
+               'offset', 0), 'set', struct(), 'format', '', 'sense', '', 'x0', 'I');
     for line = text_lines(fullfile(folder, name, 'family.txt'))
       [key, rest] = strtok(line{1});
       rest = strtrim(rest);
@@ -82,6 +86,10 @@ function [fam, common, in_ftol] = families(folder)
         case 'start_without', f.start.without = words;
         case 'start_what',    f.start.what = rest;
         case 'start_offset',  f.start.offset = str2double(rest);
+        case 'format',        f.format = rest;
+        case 'sense',         f.sense = rest;
+        case 'x0',            f.x0 = rest;
+        case {'rows', 'matrices'}   % the program's registry only
         otherwise,            f.set.(key) = str2double(rest);
       end
     end

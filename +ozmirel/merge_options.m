@@ -25,7 +25,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %              instead of the plug-in, under mpirun -np P when P > 1 or a
 %              hostfile is given (default 0: the plug-in); the result is the
 %              same, read back from the program's result file
-%     hostfile file name for mpirun's --hostfile (default '': none)
+%     hostfile file name for mpirun's --hostfile (default '': none); a
+%              regular readable file, and only with mpi > 0
 %   and the family's own front-door fields (family.txt, line front), for
 %   theta and thetaplus the graph fields
 %     n           number of vertices of an edge list (default 0: the largest
@@ -38,7 +39,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %
 %   plug   struct for the plug-in (every field of the family's set)
 %   front  struct with the front-door fields (verbose, threads, history, mpi,
-%          hostfile and for graphs n, complement)
+%          hostfile and for graphs n, complement) and started, the tic of
+%          this call, from which max_time counts the whole front-door call
 %   used   plug and front together: the options the call ran with (mpi and
 %          hostfile only when given)
 %
@@ -61,6 +63,7 @@ function [plug, front, used] = merge_options(family, caller, args)
   end
   names = fieldnames(given);
   front = struct('verbose', 0, 'threads', 0, 'history', 0, 'mpi', 0, 'hostfile', '');
+  started = tic;   % max_time counts from here (added to front after the checks)
   fam = ozmirel.families();
   for f = fam(strcmp({fam.name}, family)).front
     front.(f{1}) = 0;
@@ -87,10 +90,15 @@ function [plug, front, used] = merge_options(family, caller, args)
             name, suggestion(name, valid), strjoin(valid', ', '));
     end
   end
+  if ~isempty(front.hostfile) && front.mpi == 0
+    error('ozmirel:options', ['%s: option ''hostfile'' needs option ''mpi'' (the number of ' ...
+          'processes): without it the plug-in solves in this Octave and no host is used.'], caller);
+  end
   used = plug;
   for f = fieldnames(front)'
     used.(f{1}) = front.(f{1});
   end
+  front.started = started;
   if front.mpi == 0 && isempty(front.hostfile)
     used = rmfield(used, {'mpi', 'hostfile'});   % a plug-in solve: as before these fields
   end
@@ -180,15 +188,36 @@ function v = check_front(caller, name, v)
   end
 end
 
-% A hostfile for mpirun: the name of an existing file (text).
+% A hostfile for mpirun: the name of a regular file this user can read (text;
+% looked up as given, not on Octave's path).
 function f = check_hostfile(caller, f)
   if isstring(f) && isscalar(f), f = char(f); end
   if ~(ischar(f) && (isrow(f) || isempty(f)))
     error('ozmirel:options', '%s: option ''hostfile'' must be a file name (text).', caller);
   end
-  if ~isempty(f) && (any(f == 0) || ~exist(f, 'file'))
+  if isempty(f)
+    return;
+  end
+  st = [];
+  err = 1;
+  if ~any(f == 0)
+    [st, err] = stat(f);
+  end
+  if err ~= 0
     error('ozmirel:options', '%s: option ''hostfile'': there is no file ''%s''.', caller, f);
   end
+  if S_ISDIR(st.mode)
+    error('ozmirel:options', '%s: option ''hostfile'': ''%s'' is a folder, not a file of hosts.', caller, f);
+  end
+  if ~S_ISREG(st.mode)
+    error('ozmirel:options', ['%s: option ''hostfile'': ''%s'' is not a regular file (a device, ' ...
+          'a pipe or a socket); give a file of hosts.'], caller, f);
+  end
+  fid = fopen(f, 'r');
+  if fid < 0
+    error('ozmirel:options', '%s: option ''hostfile'': ''%s'' cannot be read.', caller, f);
+  end
+  fclose(fid);
 end
 
 % ' (did you mean ''x''?)' for the valid name nearest in edit distance.

@@ -156,7 +156,14 @@ function o = options(family, ftol)
 %     standard starts (I/n, I) and the X of a warm start (y0, S0 or Z0
 %     given, as 'start', res gives them) are kept bit for bit.
 %   - max_time Inf and progress 0: no time limit, no progress lines (the
-%     front door's verbose 1 asks for a line a second).
+%     front door's verbose 1 asks for a line a second). Given to a front
+%     door, max_time bounds the whole call, not only the iterations: they
+%     get what is left of it after reading the input, less an estimate of
+%     the final certified bound (one extreme eigenvalue, always computed)
+%     and of the iteration that crosses the limit; the rounding (stable
+%     set, cut, binary x) then gets what remains and leaves its later steps
+%     out when that is spent (res.rounding.short says so for BIQ and
+%     max-cut). The call returns close to max_time, not before it.
 %   A FAP instance whose equality pairs contain k vertices that must pairwise
 %   differ (with k = 2: any equality pair) has no strictly feasible X; there
 %   the dual optimum is not attained, the multipliers drift away and no

@@ -1,16 +1,21 @@
-function [x, f, info] = round_binary(Q, c, X, count)
+function [x, f, info] = round_binary(Q, c, X, count, seconds)
 %OZMIREL.ROUND_BINARY  Binary vector of small cost x'Qx + c'x, rounded from a BIQ matrix X.
 %
 %   [x, f] = ozmirel.round_binary(Q, c, X)
 %   [x, f, info] = ozmirel.round_binary(Q, c, X, count)
+%   [x, f, info] = ozmirel.round_binary(Q, c, X, count, seconds)
 %
 %   Q      k-by-k symmetric matrix;  c  k-vector
 %   X      (k+1)-by-(k+1) matrix of the relaxation (ozmirel_biq's X for the
 %          lifted cost [Q, c/2; c'/2, 0]): X(1:k, k+1) approximates x
 %   count  number of random hyperplanes (default 256)
+%   seconds  a time budget (default Inf): once it is spent the later steps
+%          are left out (hyperplanes, pair flips, the tabu search, in that
+%          order); the threshold candidate and its single flips always run
 %
 %   x      k-by-1 vector of 0 and 1;  f  its cost x'Qx + c'x
 %   info   struct: seconds (wall time), candidates (how many were improved),
+%          short (1 when the time budget left steps out),
 %          start (what the best came from: 'threshold' or 'hyperplane'),
 %          single and pair (improving single and pair flips made on the way
 %          to the best candidate), tabu (the tabu step that improved on it
@@ -37,6 +42,8 @@ function [x, f, info] = round_binary(Q, c, X, count)
 
   t0 = tic;
   if nargin < 4 || isempty(count), count = 256; end
+  if nargin < 5 || isempty(seconds), seconds = Inf; end
+  short = false;
   k = numel(c);
   c = c(:);
   Q = (Q + Q') / 2;
@@ -56,20 +63,29 @@ function [x, f, info] = round_binary(Q, c, X, count)
   T = double(bsxfun(@ge, v, t'));
   [~, best_t] = min(sum(T .* (Q * T), 1) + c' * T);
   cands = T(:, best_t);
-  Tm = [2 * eye(k), -ones(k, 1); zeros(1, k), 1];
-  Y = Tm * X * Tm';
-  [V, d] = eig((Y + Y') / 2, 'vector');
-  W = V * diag(sqrt(max(d, 0)));
-  R = ozmirel.seeded_random('randn', n, count);
-  sg = sign(W * R);
-  sg(sg == 0) = 1;
-  cands = [cands, double(bsxfun(@times, sg(1:k, :), sg(n, :)) > 0)];
-  from = [{'threshold'}, repmat({'hyperplane'}, 1, count)];
+  from = {'threshold'};
+  if isfinite(seconds) && toc(t0) + ozmirel.eig_seconds(n) >= seconds
+    short = short || count > 0;   % no time for the factor of Y
+    count = 0;
+  end
+  if count > 0
+    Tm = [2 * eye(k), -ones(k, 1); zeros(1, k), 1];
+    Y = Tm * X * Tm';
+    [V, d] = eig((Y + Y') / 2, 'vector');
+    W = V * diag(sqrt(max(d, 0)));
+    R = ozmirel.seeded_random('randn', n, count);
+    sg = sign(W * R);
+    sg(sg == 0) = 1;
+    cands = [cands, double(bsxfun(@times, sg(1:k, :), sg(n, :)) > 0)];
+    from = [from, repmat({'hyperplane'}, 1, count)];
+  end
 
   % ---- single flips on all candidates, then pair flips on the best few ----------
   [cands, vals, nsingle] = single_flips(Q, c, cands);
   npair = zeros(size(vals));
-  if k >= 2 && k <= 2000
+  late = toc(t0) >= seconds;
+  short = short || late;
+  if k >= 2 && k <= 2000 && ~late
     [~, order] = sort(vals);
     [~, first] = unique(cands(:, order)', 'rows', 'first');
     few = order(sort(first));
@@ -85,7 +101,9 @@ function [x, f, info] = round_binary(Q, c, X, count)
   f = x' * Q * x + c' * x;
   % ---- a short tabu search from the best, then pair flips again ------------------
   tabu_steps = 0;
-  if k >= 2
+  late = toc(t0) >= seconds;
+  short = short || (late && k >= 2);
+  if k >= 2 && ~late
     [xt, ft, tabu_steps] = tabu_search(Q, c, x, max(1000, 4 * k));
     if ft < f - 1e-12 * (1 + abs(f))
       [x, f] = pair_flips(Q, c, xt);
@@ -95,7 +113,7 @@ function [x, f, info] = round_binary(Q, c, X, count)
   end
   f = x' * Q0 * x + c0' * x;
   info = struct('seconds', toc(t0), 'candidates', size(cands, 2), 'start', from{b}, ...
-                'single', nsingle(b), 'pair', npair(b), 'tabu', tabu_steps);
+                'single', nsingle(b), 'pair', npair(b), 'tabu', tabu_steps, 'short', double(short));
 end
 
 % One-flip tabu search: each step flips the best variable that is not tabu

@@ -1,25 +1,29 @@
-function [outs, text] = run_program(caller, plugin, args, nout, front)
+function [outs, text, threads] = run_program(caller, plugin, args, nout, front)
 %OZMIREL.RUN_PROGRAM  Runs a plug-in's solve through the solver program ozmirel_solve.
 %
-%   [outs, text] = ozmirel.run_program(caller, plugin, args, nout, front)
+%   [outs, text, threads] = ozmirel.run_program(caller, plugin, args, nout, front)
 %
 %   caller  name shown in messages, e.g. 'ozmirel.theta'
 %   plugin  function handle of the plug-in whose solve to run, e.g. @ozmirel_theta
 %   args    the plug-in's inputs (a cell array; the last is the options struct)
 %   nout    the plug-in's number of outputs
 %   front   front-door options: mpi (P, the number of processes), hostfile
-%           (text, '' for none), threads, history
+%           (text, '' for none), threads (BLAS threads of each process; 0:
+%           one under mpirun, auto_threads for one process), history
 %
 %   outs    the plug-in's outputs, as the plug-in returns them (X, S, y[, Z],
 %           info), read back from the program's result file
 %   text    what the program printed, when front.history is 1 (else it is
 %           shown as it comes and text is empty)
+%   threads BLAS threads each process ran with (0: left to the BLAS)
 %
 %   Writes the problem (and, for a start other than the standard one, a
-%   start file) to a temporary folder, runs ozmirel_solve from the plug-ins'
-%   folder with every option field of args{end}, through mpirun -np P
-%   [--hostfile F] when P > 1 or a hostfile is given, and removes the folder
-%   afterwards, also after an error. Every argument is quoted for the shell,
+%   start file) to a private temporary folder (made new, mode 0700), runs
+%   ozmirel_solve from the plug-ins' folder with every option field of
+%   args{end}, through mpirun -np P [--hostfile F] when P > 1 or a hostfile
+%   is given, and removes the folder afterwards, also after an error.
+%   Ctrl-C ends the solve as in a plug-in: the program (every process under
+%   mpirun) stops with exit "interrupted", and that result comes back. Every argument is quoted for the shell,
 %   so no part of a file name is read as a command. The program's error
 %   message (stderr) becomes the error; an option it refuses says so as the
 %   plug-in does.
@@ -39,20 +43,22 @@ function [outs, text] = run_program(caller, plugin, args, nout, front)
     error('ozmirel:program', '%s: option ''mpi'': the solver program %s is missing (make builds it beside the plug-ins).', ...
           caller, program);
   end
-  folder = tempname();
-  [ok, msg] = mkdir(folder);
-  if ~ok
-    error('ozmirel:program', '%s: cannot make a temporary folder %s: %s', caller, folder, msg);
-  end
-  cleaner = onCleanup(@() remove_folder(folder));
+  folder = ozmirel.private_folder(caller);
+  cleaner = onCleanup(@() ozmirel.private_folder('remove', folder));
   problem = fullfile(folder, 'problem.txt');
   result = fullfile(folder, 'result.txt');
   messages = fullfile(folder, 'stderr.txt');
 
   opts = args{end};
-  [X0, words] = write_problem(family, args, problem, caller);
+  fam = ozmirel.families();
+  fam = fam(strcmp({fam.name}, family));
+  if isempty(fam) || isempty(fam.format)
+    error('ozmirel:program', '%s: option ''mpi'': the solver program reads no problem file of the family %s (its family.txt names no format).', ...
+          caller, family);
+  end
+  [X0, words] = write_problem(fam.format, args, problem, caller);
   n = size(X0, 1);
-  if ~isequal(X0, standard_start(family, n)) || any(isfield(opts, {'y0', 'S0', 'Z0'}))
+  if ~isequal(X0, standard_start(fam.x0, n)) || any(isfield(opts, {'y0', 'S0', 'Z0'}))
     start = fullfile(folder, 'start.txt');
     write_start(start, X0, opts, caller);
     words = [words, {'--start', start}];
@@ -67,14 +73,29 @@ function [outs, text] = run_program(caller, plugin, args, nout, front)
   end
   command = [{program, family, problem, result}, words];
 
-  env = {};
-  if front.threads > 0
-    env{end + 1} = sprintf('OPENBLAS_NUM_THREADS=%d', front.threads);
+  % BLAS threads of each process: the caller's 'threads'; by default one per
+  % process under mpirun (P processes share the cores: 4 processes of 17
+  % threads each took 80 times as long on a 300-vertex graph), and the
+  % automatic count of the plug-in's call for one process
+  launched = front.mpi > 1 || ~isempty(front.hostfile);
+  threads = front.threads;
+  if threads == 0
+    threads = 1;
+    if ~launched
+      threads = field_or(front, 'auto_threads', 0);
+    end
   end
-  if front.mpi > 1 || ~isempty(front.hostfile)
+  env = {};
+  if threads > 0
+    env = {sprintf('OPENBLAS_NUM_THREADS=%d', threads), sprintf('OMP_NUM_THREADS=%d', threads)};
+  end
+  if launched
     launcher = {'mpirun', '-np', sprintf('%d', front.mpi)};
     if ~isempty(front.hostfile)
       launcher = [launcher, {'--hostfile', front.hostfile}];
+    end
+    if threads > 0   % to the processes on other machines too
+      launcher = [launcher, {'-x', 'OPENBLAS_NUM_THREADS', '-x', 'OMP_NUM_THREADS'}];
     end
     command = [launcher, command];
     [~, uid] = system('id -u');
@@ -89,21 +110,33 @@ function [outs, text] = run_program(caller, plugin, args, nout, front)
   if ~isempty(env)
     command = [{'env'}, env, command];
   end
-  line = [strjoin(cellfun(@shell_quote, command, 'UniformOutput', false), ' '), ...
-          ' 2> ', shell_quote(messages)];
+  words = strjoin(cellfun(@shell_quote, command, 'UniformOutput', false), ' ');
+  printed = '';
+  if front.history
+    printed = fullfile(folder, 'stdout.txt');
+    words = [words, ' > ', shell_quote(printed)];
+  end
+  words = [words, ' 2> ', shell_quote(messages)];
+  % Ctrl-C (SIGINT to the foreground process group, which Octave ignores
+  % while it waits here) must end the solve "interrupted" with its result,
+  % as it does in a plug-in: one process takes the signal itself (exec: no
+  % shell in between that would die of it); mpirun, which would kill its
+  % processes on SIGINT, runs in a session of its own, and the shell passes
+  % the interrupt on as SIGUSR1, which mpirun forwards to every process
+  if launched && ~isempty(file_in_path(getenv('PATH'), 'setsid'))
+    line = sprintf(['setsid %s & pid=$!; trap ''kill -USR1 $pid 2> /dev/null'' INT; ' ...
+                    'wait $pid; status=$?; ' ...
+                    'while kill -0 $pid 2> /dev/null; do wait $pid; status=$?; done; exit $status'], words);
+  else
+    line = ['exec ', words];
+  end
+  status = system(line, false);
   text = '';
   if front.history
-    [status, text] = system(line);
-  else
-    status = system(line, false);
+    text = read_all(printed);
   end
   if status ~= 0
-    why = '';
-    fid = fopen(messages, 'r');
-    if fid >= 0
-      why = strtrim(fread(fid, Inf, '*char')');
-      fclose(fid);
-    end
+    why = strtrim(read_all(messages));
     own = regexp(why, '^ozmirel_solve: .*$', 'match', 'once', 'lineanchors');
     if ~isempty(own)
       why = strtrim(own);   % the program's message, not the launcher's notes
@@ -136,31 +169,34 @@ function A = block(r, name)
   end
 end
 
-% The problem file of the family (README, "The solver program") from the
-% plug-in's inputs; X0 is the starting matrix, words the extra arguments.
-function [X0, words] = write_problem(family, args, file, caller)
+% The problem file (README, "The solver program") in the family's format
+% (family.txt: format) from the plug-in's inputs; X0 is the starting matrix,
+% words the extra arguments.
+function [X0, words] = write_problem(format, args, file, caller)
   words = {};
   fid = fopen(file, 'w');
   if fid < 0
     error('ozmirel:program', '%s: cannot write %s.', caller, file);
   end
   closer = onCleanup(@() fclose(fid));
-  switch family
-    case {'theta', 'thetaplus'}
+  switch format
+    case 'dimacs'     % (n, m, X0, E)
       [n, m, X0, E] = args{1:4};
       fprintf(fid, 'p edge %d %d\n', n, m - 1);
       put_rows(fid, 'e %d %d\n', reshape(E, [], 2));
-    case {'biq', 'maxcut'}
+    case {'biqmac', 'entries', 'rudy'}   % (X0, C): the cost, or the weights
       [X0, C] = args{1:2};
-      if strcmp(family, 'biq')
-        [i, j, w] = find(triu(C));   % the plug-in's cost C itself
-        words = {'--lifted'};
-      else
+      if strcmp(format, 'rudy')
         [i, j, w] = find(triu(C, 1));
+      else
+        [i, j, w] = find(triu(C));   % the plug-in's cost C itself
+      end
+      if strcmp(format, 'biqmac')
+        words = {'--lifted'};
       end
       fprintf(fid, '%d %d\n', size(C, 1), numel(w));
       put_rows(fid, '%d %d %.17g\n', [i(:), j(:), w(:)]);
-    case 'fap'
+    case 'fap'        % (n, m, k, mE, mI, X0, C, pairs)
       [n, ~, k, mE, ~, X0, C, pairs] = args{1:8};
       pairs = pairs(:);
       u = mod(pairs - 1, n) + 1;
@@ -170,6 +206,9 @@ function [X0, words] = write_problem(family, args, file, caller)
       put_rows(fid, 'i %d %d\n', [u(mE + 1:end), v(mE + 1:end)]);
       [i, j, w] = find(triu(C));
       put_rows(fid, 'w %d %d %.17g\n', [i(:), j(:), w(:)]);
+    otherwise
+      error('ozmirel:program', '%s: option ''mpi'': no writer for the problem format ''%s''.', ...
+            caller, format);
   end
 end
 
@@ -180,10 +219,10 @@ function put_rows(fid, format, A)
   end
 end
 
-% The start ozmirel_solve takes when given none (the front doors' own).
-function X0 = standard_start(family, n)
+% The start ozmirel_solve takes when given none (family.txt: x0, I or I/n).
+function X0 = standard_start(x0, n)
   X0 = eye(n);
-  if any(strcmp(family, {'theta', 'thetaplus'}))
+  if strcmp(x0, 'I/n')
     X0 = X0 / n;
   end
 end
@@ -218,10 +257,18 @@ function q = shell_quote(s)
   q = ['''', strrep(s, '''', '''\'''''), ''''];
 end
 
-function remove_folder(folder)
-  files = dir(folder);
-  for f = files(~[files.isdir])'
-    delete(fullfile(folder, f.name));
+function text = read_all(file)
+  text = '';
+  fid = fopen(file, 'r');
+  if fid >= 0
+    text = fread(fid, Inf, '*char')';
+    fclose(fid);
   end
-  rmdir(folder);
+end
+
+function v = field_or(s, name, default)
+  v = default;
+  if isfield(s, name)
+    v = s.(name);
+  end
 end

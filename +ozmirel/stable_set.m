@@ -1,13 +1,17 @@
-function s = stable_set(n, E, X, upper)
+function s = stable_set(n, E, X, upper, seconds)
 %OZMIREL.STABLE_SET  A stable set of a graph rounded from a theta matrix X.
 %
 %   s = ozmirel.stable_set(n, E, X)
 %   s = ozmirel.stable_set(n, E, X, upper)
+%   s = ozmirel.stable_set(n, E, X, upper, seconds)
 %
 %   n  number of vertices;  E  edge list (k-by-2);  X  n-by-n matrix from
 %   ozmirel_theta or ozmirel_thetaplus (optional);  upper  an upper bound on
 %   alpha (optional, e.g. the certified theta bound): the search ends as soon
-%   as a set reaches it to within 1e-6 relative, since no stable set is larger
+%   as a set reaches it to within 1e-6 relative, since no stable set is larger;
+%   seconds  a time budget (default Inf): once it is spent no further greedy
+%   pass starts and the final perturbations are left out (the first pass
+%   always runs)
 %
 %   s  row vector of vertices, no two of them adjacent (checked): greedy
 %      passes take the vertices by decreasing X(i,i), by decreasing row sum
@@ -22,6 +26,8 @@ function s = stable_set(n, E, X, upper)
 %
 %   See also OZMIREL.THETA.
 
+  t0 = tic;
+  if nargin < 5 || isempty(seconds), seconds = Inf; end
   A = sparse(E(:, 1), E(:, 2), 1, n, n);
   A = A + A';
   deg = full(sum(A, 2));
@@ -38,6 +44,7 @@ function s = stable_set(n, E, X, upper)
   s = [];
   R = [];
   for k = 1:count
+    if k > 1 && toc(t0) >= seconds, break; end
     if k == 4   % diag(X) with random factors: other sets that X also favours
       R = exp(0.5 * ozmirel.seeded_random('randn', n, 8));
     end
@@ -45,7 +52,7 @@ function s = stable_set(n, E, X, upper)
     if numel(t) > numel(s), s = t; end
     if numel(s) >= enough, break; end
   end
-  if numel(s) < enough, s = ozmirel.stable_swaps(A, s); end
+  if numel(s) < enough && toc(t0) < seconds, s = ozmirel.stable_swaps(A, s); end
   if nnz(A(s, s)) ~= 0
     error('ozmirel:stable', 'ozmirel.stable_set: the rounded set is not stable (internal fault).');
   end

@@ -6,6 +6,7 @@
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
+#include "adm_stop.h"
 #include "solve_guard.h"
 #include "bound.h"
 #include "penalty.h"
@@ -145,27 +146,38 @@ void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters
   const double dinf_mu =
       a->accel ? anderson_plain_dual_residual(&a->aw, a->k.cost, a->ATy, a->Z, a->S) / a->k.nc
                : e.dinf;
-  if (o->mu_rule)
-    penalty_adapt(o, e.pinf, dinf_mu, pstate);
-  else
-    adm_adapt_mu(o, e.pinf / dinf_mu, counters);
+  adm_update_mu(o, e.pinf, dinf_mu, counters, pstate);
 }
 
-// mu fitted to |S|_F / |X|_F (option mu_fit), from the upper triangles.
-bool fit_mu(AdmRun* a, SolverOpts* o, double errmax, MuCounters* counters,
-            PenaltyState* pstate) {
-  const int when = adm_fit_mu_when(o, errmax);
-  if (when <= 0) return when < 0;
+// |X|_F^2 and |S|_F^2 from the upper triangles, for option mu_fit.
+void frobenius_norms(void* arg, double* xx, double* ss) {
+  const AdmRun* a = (const AdmRun*)arg;
   const int n = a->n;
-  double xx = 0.0, ss = 0.0;
   for (int j = 0; j < n; ++j)
     for (int i = 0; i <= j; ++i) {
       const long k = i + (long)n * j;
       const double w = i == j ? 1.0 : 2.0;
-      xx += w * a->X[k] * a->X[k];
-      ss += w * a->S[k] * a->S[k];
+      *xx += w * a->X[k] * a->X[k];
+      *ss += w * a->S[k] * a->S[k];
     }
-  return adm_fit_mu(o, xx, ss, counters, pstate);
+}
+
+// The certified bound's check under bound_tol (adm_bound_gap_met), for adm_stop_test.
+struct BoundCheck {
+  const AdmRun* a;
+  BoundWork* bw;
+  const SolverOpts* o;
+  double pobj, dobj;
+  long long itr, min_wait;
+  long long* next_check;
+  double* met_bound;
+};
+
+bool bound_check_now(void* arg) {
+  const BoundCheck* c = (const BoundCheck*)arg;
+  return adm_bound_gap_met(c->a->ops, c->a->ctx, &c->a->k, c->a->y, c->a->Z, c->bw, c->pobj,
+                           c->dobj, c->o->bound_tol, c->itr, c->min_wait, c->next_check,
+                           c->met_bound);
 }
 
 // ---- the start's scale (option start_scale) ----------------------------------------
@@ -199,9 +211,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   const bool bound_check = o->bound_tol > 0;
   if (bound_check) bound_work_alloc_on(&bw, n, a.pw.W, a.pw.Wwork, a.pw.evecs);
   long long next_bound_check = 0;
-  long long bound_deadline = -1;  // set when errmax first reaches ftol
   double met_bound = 0.0;         // the bound of the check that ended the solve
-  bool bound_known = false;
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
   NewtonPhase ph;
@@ -231,11 +241,11 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
   a.pw.posflag = 1;
-  int nstag = 0;
+  AdmStopState stop;
+  adm_stop_start(&stop, max3(e.gap, e.pinf, e.dinf));
   MuCounters counters = {0, 0, 0, 1.0};
   PenaltyState pstate;
   penalty_start(&pstate);
-  double best = max3(e.gap, e.pinf, e.dinf);
   if (o->record > 0)
     ozmirel_printf(kAdmStartLine, ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
 
@@ -273,44 +283,23 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
     }
     if (o->record > 0)
       ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, neig,
-                     flag_used, best, errmax, nstag, e.pinf / e.dinf);
+                     flag_used, stop.best, errmax, stop.nstag, e.pinf / e.dinf);
 
-    if (!measures_finite(e.pobj, e.dobj, e.gap, e.pinf, e.dinf)) {
-      exit = kExitNumericalFailure;
+    // stopping and stagnation tests (adm_stop.h); a Newton iteration costs
+    // more than the bound's check, which then runs at once
+    if (by_newton && errmax <= o->ftol) next_bound_check = 0;
+    BoundCheck check = {&a, &bw, o, e.pobj, e.dobj, itr, warm ? 1 : 10, &next_bound_check,
+                        &met_bound};
+    if (adm_stop_test(o, ops, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, errmax, itr, bound_check_now,
+                      &check, &stop, &exit))
       break;
-    }
-
-    // stopping and stagnation tests; the bound gets as many iterations again
-    // as it took to reach ftol (at least kBoundWaitMin), then "optimal" comes
-    // without it
-    if (errmax <= o->ftol) {
-      if (by_newton) next_bound_check = 0;  // a Newton iteration costs more than the check
-      if (!bound_check || adm_bound_gap_met(ops, ctx, &k, y, Z, &bw, e.pobj, e.dobj,
-                                            o->bound_tol, itr, warm ? 1 : 10,
-                                            &next_bound_check, &met_bound)) {
-        bound_known = bound_check;
-        exit = kExitOptimal;
-        break;
-      }
-      if (adm_bound_wait_over(itr, &bound_deadline)) {
-        exit = kExitOptimal;
-        break;
-      }
-    }
-    if (adm_stagnation_step(o, ops, errmax, &best, &nstag)) {
-      exit = kExitStagnated;
-      break;
-    }
     if (by_newton) {
       newton_judge(&ph, &a, o, itr, e, errmax);
     } else {
       update_mu(&a, o, e, &counters, &pstate);
-      if (fit_pending && itr >= o->mu_fit && !ph.usable) {
-        const double before = o->mu;
-        fit_pending = !fit_mu(&a, o, errmax, &counters, &pstate);
-        if (o->mu != before && o->record > 0)
-          ozmirel_printf("mu_fit: mu %3.2e from iteration %lld\n", o->mu, itr + 1);
-      }
+      if (!ph.usable)
+        adm_mu_fit_step(o, itr, errmax, &fit_pending, frobenius_norms, &a, o->record > 0,
+                        &counters, &pstate);
       newton_watch(&ph, o, itr, errmax);
     }
     ph.prev_err = errmax;
@@ -336,7 +325,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->has_bound_met = bound_check;
   if (o->bound && !bound_check)  // its G and R: the projection's W and Wwork, free now
     bound_work_alloc_on(&bw, n, a.ATy, a.pw.W, a.pw.Wwork);
-  if (bound_known)  // y and Z as the check saw them: the same bound
+  if (stop.bound_agreed)  // y and Z as the check saw them: the same bound
     info->bound = met_bound;
   else if (o->bound || bound_check)
     info->bound = adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr);

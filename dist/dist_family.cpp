@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "../problems/maxcut/maxcut.h"
 #include "../problems/thetaplus/thetaplus.h"
+#include "ozmirel_family_registry.h"
 
 namespace {
 
@@ -45,20 +45,63 @@ void thetaplus_ystep(const DistFamily* f, const double* gS, const double* gZ, do
   v[0] = tr / std::sqrt((double)f->n);
 }
 
-// ---- max-cut: the diagonal (n) ------------------------------------------------------
-void maxcut_residual(const DistFamily* f, const double* gX, double* r) {
-  for (int i = 0; i < f->n; ++i) r[i] = gX[i] - 1.0;
+// ---- one-entry rows (row_entries): max-cut and every family of that kind -------------
+void entry_residual(const DistFamily* f, const double* gX, double* r) {
+  for (int p = 0; p < f->m; ++p) r[p] = f->coef[p] * gX[p] - f->rhs[p];
 }
 
-void maxcut_ystep(const DistFamily* f, const double* gS, const double*, double* v) {
-  for (int i = 0; i < f->n; ++i) v[i] = gS[i];
+void entry_ystep(const DistFamily* f, const double* gS, const double* gZ, double* v) {
+  if (gZ)
+    for (int p = 0; p < f->m; ++p) v[p] = f->coef[p] * (gS[p] + gZ[p]);
+  else
+    for (int p = 0; p < f->m; ++p) v[p] = f->coef[p] * gS[p];
 }
 
-void maxcut_aty(const DistFamily* f, const double* y, double* vals) {
-  for (int i = 0; i < f->n; ++i) vals[i] = y[i];
+void entry_aty(const DistFamily* f, const double* y, double* vals) {
+  for (int p = 0; p < f->m; ++p) vals[p] = f->at[p] * y[p];
 }
 
-double maxcut_pobj(const DistFamily* f, double s) { return f->maxcut.sigma * s; }
+double entry_pobj(const DistFamily* f, double s) { return f->pobj_scale * s; }
+
+// The rows of a family of one-entry rows from its hooks: row_entries, and b
+// from A(0) - b. Null, or why the distributed mode cannot run it.
+const char* entry_rows_init(DistFamily* f, const Problem& p) {
+  const ProgramFamily* program = program_family(p.family);
+  const FamilyEntry* entry = find_family_entry(p.family.c_str());
+  if (!program || !program->open_context || !entry)
+    return "the distributed mode runs the families theta, thetaplus, biq, fap and those whose "
+           "program table opens a context for it (solve/program_family.h)";
+  const int n = p.n;
+  f->m = (int)problem_rows(p);
+  f->program = program;
+  f->owned = program->open_context(p, &f->ops);
+  f->ctx = f->owned;
+  if (!f->ops->row_entries) return "the distributed mode needs the family's row_entries hook";
+  std::vector<long> pos((size_t)f->m);
+  f->coef.assign((size_t)f->m, 0.0);
+  f->ops->row_entries(f->ctx, pos.data(), f->coef.data());
+  f->at.assign((size_t)f->m, 0.0);
+  for (int q = 0; q < f->m; ++q) {
+    if (pos[q] < 0 || pos[q] >= (long)n * n)
+      return "the distributed mode runs a family whose every row reads one entry of X "
+             "(row_entries); this family has a row that reads several";
+    const int i = (int)(pos[q] % n), j = (int)(pos[q] / n);
+    f->row.push_back(i);
+    f->col.push_back(j);
+    // <A(X), y> = <X, A^T(y)>: an entry off the diagonal counts twice in <X, M>
+    f->at[q] = i == j ? f->coef[q] : 0.5 * f->coef[q];
+  }
+  // b = -(A(0) - b), on a zero matrix taken for the moment
+  std::vector<double> zero((size_t)n * n, 0.0);
+  f->rhs.assign((size_t)f->m, 0.0);
+  f->ops->primal_residual(f->ctx, zero.data(), f->rhs.data());
+  for (double& b : f->rhs) b = -b;
+  f->residual = entry_residual;
+  f->ystep = entry_ystep;
+  f->aty = entry_aty;
+  f->pobj = entry_pobj;
+  return nullptr;
+}
 
 // ---- FAP: the diagonal (n), then the listed positions (mE + mI) ------------------------
 void fap_residual(const DistFamily* f, const double* gX, double* r) {
@@ -163,25 +206,6 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
     f->pobj = biq_pobj;
     return nullptr;
   }
-  if (p.family == "maxcut") {
-    f->m = n;
-    f->ops = &kMaxcutOps;
-    f->maxcut.n = n;
-    f->maxcut.Cs = nullptr;
-    f->maxcut.sigma = 1.0;
-    f->maxcut.cost_err = 0.0;
-    f->weights = p.C.data();
-    f->ctx = &f->maxcut;
-    for (int i = 0; i < n; ++i) {
-      f->row.push_back(i);
-      f->col.push_back(i);
-    }
-    f->residual = maxcut_residual;
-    f->ystep = maxcut_ystep;
-    f->aty = maxcut_aty;
-    f->pobj = maxcut_pobj;
-    return nullptr;
-  }
   if (p.family == "fap") {
     if ((long long)n * n > INT_MAX) return "fap lists its positions as n*n indices: n*n must fit an int";
     const int nE = p.mE + p.mI;
@@ -207,23 +231,41 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
     f->pobj = fap_pobj;
     return nullptr;
   }
-  return "the distributed mode solves the families theta, thetaplus, biq, fap and maxcut";
+  return entry_rows_init(f, p);
+}
+
+void dist_family_free(DistFamily* f) {
+  if (f->owned) f->program->close_context(f->owned);
+  f->owned = nullptr;
 }
 
 void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, double* AC,
                        std::vector<double>* Cs, std::vector<double>* keep) {
   Cs->clear();
-  const bool biq = f->ops == &kBiqOps, maxcut = f->ops == &kMaxcutOps, fap = f->ops == &kFapOps;
-  if (!biq && !maxcut && !fap) {
+  const bool biq = f->ops == &kBiqOps, fap = f->ops == &kFapOps;
+  if (f->program) {
+    // one-entry rows: the context holds the whole cost as in one process
+    f->ops->setup(f->ctx, k);
+    f->ops->compute_AC(f->ctx, AC);
+    f->pobj_scale = k->sigma * (k->cost.C ? 1.0 : k->cost.c);
+    if (k->cost.C) {
+      Cs->assign((size_t)L->lld * (L->nloc > 0 ? L->nloc : 1), 0.0);
+      dist_scatter_whole(L, k->cost.C, Cs->data());
+      if (keep) keep->assign(k->cost.C, k->cost.C + (size_t)f->n * f->n);
+      if (f->program->release_cost) f->program->release_cost(f->ctx);
+      k->cost = ScaledCost{0.0, Cs->data()};
+    }
+    return;
+  }
+  if (!biq && !fap) {
     f->ops->setup(f->ctx, k);
     f->ops->compute_AC(f->ctx, AC);
     return;
   }
   // a matrix cost: the setup scales it whole, as in one process
   std::vector<double> whole((size_t)f->n * f->n);
-  double** slot = biq ? &f->biq.Cs : maxcut ? &f->maxcut.Cs : &f->fap.Cs;
+  double** slot = biq ? &f->biq.Cs : &f->fap.Cs;
   *slot = whole.data();
-  if (maxcut) maxcut::FormCost(f->n, f->weights, whole.data());
   f->ops->setup(f->ctx, k);
   f->ops->compute_AC(f->ctx, AC);
   Cs->assign((size_t)L->lld * (L->nloc > 0 ? L->nloc : 1), 0.0);

@@ -8,6 +8,10 @@
 // rank gathers their values (each held by one rank, so the sum over ranks is
 // exact) and applies the rows to that list with the one-process hooks'
 // arithmetic, so they have the same bits on every rank as in one process.
+// A family whose every row reads one entry of X (its row_entries hook) runs
+// from its hooks and its program table (solve/program_family.h) alone, rows
+// A(X)_p = coef_p X(i,j): max-cut, and every new family of that kind; theta,
+// theta-plus, BIQ and FAP, whose rows read several entries, are described here.
 #ifndef OZMIREL_DIST_FAMILY_H
 #define OZMIREL_DIST_FAMILY_H
 
@@ -17,9 +21,9 @@
 #include "../adm/adm.h"
 #include "../problems/biq/biq.h"
 #include "../problems/fap/fap.h"
-#include "../problems/maxcut/maxcut.h"
 #include "../problems/theta/theta.h"
 #include "../solve/problem.h"
+#include "../solve/program_family.h"
 #include "dist_layout.h"
 
 struct DistFamily {
@@ -48,15 +52,21 @@ struct DistFamily {
   // the contexts and what they point to
   ThetaCtx theta;
   BiqCtx biq;
-  MaxcutCtx maxcut;
   FapCtx fap;
   std::vector<int> fap_index;  // the listed positions (n*n within int, as in one process)
-  const double* weights;  // max-cut: W, n*n, the problem's
+  // a family of one-entry rows: its program table and the context it opened;
+  // row p: A(X)_p = coef[p] X(row[p], col[p]) - rhs[p], A^T(y) there at[p] y_p
+  const ProgramFamily* program = nullptr;
+  void* owned = nullptr;
+  std::vector<double> coef, rhs, at;
+  double pobj_scale = 1.0;  // pobj = pobj_scale * (sum of X, or <C_s, X>)
 };
 
-// Fills *f for p (checked data). Null when the family is known; otherwise a
-// message naming the families the distributed mode has.
+// Fills *f for p (checked data). Null when the distributed mode runs the
+// family; otherwise the message why not.
 const char* dist_family_init(DistFamily* f, const Problem& p);
+// Releases what dist_family_init took (a one-entry family's context).
+void dist_family_free(DistFamily* f);
 
 // Runs the family's setup and A(C_s) (AC, m, out) as a one-process solve does,
 // with the whole scaled cost for the moment it takes; Cs (out) receives its

@@ -13,7 +13,8 @@ bool dist_available();
 // rank, and out->X (n*n) on rank 0 when want_X. The same options, print lines
 // (rank 0 prints) and results as the one-process solve, to rounding.
 // X starts at p.X0 (n*n) or, empty, at the front door's standard matrix (I/n
-// for theta and theta-plus, I for BIQ, FAP and max-cut). Families: all five.
+// from the family's x0 in family.txt). Families: theta, theta-plus, BIQ, FAP
+// and every family whose rows each read one entry of X (dist_family.h).
 // Options: all but the warm start and the Newton phase (newton 1); Anderson acceleration (accel 1) at rho = 1; the certified bound (bound, bound_tol) computed on
 // rank 0 by the one-process code (n*n doubles there, n*n within int). proj is not
 // read: every projection is pdsyevr's on the windowed route's window, exact to

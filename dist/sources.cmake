@@ -2,5 +2,6 @@
 # solve/CMakeLists.txt in a build with MPI and ScaLAPACK. Debian's ScaLAPACK
 # takes 32-bit integers: under OZMIREL_BLAS_INT64 the program keeps the stub.
 if(NOT OZMIREL_BLAS_INT64)
-  set(OZMIREL_DIST_SOURCES dist/dist_solve.cpp dist/dist_layout.cpp dist/dist_family.cpp)
+  set(OZMIREL_DIST_SOURCES dist/dist_solve.cpp dist/dist_steps.cpp dist/dist_layout.cpp
+                           dist/dist_family.cpp)
 endif()

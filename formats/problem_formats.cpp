@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "ozmirel_family_registry.h"
+
 namespace {
 
 bool fail(std::string* error, const std::string& name, size_t line, const std::string& what) {
@@ -444,12 +446,9 @@ void fill_symmetric(const std::vector<MatrixEntry>& entries, int n, double* M) {
 double solve_bytes_estimate(const std::string& family, uint64_t n) {
   // n-by-n matrices held at the peak of a solve (peak resident size over
   // 8 n^2 on n = 1500): the data, the start, X, S (Z), the projection's
-  // eigenvectors and workspace, the step's buffers
-  double matrices = 12;
-  if (family == "thetaplus") matrices = 13;
-  if (family == "biq") matrices = 15;
-  if (family == "maxcut") matrices = 14;
-  if (family == "fap") matrices = 10;
+  // eigenvectors and workspace, the step's buffers (family.txt: matrices)
+  const FamilyEntry* entry = find_family_entry(family.c_str());
+  const double matrices = entry ? entry->matrices : 12;
   return matrices * 8.0 * (double)n * (double)n + 32e6;
 }
 

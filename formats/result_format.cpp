@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ozmirel_family_registry.h"
+
 uint64_t fnv1a64(const char* bytes, size_t n, uint64_t hash) {
   for (size_t i = 0; i < n; ++i) {
     hash ^= (unsigned char)bytes[i];
@@ -21,7 +23,6 @@ std::string checksum_line(uint64_t hash) {
 
 namespace {
 
-const char* const kFamilies[] = {"theta", "thetaplus", "biq", "fap", "maxcut"};
 const char* const kExits[] = {"optimal",           "stagnated",   "exceed max iteration",
                               "numerical failure", "interrupted", "time limit"};
 const char* const kNumberKeys[] = {"value", "value_bound", "pobj", "dobj", "gap",
@@ -34,6 +35,20 @@ bool listed(std::string_view w, const char* const (&list)[N]) {
   for (const char* s : list)
     if (w == s) return true;
   return false;
+}
+
+bool known_family(std::string_view w) {
+  for (const FamilyEntry& e : kFamilyRegistry)
+    if (w == e.name) return true;
+  return false;
+}
+
+// "; one of theta, thetaplus, ...": the families of problems/families.txt.
+std::string family_choices() {
+  std::string s = ": unknown family; one of ";
+  for (int i = 0; i < kFamilyRegistryCount; ++i)
+    s += std::string(i ? ", " : "") + kFamilyRegistry[i].name;
+  return s + ".";
 }
 
 // A number of the file: a decimal, or NaN, Inf, -Inf as the program writes
@@ -211,10 +226,10 @@ bool Reader::run() {
       // the value is the rest of the line ("exceed max iteration")
       std::string_view value = line.substr(key.size());
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      const bool ok = key == "family" ? listed(value, kFamilies) : listed(value, kExits);
+      const bool ok = key == "family" ? known_family(value) : listed(value, kExits);
       if (!ok)
         return fail(number, excerpt(line) + (key == "family"
-                                                 ? ": unknown family; one of theta, thetaplus, biq, fap, maxcut."
+                                                 ? family_choices()
                                                  : ": unknown exit; one of optimal, stagnated, exceed max "
                                                    "iteration, numerical failure, interrupted, time limit."));
       k.is_text = true;

@@ -1,6 +1,6 @@
 // The result file of the solver program (also its start file), read strictly:
 //   ozmirel_solve_result 1
-//   family theta                      one of the five families
+//   family theta                      a family of problems/families.txt
 //   n 5, m 6                          whole numbers
 //   exit optimal                      one of the solve's exit texts
 //   value, value_bound, pobj, dobj, gap, pinf, dinf, bound, mu

@@ -42,6 +42,10 @@ void fail_with(const std::string& message) { program_fail(message.c_str()); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C (and SIGUSR1, which mpirun forwards to its processes) from the
+  // start: one that comes while the files are read ends the solve after its
+  // first iteration, "interrupted", instead of killing a process of the world
+  program_host_catch_interrupt();
   int rank = 0, size = 1;
   // Started without a launcher, the program is a world of one and skips
   // MPI's start (a singleton MPI_Init costs about half a second).
@@ -101,7 +105,6 @@ int main(int argc, char** argv) {
   const Problem& solved = reduction.reduced ? reduction.small : p;
 
   // ---- solve ---------------------------------------------------------------------
-  program_host_catch_interrupt();
   SolveResult result;
   if (size > 1) {
     dist_solve(solved, &a.opts, a.want_X, &result);

@@ -20,7 +20,8 @@ const char* const kNotInSets[] = {"min_mu_itr", "bound", "report_mu"};
 // The keys of family.txt that describe the family rather than set an option
 // (ozmirel.families reads them).
 const char* const kDescriptorKeys[] = {"summary",     "uses",          "outputs",   "front",     "start_marks",
-                                       "start_without", "start_what", "start_offset"};
+                                       "start_without", "start_what", "start_offset", "format",
+                                       "sense",         "rows",       "x0",           "matrices"};
 
 const char* const kMarkdownBegin = "<!-- option table: begin (ozmirel_option_docs --write) -->";
 const char* const kMarkdownEnd = "<!-- option table: end -->";

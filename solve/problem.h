@@ -35,10 +35,10 @@ struct SolveResult {
   double mu = 0;          // the last mu (opts->mu after the solve)
 };
 
-// Rows of A (the length of y): edges + 1 for theta and thetaplus, n for biq
-// and maxcut, n + mE + mI for fap.
+// Rows of A (the length of y), from the family's rows line (family.txt):
+// edges + 1 for theta and thetaplus, n for biq and maxcut, n + mE + mI for fap.
 long problem_rows(const Problem& p);
-// True for the families with a second dual matrix Z (thetaplus, biq).
+// True for the families with a second dual matrix Z (family.txt: outputs 5).
 bool problem_has_Z(const std::string& family);
 
 #endif

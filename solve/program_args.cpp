@@ -8,6 +8,7 @@
 
 #include "../adm/opt_fields.h"
 #include "option_docs.h"
+#include "ozmirel_family_registry.h"
 #include "ozmirel_option_sets.h"
 #include "../formats/text_input.h"
 #include "readers.h"
@@ -33,11 +34,69 @@ const char* parse_value(const char* w, const char* name, double* v) {
   }
 }
 
-// "theta, thetaplus, ...": the families of problems/families.txt.
-std::string family_list() {
+// "theta, thetaplus, ...": the families the program reads, in the order of
+// problems/families.txt.
+std::string family_list() { return known_family_list(); }
+
+// The families of the registry whose field is as asked, ", " between.
+std::string families_where(bool (*pick)(const FamilyEntry&)) {
   std::string s;
-  for (const char* f : kFamilyNames) s += std::string(s.empty() ? "" : ", ") + f;
+  for (const FamilyEntry& e : kFamilyRegistry)
+    if (e.format[0] != 0 && pick(e)) s += std::string(s.empty() ? "" : ", ") + e.name;
   return s;
+}
+
+// The problem file formats of the help text, each with the families that
+// read it (family.txt: format).
+struct FormatHelp {
+  const char* format;
+  const char* lines;  // the description, "\n" after each line
+};
+const FormatHelp kFormatHelp[] = {
+    {"dimacs",
+     "DIMACS graph: 'c' comment lines, one line 'p edge n m',\n"
+     "one line 'e u v' per edge (m counts each edge once or\n"
+     "twice, or the edge lines); or a G-set file whose\n"
+     "weights are all 1\n"},
+    {"biqmac",
+     "BiqMac: a line 'n m', then m lines 'i j w' setting\n"
+     "Q(i,j) = Q(j,i) = w; solves min x'Qx over x in {0,1}^n\n"
+     "lifted to order n+1 (C = [Q 0; 0 0]); with --lifted the\n"
+     "file holds the plug-in's cost C itself (order n)\n"},
+    {"entries",
+     "a line 'n m', then m lines 'i j w' setting\n"
+     "C(i,j) = C(j,i) = w: the plug-in's cost C (order n)\n"},
+    {"rudy",
+     "rudy / G-set: a line 'n m', then m lines 'i j w' (the\n"
+     "weight of edge {i,j}; no loops); or a DIMACS graph\n"
+     "(every edge of weight 1). A graph file whose first\n"
+     "line that is not blank starts with a letter is DIMACS\n"},
+    {"fap",
+     "'c' comments, a line 'p fap n k', then lines 'e u v'\n"
+     "(X(u,v) = -1/(k-1)), 'i u v' (X(u,v) >= -1/(k-1)) and\n"
+     "'w i j c' (C(i,j) = C(j,i) = c; absent entries 0);\n"
+     "equality pairs that leave no strictly feasible X are\n"
+     "substituted as ozmirel.fap does (ozmirel.fap_reduce)\n"},
+};
+
+// "  theta, thetaplus  DIMACS graph: ..." for each format some family reads.
+std::string format_help_lines() {
+  std::string text;
+  for (const FormatHelp& h : kFormatHelp) {
+    std::string label;
+    for (const FamilyEntry& e : kFamilyRegistry)
+      if (std::strcmp(e.format, h.format) == 0) label += std::string(label.empty() ? "" : ", ") + e.name;
+    if (label.empty()) continue;
+    std::string indent = "  " + label;
+    indent += std::string(indent.size() < 20 ? 20 - indent.size() : 1, ' ');
+    for (const char* at = h.lines; *at;) {
+      const char* end = std::strchr(at, '\n');
+      text += indent + std::string(at, end + 1);
+      indent = std::string(20, ' ');
+      at = end + 1;
+    }
+  }
+  return text;
 }
 
 // True when the common set gives field name in units of ftol.
@@ -166,23 +225,7 @@ const char* program_usage() {
       "\n"
       "FAMILY is one of @FAMILIES@.\n"
       "The format of PROBLEM_FILE by family:\n"
-      "  theta, thetaplus  DIMACS graph: 'c' comment lines, one line 'p edge n m',\n"
-      "                    one line 'e u v' per edge (m counts each edge once or\n"
-      "                    twice, or the edge lines); or a G-set file (below)\n"
-      "                    whose weights are all 1\n"
-      "  biq               BiqMac: a line 'n m', then m lines 'i j w' setting\n"
-      "                    Q(i,j) = Q(j,i) = w; solves min x'Qx over x in {0,1}^n\n"
-      "                    lifted to order n+1 (C = [Q 0; 0 0]); with --lifted the\n"
-      "                    file holds the plug-in's cost C itself (order n)\n"
-      "  maxcut            rudy / G-set: a line 'n m', then m lines 'i j w' (the\n"
-      "                    weight of edge {i,j}; no loops); or a DIMACS graph\n"
-      "                    (every edge of weight 1). A graph file whose first\n"
-      "                    line that is not blank starts with a letter is DIMACS\n"
-      "  fap               'c' comments, a line 'p fap n k', then lines 'e u v'\n"
-      "                    (X(u,v) = -1/(k-1)), 'i u v' (X(u,v) >= -1/(k-1)) and\n"
-      "                    'w i j c' (C(i,j) = C(j,i) = c; absent entries 0);\n"
-      "                    equality pairs that leave no strictly feasible X are\n"
-      "                    substituted as ozmirel.fap does (ozmirel.fap_reduce)\n"
+      "@FORMATS@"
       "In every format a line that repeats an earlier one (the same edge, pair or\n"
       "position with the same value or kind) is merged with it, and one that\n"
       "contradicts it is an error naming both lines.\n"
@@ -194,10 +237,10 @@ const char* program_usage() {
       "@OPTIONS@"
       "  --start FILE   start from X (and S, Z, y, mu when present) of a result file\n"
       "  --X --S --Z    also write these matrices to RESULT_FILE\n"
-      "  --lifted       biq: see above\n"
+      "  --lifted       @LIFTED@: see above\n"
       "\n"
-      "RESULT_FILE: lines 'key value' (format, family, n, m, exit, value (theta,\n"
-      "thetaplus, maxcut: -pobj; biq, fap: pobj), value_bound (with --bound 1: the\n"
+      "RESULT_FILE: lines 'key value' (format, family, n, m, exit, value\n"
+      "(@MAX@: -pobj; @MIN@: pobj), value_bound (with --bound 1: the\n"
       "certified bound on value), pobj, dobj, gap, pinf, dinf, itr, then bound (the\n"
       "plug-in's, on pobj), bound_met, newton_outer, newton_steps, cg_steps (with\n"
       "--newton 1) and mu when asked for), then blocks\n"
@@ -212,5 +255,10 @@ const char* program_usage() {
       "Under mpirun with more than one process the distributed solve runs.\n";
   text.replace(text.find("@OPTIONS@"), 9, option_usage_lines());
   text.replace(text.find("@FAMILIES@"), 10, family_list());
+  text.replace(text.find("@FORMATS@"), 9, format_help_lines());
+  text.replace(text.find("@LIFTED@"), 8,
+               families_where([](const FamilyEntry& e) { return std::strcmp(e.format, "biqmac") == 0; }));
+  text.replace(text.find("@MAX@"), 5, families_where([](const FamilyEntry& e) { return e.maximises != 0; }));
+  text.replace(text.find("@MIN@"), 5, families_where([](const FamilyEntry& e) { return e.maximises == 0; }));
   return text.c_str();
 }

@@ -27,6 +27,7 @@ void program_host_catch_interrupt() {
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGUSR1, &sa, nullptr);
 }
 
 void program_fail(const char* message) {

@@ -14,7 +14,8 @@ const int kProgramErrorStatus = 1;
 // set, ends every process of a parallel run after an error (MPI_Abort).
 void program_host_set_rank(bool prints, void (*abort_all)(int status));
 
-// From now on SIGINT (Ctrl-C) makes ozmirel_interrupt_pending() true: the
+// From now on SIGINT (Ctrl-C) and SIGUSR1 (what mpirun forwards to every process
+// when its own caller is interrupted) make ozmirel_interrupt_pending() true: the
 // solve ends "interrupted" and the program writes what it has.
 void program_host_catch_interrupt();
 

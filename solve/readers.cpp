@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "../formats/problem_formats.h"
+#include "ozmirel_family_registry.h"
 
 namespace {
 
@@ -14,55 +15,75 @@ void identity_start(int n, double scale, std::vector<double>* X0) {
 }  // namespace
 
 bool known_family(const std::string& f) {
-  return f == "theta" || f == "thetaplus" || f == "biq" || f == "fap" || f == "maxcut";
+  const FamilyEntry* e = find_family_entry(f.c_str());
+  return e && e->format[0] != 0;
+}
+
+std::string known_family_list() {
+  std::string s;
+  for (const FamilyEntry& e : kFamilyRegistry)
+    if (e.format[0] != 0) s += std::string(s.empty() ? "" : ", ") + e.name;
+  return s;
 }
 
 long problem_rows(const Problem& p) {
-  if (p.family == "theta" || p.family == "thetaplus") return p.nedges + 1;
-  if (p.family == "fap") return (long)p.n + p.mE + p.mI;
-  return p.n;
+  const FamilyEntry* e = find_family_entry(p.family.c_str());
+  if (!e) return 0;
+  return (long)e->rows_n * p.n + (long)e->rows_edges * p.nedges + e->rows_one;
 }
 
-bool problem_has_Z(const std::string& family) { return family == "thetaplus" || family == "biq"; }
+bool problem_has_Z(const std::string& family) {
+  const FamilyEntry* e = find_family_entry(family.c_str());
+  return e && e->has_Z;
+}
 
 bool parse_problem_text(const std::string& family, const std::string& text,
                         const std::string& name, bool lifted, Problem* p, std::string* error) {
   *p = Problem();
   p->family = family;
   if (!known_family(family)) {
-    *error = "unknown family '" + family + "'; use one of: theta, thetaplus, biq, fap, maxcut.";
+    *error = "unknown family '" + family + "'; use one of: " + known_family_list() + ".";
     return false;
   }
-  if (lifted && family != "biq") {
-    *error = "--lifted is for biq only.";
+  const FamilyEntry* entry = find_family_entry(family.c_str());
+  const std::string format = entry->format;
+  if (lifted && format != "biqmac") {
+    std::string lifting;
+    for (const FamilyEntry& e : kFamilyRegistry)
+      if (std::string(e.format) == "biqmac")
+        lifting += std::string(lifting.empty() ? "" : ", ") + e.name;
+    *error = "--lifted is for " + lifting + " only.";
     return false;
   }
-  // biq lifts Q of order n to n + 1
-  const bool lifts = family == "biq" && !lifted;
+  // a BiqMac file's Q of order n is lifted to n + 1
+  const bool lifts = format == "biqmac" && !lifted;
   std::string how;
   const uint64_t memory = machine_memory_bytes(&how);
   const OrderCheck fits = [&](uint64_t n, std::string* what) {
     return solve_fits_memory(family, n, lifts ? 1 : 0, memory, how, what);
   };
-  if (family == "theta" || family == "thetaplus") {
+  const auto start = [&](int n) { return entry->x0_over_n ? 1.0 / n : 1.0; };  // the standard X0
+  if (format == "dimacs" || format == "rudy") {
+    // a graph file of either kind: DIMACS or G-set, told apart by its first
+    // line; a graph (dimacs) takes G-set weights of 1 only, max-cut (rudy)
+    // takes a DIMACS edge as weight 1
+    const bool weighted = format == "rudy";
     GraphFile g;
-    if (!parse_graph_text(text, name, false, &g, error, fits)) return false;
+    if (!parse_graph_text(text, name, weighted, &g, error, fits)) return false;
     p->n = g.n;
-    p->nedges = (long)g.edges.size();
-    p->E.assign(2 * g.edges.size(), 0.0);
-    for (size_t t = 0; t < g.edges.size(); ++t) {
-      p->E[t] = g.edges[t].i;
-      p->E[g.edges.size() + t] = g.edges[t].j;
+    if (weighted) {
+      p->C.assign((size_t)p->n * p->n, 0.0);
+      fill_symmetric(g.edges, p->n, p->C.data());
+    } else {
+      p->nedges = (long)g.edges.size();
+      p->E.assign(2 * g.edges.size(), 0.0);
+      for (size_t t = 0; t < g.edges.size(); ++t) {
+        p->E[t] = g.edges[t].i;
+        p->E[g.edges.size() + t] = g.edges[t].j;
+      }
     }
-    identity_start(p->n, 1.0 / p->n, &p->X0);
-  } else if (family == "maxcut") {
-    GraphFile g;
-    if (!parse_graph_text(text, name, true, &g, error, fits)) return false;
-    p->n = g.n;
-    p->C.assign((size_t)p->n * p->n, 0.0);
-    fill_symmetric(g.edges, p->n, p->C.data());
-    identity_start(p->n, 1.0, &p->X0);
-  } else if (family == "fap") {
+    identity_start(p->n, start(p->n), &p->X0);
+  } else if (format == "fap") {
     FapFile f;
     if (!parse_fap_text(text, name, &f, error, fits)) return false;
     p->n = f.n;
@@ -73,16 +94,16 @@ bool parse_problem_text(const std::string& family, const std::string& text,
     p->E = std::move(f.E);
     p->C.assign((size_t)p->n * p->n, 0.0);
     fill_symmetric(f.costs, p->n, p->C.data());
-    identity_start(p->n, 1.0, &p->X0);
+    identity_start(p->n, start(p->n), &p->X0);
   } else {
     EntryFile f;
-    if (!parse_biqmac_text(text, name, family == "maxcut", lifts ? (long)kMaxOrder - 1 : (long)kMaxOrder,
+    if (!parse_biqmac_text(text, name, false, lifts ? (long)kMaxOrder - 1 : (long)kMaxOrder,
                            &f, error, fits))
       return false;
     const int k = f.n;
     p->n = lifts ? k + 1 : k;
     // min x'Qx over binary x as ozmirel.biq poses it: C = [Q, c/2; c'/2, 0]
-    // with c = 0; read lifted (or max-cut), the file's matrix is C itself
+    // with c = 0; read lifted, the file's matrix is C itself
     std::vector<double> Q((size_t)k * k);
     fill_symmetric(f.entries, k, Q.data());
     if (!lifts) {
@@ -92,7 +113,7 @@ bool parse_problem_text(const std::string& family, const std::string& text,
       for (int j = 0; j < k; ++j)
         for (int i = 0; i < k; ++i) p->C[(size_t)i + (size_t)p->n * j] = Q[(size_t)i + (size_t)k * j];
     }
-    identity_start(p->n, 1.0, &p->X0);
+    identity_start(p->n, start(p->n), &p->X0);
   }
   return true;
 }

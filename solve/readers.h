@@ -1,14 +1,17 @@
-// The problem files of the solver program, one format per family:
-//   theta, thetaplus  a graph: DIMACS ('c' comments, 'p edge n m', 'e u v')
-//                     or G-set with every weight 1
-//   maxcut            G-set / rudy ('n m', then m lines 'i j w'), no loops,
-//                     or DIMACS (every edge of weight 1)
-//   biq               BiqMac ('n m', then m lines 'i j w'): the cost of
-//                     min x'Qx over x in {0,1}^n, lifted to order n + 1 as
-//                     ozmirel.biq lifts it; or, read lifted, the plug-in's
-//                     cost C itself (order n)
-//   fap               'c' comments, 'p fap n k', 'e u v' (equality pairs),
-//                     'i u v' (inequality pairs), 'w i j c' (cost entries)
+// The problem files of the solver program, one format per family (the
+// format line of its family.txt, in the registry ozmirel_family_registry.h):
+//   dimacs   a graph: DIMACS ('c' comments, 'p edge n m', 'e u v') or
+//            G-set with every weight 1: theta, thetaplus
+//   biqmac   BiqMac ('n m', then m lines 'i j w'): the cost of min x'Qx over
+//            x in {0,1}^n, lifted to order n + 1 as ozmirel.biq lifts it;
+//            or, read lifted, the plug-in's cost C itself (order n): biq
+//   entries  the same lines, the plug-in's cost C itself (order n)
+//   rudy     rudy / G-set ('n m', then m lines 'i j w'), no loops, or
+//            DIMACS (every edge of weight 1): maxcut. A graph file whose
+//            first line that is not blank starts with a letter is DIMACS
+//   fap      'c' comments, 'p fap n k', 'e u v' (equality pairs),
+//            'i u v' (inequality pairs), 'w i j c' (cost entries): fap
+// The standard start X0 is I or I/n (family.txt: x0).
 // The parsers are those of formats/ (the front door's ozmirel_read uses the
 // same): a message names the file, the line and the fault. Before it holds
 // anything of order n, a reader refuses an n whose solve would not fit the
@@ -21,8 +24,10 @@
 
 #include "problem.h"
 
-// True for the five family names.
+// True for the families the program reads (a format in the registry).
 bool known_family(const std::string& family);
+// Their names, ", " between, in the order of problems/families.txt.
+std::string known_family_list();
 
 // Fills p (family, n, E, nedges, C, mE, mI, k, X0: the standard start) from
 // the text of a problem file called name. lifted (biq only): the file holds

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "../formats/result_format.h"
+#include "ozmirel_family_registry.h"
 #include "readers.h"
 
 namespace {
@@ -155,9 +156,10 @@ bool write_result_file(const std::string& path, const Problem& p, const SolveRes
   ResultSink f;
   f.fd = fd;
   const SolveInfo& info = r.info;
-  // theta, theta-plus and max-cut maximise: their value is -pobj and the
-  // certified bound on it -bound (from above); BIQ and FAP minimise
-  const double sign = (p.family == "biq" || p.family == "fap") ? 1.0 : -1.0;
+  // a maximising family (sense max: theta, theta-plus, max-cut) reports
+  // -pobj and the certified bound on it -bound (from above)
+  const FamilyEntry* family = find_family_entry(p.family.c_str());
+  const double sign = family && family->maximises ? -1.0 : 1.0;
   f.put("ozmirel_solve_result 1\nfamily " + p.family + "\n");
   f.whole("n", p.n);
   f.whole("m", (long)r.y.size());

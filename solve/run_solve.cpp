@@ -4,11 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../problems/biq/biq.h"
-#include "../problems/fap/fap.h"
-#include "../problems/maxcut/maxcut.h"
-#include "../problems/theta/theta.h"
-#include "../problems/thetaplus/thetaplus.h"
+#include "ozmirel_family_registry.h"
+#include "program_family.h"
 
 namespace {
 
@@ -16,14 +13,6 @@ bool all_finite(const std::vector<double>& a) {
   for (double v : a)
     if (!std::isfinite(v)) return false;
   return true;
-}
-
-// The plug-ins' linear pair indices: u + n (v - 1), 1-based.
-std::vector<double> fap_linear_pairs(const Problem& p) {
-  std::vector<double> pairs((size_t)p.nedges);
-  for (long t = 0; t < p.nedges; ++t)
-    pairs[(size_t)t] = p.E[(size_t)t] + (double)p.n * (p.E[(size_t)(p.nedges + t)] - 1);
-  return pairs;
 }
 
 }  // namespace
@@ -39,48 +28,31 @@ bool check_problem(const Problem& p, std::string* error) {
     *error = "the starting X must be a finite n-by-n matrix.";
     return false;
   }
-  char message[200];
-  const char* bad = nullptr;
-  if (p.family == "theta" || p.family == "thetaplus") {
-    if (p.nedges + 1 > INT_MAX || (long)p.E.size() != 2 * p.nedges) {
+  // the format's checks, then the family's own (its plug-in's)
+  const FamilyEntry* family = find_family_entry(p.family.c_str());
+  const ProgramFamily* program = program_family(p.family);
+  if (!family || !program) {
+    *error = "the solver program does not read the family '" + p.family + "'.";
+    return false;
+  }
+  const std::string format = family->format;
+  if (format == "dimacs") {
+    if (problem_rows(p) > INT_MAX || (long)p.E.size() != 2 * p.nedges) {
       *error = "the edge list does not fit the plug-in.";
       return false;
-    }
-    const int nedges = (int)p.nedges;
-    bad = check_edge_list(p.n, nedges, p.E.data(), message, sizeof message);
-    if (!bad && nedges > 1) {
-      std::vector<int> scratch((size_t)nedges);
-      bad = check_edge_repeats(p.n, nedges, p.E.data(), scratch.data(), message, sizeof message);
     }
   } else {
     if (p.C.size() != nn || !all_finite(p.C)) {
       *error = "the cost matrix must be a finite n-by-n matrix.";
       return false;
     }
-    if (p.family == "maxcut") {
-      bad = check_maxcut_weights(p.n, p.C.data(), message, sizeof message);
-    } else if (p.family == "fap") {
-      if (p.k < 2) {
-        *error = "k must be at least 2 (it is " + std::to_string(p.k) + ").";
-        return false;
-      }
-      if (p.mE < 0 || p.mI < 0 || p.nedges != (long)p.mE + p.mI || n + p.nedges > INT_MAX) {
-        *error = "the pair counts do not fit the plug-in.";
-        return false;
-      }
-      if (p.nedges > 0) {
-        const std::vector<double> pairs = fap_linear_pairs(p);
-        std::vector<int> scratch((size_t)p.nedges);
-        bad = check_fap_pairs(p.n, (int)p.nedges, pairs.data(), scratch.data(), message,
-                              sizeof message);
-      }
+    if (format == "fap" &&
+        (p.nedges < 0 || (long)p.E.size() != 2 * p.nedges || problem_rows(p) > INT_MAX)) {
+      *error = "the pair counts do not fit the plug-in.";
+      return false;
     }
   }
-  if (bad) {
-    *error = bad;
-    return false;
-  }
-  return true;
+  return program->check(p, error);
 }
 
 bool apply_start(const StartFile& s, bool mu_given, Problem* p, SolverOpts* opts,
@@ -122,7 +94,7 @@ bool apply_start(const StartFile& s, bool mu_given, Problem* p, SolverOpts* opts
 
 void run_solve(const Problem& p, SolverOpts* opts, SolveResult* out) {
   const size_t nn = (size_t)p.n * p.n;
-  const int n = p.n, m = (int)problem_rows(p);
+  const int m = (int)problem_rows(p);
   out->X = p.X0;
   out->S.assign(nn, 0.0);
   out->y.assign((size_t)m, 0.0);
@@ -130,25 +102,8 @@ void run_solve(const Problem& p, SolverOpts* opts, SolveResult* out) {
   double* X = out->X.data();
   double* S = out->S.data();
   double* y = out->y.data();
-  const double* E = p.nedges > 0 ? p.E.data() : nullptr;
-  if (p.family == "theta") {
-    theta_print_settings(opts);
-    theta_solve(n, m, E, opts, X, S, y, &out->info);
-  } else if (p.family == "thetaplus") {
-    out->Z.assign(nn, 0.0);
-    thetaplus_print_settings(opts);
-    thetaplus_solve(n, m, E, opts, X, S, y, out->Z.data(), &out->info);
-  } else if (p.family == "biq") {
-    out->Z.assign(nn, 0.0);
-    biq_print_settings(opts);
-    biq_solve(n, p.C.data(), opts, X, S, y, out->Z.data(), &out->info);
-  } else if (p.family == "maxcut") {
-    maxcut_solve(n, p.C.data(), opts, X, S, y, &out->info);
-  } else {
-    std::vector<double> pairs = fap_linear_pairs(p);
-    if (pairs.empty()) pairs.push_back(0.0);  // read for none of the nE = 0 pairs
-    fap_print_settings(opts);
-    fap_solve(n, p.mE, p.mI, p.k, p.C.data(), pairs.data(), opts, X, S, y, &out->info);
-  }
+  if (find_family_entry(p.family.c_str())->has_Z) out->Z.assign(nn, 0.0);
+  program_family(p.family)->solve(p, opts, X, S, y, out->Z.empty() ? nullptr : out->Z.data(),
+                                  &out->info);
   out->mu = opts->mu;
 }

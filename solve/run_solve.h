@@ -8,10 +8,10 @@
 #include "problem.h"
 #include "result_file.h"
 
-// The checks the family's MEX entry makes on its arguments (order, the edge
-// list with check_edge_list and check_edge_repeats, the FAP pairs with
-// check_fap_pairs, the max-cut weights with check_maxcut_weights, finite
-// data). Returns false with *error set.
+// The checks the family's MEX entry makes on its arguments: the order, the
+// sizes and finite values of its format's data, then the family's own
+// (its program table's check: check_<name>_<what>). Returns false with
+// *error set.
 bool check_problem(const Problem& p, std::string* error);
 
 // Lays a start file over p and opts as the plug-ins take a warm start: X0

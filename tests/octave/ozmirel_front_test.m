@@ -414,3 +414,34 @@
 %!   ozmirel_blas_threads(max(before, 1));
 %! end_unwind_protect
 %!error <The number of threads must be a whole number from 1 to 4096> ozmirel_blas_threads(0)
+
+## max_time bounds the whole call. Decided by options, not by the clock: a
+## limit of 0 leaves the rounding its first steps only (BIQ and max-cut: the
+## threshold candidate, res.rounding.short 1; theta: still a stable set, of
+## the first greedy pass), a limit far beyond the solve changes nothing
+## (the same iterations, value and rounding as without one).
+%!test
+%! warning('off', 'ozmirel:notConverged', 'local');
+%! rand('state', 3); Q = round(20 * rand(12) - 10);
+%! W = [1 2 1; 2 3 2; 3 4 1; 4 5 3; 5 1 1; 1 3 2; 2 5 1];
+%! P = [1 2; 2 3; 3 4; 4 5; 1 5; 1 6; 2 7; 3 8; 4 9; 5 10; 6 8; 8 10; 7 10; 7 9; 6 9];
+%! [~, rb] = ozmirel.biq(Q, 'max_time', 0);
+%! [~, rm] = ozmirel.maxcut(W, 'max_time', 0);
+%! [~, rt] = ozmirel.theta(P, 'max_time', 0);
+%! assert({rb.exit, rm.exit, rt.exit}, {'time limit', 'time limit', 'time limit'});
+%! assert([rb.rounding.short, rm.rounding.short], [1 1]);
+%! assert([rb.rounding.candidates, rm.rounding.candidates, rb.rounding.tabu, rm.rounding.tabu], [1 1 0 0]);
+%! A = sparse(P(:, 1), P(:, 2), 1, 10, 10);
+%! assert(! isempty(rt.stable) && nnz(A(rt.stable, rt.stable)) == 0);
+%! calls = {@() ozmirel.biq(Q), @() ozmirel.maxcut(W), @() ozmirel.theta(P)};
+%! for c = 1:numel(calls)
+%!   [v0, r0] = calls{c}();
+%!   f = func2str(calls{c}); g = str2func([f(1:end - 1), ', ''max_time'', 1e6)']);
+%!   [v1, r1] = g();
+%!   assert({r1.exit, r1.itr, v1, r1.bound}, {r0.exit, r0.itr, v0, r0.bound}, f);
+%!   if isfield(r0, 'rounding')
+%!     assert(r1.rounding.short, 0);
+%!     assert(r1.rounding.candidates, r0.rounding.candidates);
+%!   end
+%!   if isfield(r0, 'stable'), assert(r1.stable, r0.stable); end
+%! end

@@ -1,8 +1,10 @@
 % The Octave package: make_pkg.sh writes the tarball, pkg install builds and
 % installs it into a temporary prefix from a clean home, and a fresh Octave
 % that only ran "pkg load ozmirel" has every plug-in, the front door, its
-% overview (help ozmirel.Contents), the examples, and runs README's quick
-% start as written from a folder of its own.
+% overview (help ozmirel.Contents), the examples, the solver program
+% ozmirel_solve beside the plug-ins (a tiny 'mpi' solve on one and, where
+% mpirun is, two processes), and runs README's quick start as written from a
+% folder of its own.
 
 %!test
 %! root = fullfile(fileparts(which('ozmirel_pkg_test')), '..', '..');
@@ -44,6 +46,16 @@
 %!   quick = regexp(readme, '## Quick start.*?```matlab\n(.*?)```', 'tokens', 'once');
 %!   fprintf(fid, '%s\n', strrep(quick{1}, 'addpath(''build/mex'')', ''));
 %!   fprintf(fid, 'assert(abs(theta - 4) < 1e-5 && numel(res.stable) == 4);\n');
+%!   % the solver program beside the plug-ins: the front door's 'mpi' runs it
+%!   fprintf(fid, 'prog = fullfile(fileparts(which(''ozmirel_theta'')), ''ozmirel_solve'');\n');
+%!   fprintf(fid, 'assert(strncmp(prog, ''%s'', %d) && exist(prog, ''file'') == 2, prog);\n', tmp, numel(tmp));
+%!   fprintf(fid, '[v, res] = ozmirel.theta([1 2; 2 3; 3 4; 4 5; 5 1], ''mpi'', 1);\n');
+%!   fprintf(fid, 'assert(abs(v - sqrt(5)) < 1e-5 && res.opts.mpi == 1);\n');
+%!   if ! isempty(file_in_path(getenv('PATH'), 'mpirun'))
+%!     fprintf(fid, 'try\n  [v, res] = ozmirel.theta([1 2; 2 3; 3 4; 4 5; 5 1], ''mpi'', 2);\n');
+%!     fprintf(fid, '  assert(abs(v - sqrt(5)) < 1e-5 && res.opts.mpi == 2);\n');
+%!     fprintf(fid, 'catch err\n  assert(! isempty(strfind(err.message, ''no distributed mode'')), err.message);\nend\n');
+%!   end
 %!   fprintf(fid, 'disp(''package ok'');\n');
 %!   fclose(fid);
 %!   % OMP_NUM_THREADS bounds the make jobs pkg install starts (nproc).

@@ -5,6 +5,7 @@
 % than 100 MB and names the estimate, the machine's memory, the limit and the
 % way out. The estimate follows the memory a solve really takes: a fresh
 % process's peak growth over a theta and a max-cut solve is within 25% of it.
+% A plug-in called directly past the memory ends with an error, not a crash.
 % The limited runs are skipped under the sanitizers (ASan reserves more
 % address space than the limit); the refusals themselves run there in the
 % test's own process.
@@ -144,3 +145,25 @@
 %! assert(withk(10) - withk(5), 2.5, 1e-12);                 % k/2 more differences
 %! assert(ozmirel.check_memory('theta', 't', n, 1e6, o, f) - ozmirel.check_memory('theta', 't', n, 0, o, f), 8 * 6.5e6, 1e-3);
 %! assert(ozmirel.check_memory('thetaplus', 't', n, 0, setfield(setfield(o, 'accel', 0), 'newton', 0), f) / mb - base, 2, 1e-12);  % Z and its work
+
+## A plug-in called directly with more than the memory allows (here a 700 MB
+## address-space limit and n = 4000) ends with an error naming the plug-in
+## and the allocation that failed, and the session goes on.
+%!test
+%! if ! isempty(getenv('OZMIREL_SANITIZED')), return; end
+%! code = ['n = 4000; X0 = zeros(n); o = struct(''mxitr'', 1);' char(10) ...
+%!         'calls = {{@ozmirel_theta, {n, 1, X0, zeros(0, 2), o}, 4}, {@ozmirel_maxcut, {X0, X0, o}, 4}, ' ...
+%!         '{@ozmirel_biq, {X0, X0, o}, 5}, {@eigfull, {X0}, 2}};' char(10) ...
+%!         'for c = 1:numel(calls)' char(10) ...
+%!         '  out = cell(1, calls{c}{3});' char(10) ...
+%!         '  try, [out{:}] = calls{c}{1}(calls{c}{2}{:}); printf(''none\n''); ' ...
+%!         'catch e, printf(''MESSAGE %s\n'', e.message); end' char(10) ...
+%!         'end' char(10) 'printf(''session alive\n'');'];
+%! out = run_fresh(code, 700000);
+%! got = regexp(out, 'MESSAGE ([^\n]*)', 'tokens');
+%! assert(numel(got), 4, out);
+%! names = {'ozmirel_theta', 'ozmirel_maxcut', 'ozmirel_biq', 'eigfull'};
+%! for c = 1:4
+%!   assert(! isempty(regexp(got{c}{1}, ['^' names{c} ': failed to allocate \d+ bytes of memory'], 'once')), got{c}{1});
+%! end
+%! assert(! isempty(strfind(out, 'session alive')), out);

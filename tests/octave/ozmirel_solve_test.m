@@ -209,6 +209,101 @@
 %!error <ozmirel.theta: option 'hostfile': there is no file 'no such; file'\.>
 %! ozmirel.theta([1 2; 2 3], 'mpi', 1, 'hostfile', 'no such; file');
 
+## A hostfile is a regular readable file and comes with 'mpi': a folder, a
+## device and a hostfile without 'mpi' are errors that say so (the last used
+## to be ignored, the first two reached mpirun's parser).
+%!test
+%! h = write_text(sprintf('localhost slots=2\n'));
+%! cases = {{'mpi', 1, 'hostfile', tempdir()}, sprintf('''%s'' is a folder, not a file of hosts.', tempdir());
+%!          {'mpi', 1, 'hostfile', '/dev/null'}, '''/dev/null'' is not a regular file (a device, a pipe or a socket)';
+%!          {'hostfile', h}, 'option ''hostfile'' needs option ''mpi'' (the number of processes)';
+%!          {'mpi', 0, 'hostfile', h}, 'option ''hostfile'' needs option ''mpi'' (the number of processes)'};
+%! for c = 1:rows(cases)
+%!   msg = '';
+%!   try, ozmirel.theta([1 2; 2 3], cases{c, 1}{:}); catch e, msg = e.message; end
+%!   assert(! isempty(strfind(msg, 'ozmirel.theta: option ''hostfile''')), msg);
+%!   assert(! isempty(strfind(msg, cases{c, 2})), msg);
+%! end
+%! delete(h);
+
+## BLAS threads of each process: one under mpirun unless 'threads' says
+## otherwise; one process takes the plug-in's automatic count (one below
+## n = 500) or 'threads'.
+%!test
+%! C5 = [1 2; 2 3; 3 4; 4 5; 1 5];
+%! [~, r] = ozmirel.theta(C5, 'mpi', 1);
+%! assert(r.threads, 1);
+%! [~, r] = ozmirel.theta(C5, 'mpi', 1, 'threads', 2);
+%! assert(r.threads, 2);
+%! if isempty(file_in_path(getenv('PATH'), 'mpirun')) || ~isempty(getenv('OZMIREL_SANITIZED'))
+%!   return;
+%! end
+%! h = write_text(sprintf('localhost slots=2\n'));
+%! [~, r] = ozmirel.theta(C5, 'mpi', 1, 'hostfile', h);
+%! assert(r.threads, 1);
+%! [~, r] = ozmirel.theta(C5, 'mpi', 1, 'hostfile', h, 'threads', 3);
+%! assert(r.threads, 3);
+%! delete(h);
+
+## The temporary folder of an 'mpi' solve: new (a name that exists is never
+## taken), mode 0700, and its removal deletes what is in it but never what a
+## link planted there points to.
+%!test
+%! f = ozmirel.private_folder('t');
+%! g = ozmirel.private_folder('t');
+%! assert(! strcmp(f, g));
+%! assert(strtrim(stat(f).modestr), 'drwx------');
+%! victim = write_text('keep me');
+%! fid = fopen(fullfile(f, 'result.txt'), 'w'); fclose(fid);
+%! symlink(victim, fullfile(f, 'link'));
+%! ozmirel.private_folder('remove', f);
+%! ozmirel.private_folder('remove', g);
+%! assert(! exist(f, 'dir') && ! exist(g, 'dir'));
+%! assert(fileread(victim), 'keep me');
+%! delete(victim);
+%! % a link in place of the folder: the removal leaves it and its target alone
+%! d = tempname(); mkdir(d); keep = fullfile(d, 'keep.txt'); fid = fopen(keep, 'w'); fclose(fid);
+%! l = tempname(); symlink(d, l);
+%! ozmirel.private_folder('remove', l);
+%! assert(exist(keep, 'file') == 2);
+%! delete(l); delete(keep); rmdir(d);
+
+## Ctrl-C (SIGINT to the process group) in a front-door 'mpi' solve returns
+## the interrupted result, as a plug-in's solve does, with one process and
+## under mpirun; the session goes on. The signal goes once the solve has
+## printed its first progress line. (The solve's max_time of 900 s only keeps
+## a lost interrupt from hanging the suite: it would end "time limit".)
+%!test
+%! if isempty(file_in_path(getenv('PATH'), 'setsid'))
+%!   return;
+%! end
+%! octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+%! if ! exist(octave, 'file'), octave = 'octave-cli'; end
+%! counts = 1;
+%! if ! isempty(file_in_path(getenv('PATH'), 'mpirun')) && isempty(getenv('OZMIREL_SANITIZED'))
+%!   counts = [1 2];
+%! end
+%! for P = counts
+%!   script = [tempname() '.m']; out = tempname();
+%!   fid = fopen(script, 'w');
+%!   fprintf(fid, '%s\n', 'n = 120; rand(''seed'', 5); [u, v] = find(triu(rand(n) < 0.1, 1));', ...
+%!           'warning(''off'', ''ozmirel:notConverged'');', ...
+%!           sprintf(['[val, res] = ozmirel.theta([u v], ''n'', n, ''mpi'', %d, ''mxitr'', 1e8, ''ftol'', 1e-15, ' ...
+%!                    '''max_itr_stag_lev1'', 1e9, ''max_itr_stag_lev2'', 1e9, ''max_itr_stag_lev3'', 1e9, ''verbose'', 1, ''max_time'', 900);'], P), ...
+%!           'printf(''RESULT exit=%s itr=%d finite=%d\n'', res.exit, res.itr, all(isfinite(res.X(:))));', ...
+%!           'printf(''session alive\n'');');
+%!   fclose(fid);
+%!   status = system(sprintf(['setsid %s --no-gui --no-window-system --norc --quiet --path %s %s > %s 2>&1 & pid=$!; ' ...
+%!                            'k=0; until grep -q "^progress:" %s || ! kill -0 $pid 2> /dev/null || [ $k -ge 12000 ]; do ' ...
+%!                            'sleep 0.05; k=$((k + 1)); done; kill -INT -$pid; wait $pid'], ...
+%!                           quote(octave), quote(fileparts(which('ozmirel_theta'))), quote(script), quote(out), quote(out)));
+%!   text = fileread(out);
+%!   delete(script); delete(out);
+%!   assert(status, 0, text);
+%!   assert(! isempty(regexp(text, 'RESULT exit=interrupted itr=[1-9]\d* finite=1', 'once')), text);
+%!   assert(! isempty(strfind(text, 'session alive')), text);
+%! end
+
 ## Ctrl-C: SIGINT ends a long solve "interrupted", and the result is written.
 ## The signal goes once the solve has printed its first line (its handler is
 ## set by then), however long the program took to get there.

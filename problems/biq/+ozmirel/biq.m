@@ -95,7 +95,7 @@ function [value, res] = biq(Q, varargin)
   res = ozmirel.run_result(res, info, run, used);
   res.bound = info.bound;
   value = info.pobj;
-  [res.x, res.xval, res.rounding] = ozmirel.round_binary(Qs, c, res.X);
+  [res.x, res.xval, res.rounding] = ozmirel.round_binary(Qs, c, res.X, [], run.left);
   res.C = C;
   ozmirel.finish_solve(caller, res, value, front.verbose, ...
                        sprintf('k = %d: %.8g (bound %.8g, best x %.8g)', k, value, res.bound, res.xval), ...

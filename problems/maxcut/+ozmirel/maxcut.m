@@ -72,7 +72,7 @@ function [value, res] = maxcut(G, varargin)
   res = ozmirel.run_result(res, info, run, used);
   value = -info.pobj;
   res.bound = -info.bound;
-  [res.cut, res.rounding] = round_cut(W, res.X);
+  [res.cut, res.rounding] = round_cut(W, res.X, run.left);
   res.cutval = (sum(W(:)) - res.cut' * W * res.cut) / 4;
   res.W = W;
   ozmirel.finish_solve(caller, res, value, front.verbose, ...
@@ -175,7 +175,7 @@ end
 % and c = W(1:k, n) - sum(Q, 2). The BIQ matrix Xb = T X T' (T = [I/2, 1/2;
 % 0, 1]) has the unit-diagonal Gram matrix X itself, so the hyperplanes of
 % ozmirel.round_binary are Goemans-Williamson's on X.
-function [s, info] = round_cut(W, X)
+function [s, info] = round_cut(W, X, seconds)
   n = size(W, 1);
   if n == 1
     s = 1; info = struct('seconds', 0, 'start', 'single vertex');
@@ -185,6 +185,6 @@ function [s, info] = round_cut(W, X)
   Q = W(1:k, 1:k);
   c = W(1:k, n) - sum(Q, 2);
   T = [eye(k) / 2, ones(k, 1) / 2; zeros(1, k), 1];
-  [x, ~, info] = ozmirel.round_binary(Q, c, T * X * T');
+  [x, ~, info] = ozmirel.round_binary(Q, c, T * X * T', [], seconds);
   s = [2 * x - 1; 1];
 end
