@@ -1,12 +1,15 @@
-function [colour, cost, violated, info] = round_colour(C, k, Epairs, X)
+function [colour, cost, violated, info] = round_colour(C, k, Epairs, X, seconds)
 %OZMIREL.ROUND_COLOUR  A class per vertex rounded from a FAP relaxation's X, with its cost.
 %
 %   [colour, cost, violated] = ozmirel.round_colour(C, k, Epairs, X)
 %   [colour, cost, violated, info] = ozmirel.round_colour(C, k, Epairs, X)
+%   [colour, cost, violated, info] = ozmirel.round_colour(C, k, Epairs, X, seconds)
 %
 %   C       n-by-n cost matrix (symmetrised here);  k  the number of classes
 %   Epairs  the equality pairs (rows u v): vertices that must differ
 %   X       the relaxation's primal matrix (unit diagonal, PSD)
+%   seconds a time budget (default Inf): the largest-entry colouring and its
+%           moves always run, the vector colourings only while it lasts
 %
 %   A colouring gives the feasible X_c with X_c(u,v) = 1 within a class and
 %   -1/(k-1) between classes when no equality pair lies within a class, so
@@ -23,7 +26,8 @@ function [colour, cost, violated, info] = round_colour(C, k, Epairs, X)
 %   cost      <C, X_c> of that colouring
 %   violated  the rows of Epairs whose two vertices share a class (empty
 %             when the colouring is feasible; fewest first, then cost)
-%   info      seconds, start ('hyperplanes' or 'largest entry')
+%   info      seconds, start ('hyperplanes' or 'largest entry'), short (1
+%             when the budget left vector colourings out)
 %
 %   Example (a triangle that must take three different classes of three):
 %     [colour, cost] = ozmirel.round_colour(-ones(3), 3, [1 2; 2 3; 1 3], eye(3) * 1.5 - 0.5)
@@ -32,35 +36,41 @@ function [colour, cost, violated, info] = round_colour(C, k, Epairs, X)
 %   See also OZMIREL.FAP.
 
   t0 = tic;
+  if nargin < 5 || isempty(seconds), seconds = Inf; end
   n = size(X, 1);
   C = (double(C) + double(C)') / 2;
   Epairs = reshape(double(Epairs), [], 2);
-  info = struct('seconds', 0, 'start', '');
+  info = struct('seconds', 0, 'start', '', 'short', 0);
   if n == 0
     colour = zeros(0, 1); cost = 0; violated = zeros(0, 1);
     return;
   end
   X = (X + X') / 2;
-  [U, d] = eig(X);
-  V = U * diag(sqrt(max(diag(d), 0)));   % Gram vectors as rows: X = V V'
-  trials = 64;
-  G = ozmirel.seeded_random('randn', size(V, 2), k * trials);
-  starts = cell(trials + 1, 1);
-  for t = 1:trials
-    [~, starts{t}] = max(V * G(:, (t - 1) * k + 1:t * k), [], 2);
-  end
-  starts{end} = largest_entry(X, k);
   D = sparse(Epairs(:, 1), Epairs(:, 2), 1, n, n);
   D = D + D';                              % must differ
-  best = [];
-  for t = 1:numel(starts)
-    [c, score] = improve(starts{t}(:), C, D, k);
-    if isempty(best) || less(score, best)
+  [colour, best] = improve(largest_entry(X, k), C, D, k);
+  info.start = 'largest entry';
+  trials = 64;
+  if isfinite(seconds) && toc(t0) + ozmirel.eig_seconds(n) >= seconds
+    trials = 0;
+  else
+    [U, d] = eig(X);
+    V = U * diag(sqrt(max(diag(d), 0)));   % Gram vectors as rows: X = V V'
+    G = ozmirel.seeded_random('randn', size(V, 2), k * trials);
+  end
+  for t = 1:trials
+    if toc(t0) >= seconds
+      break;
+    end
+    [~, start] = max(V * G(:, (t - 1) * k + 1:t * k), [], 2);
+    [c, score] = improve(start(:), C, D, k);
+    if less(score, best)
       best = score;
       colour = c;
-      if t <= trials, info.start = 'hyperplanes'; else, info.start = 'largest entry'; end
+      info.start = 'hyperplanes';
     end
   end
+  info.short = double(trials == 0 || toc(t0) >= seconds);
   cost = best(2);
   same = colour(Epairs(:, 1)) == colour(Epairs(:, 2));
   violated = find(same);

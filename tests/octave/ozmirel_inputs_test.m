@@ -280,4 +280,12 @@
 %!     best = min(best, sum(sum(C .* Xb)));
 %!   end
 %!   assert(abs(res.colourval - (best)) <= 1e-9 * max(1, abs(best)), sprintf('case %d', t));
+%!   % a spent time budget leaves the vector colourings out, not the answer
+%!   [c0, cost0, viol0, info0] = ozmirel.round_colour(C, k, Ep, res.X, 0);
+%!   assert(info0.short, 1);
+%!   assert(info0.start, 'largest entry');
+%!   assert(all(c0 >= 1 & c0 <= k));
+%!   Xc = -ones(n) / (k - 1); Xc(c0 == c0') = 1;
+%!   assert(abs(cost0 - sum(sum(C .* Xc))) <= 1e-9 * max(1, abs(cost0)));
+%!   assert(isempty(viol0) || all(c0(Ep(viol0, 1)) == c0(Ep(viol0, 2))));
 %! end

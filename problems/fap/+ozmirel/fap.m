@@ -41,13 +41,11 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            pairs, mE, mI  the linear indices and counts given to ozmirel_fap
 %            colour, colourval  a class (1..k) per vertex rounded from X and
-%                   what it costs: the sum of C(u,v) over the pairs u ~= v
-%                   of one class (the objective of the frequency assignment
-%                   problem whose relaxation this is), plus 1e6 per violated
-%                   pair (ozmirel.round_colour)
-%            violated  the rows of [Epairs; Ipairs] the colouring violates:
-%                   an equality pair in one class, an inequality pair is
-%                   never violated (it only bounds X)
+%                   <C, X_c> of its X_c (1 within a class, -1/(k-1)
+%                   between): with violated empty X_c is feasible, so
+%                   res.bound <= optimum <= colourval (ozmirel.round_colour)
+%            violated  the rows of Epairs whose two vertices share a class
+%                   (inequality pairs hold for every colouring)
 %            time, threads, opts, history  as in ozmirel.theta
 %
 %   Example (a triangle that must take three different classes of three):
@@ -113,7 +111,11 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
     [value, rres] = ozmirel.fap(red.n, k, red.Epairs, red.Ipairs, red.C, args{:});
     [value, res] = red.lift(value, rres);
     res.reduced.res = rres;
-    [res.colour, res.colourval, res.violated] = ozmirel.round_colour(C, k, P(1:mE, :), res.X);
+    left = Inf;   % what max_time leaves the rounding
+    if isfinite(plug.max_time) && isfield(front, 'started')
+      left = max(0, plug.max_time - toc(front.started));
+    end
+    [res.colour, res.colourval, res.violated] = ozmirel.round_colour(C, k, P(1:mE, :), res.X, left);
     return;
   end
   plug.bound = 1;
@@ -132,7 +134,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   res.pairs = pairs;
   res.mE = mE;
   res.mI = mI;
-  [res.colour, res.colourval, res.violated] = ozmirel.round_colour(C, k, P(1:mE, :), res.X);
+  [res.colour, res.colourval, res.violated] = ozmirel.round_colour(C, k, P(1:mE, :), res.X, run.left);
   ozmirel.finish_solve(caller, res, value, front.verbose, ...
                        sprintf('n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g, colouring %.8g)', ...
                                n, k, mE, mI, value, res.bound, res.colourval), ...
