@@ -149,7 +149,8 @@ function [outs, text, threads] = run_program(caller, plugin, args, nout, front)
   r = ozmirel.read_solve_result(result);
   info = struct('pobj', r.pobj, 'dobj', r.dobj, 'gap', r.gap, 'pinf', r.pinf, 'dinf', r.dinf, ...
                 'itr', r.itr, 'exit', r.exit);
-  for f = {'bound', 'bound_met', 'newton_outer', 'newton_steps', 'cg_steps', 'mu'}
+  for f = {'bound', 'bound_met', 'newton_outer', 'newton_steps', 'cg_steps', 'projections', ...
+           'dsyevd_equivalents', 'mu'}
     if isfield(r, f{1})
       info.(f{1}) = r.(f{1});
     end

@@ -236,7 +236,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.dobj = warm ? ops->dual_objective(ctx, y) : 0.0;
   e.gap = adm_relative_gap(e.pobj, e.dobj, k.gap_unit);
   ops->compute_AC(ctx, a.AC);
-  if (ph.usable) newton_phase_alloc(&ph, &a);
+  if (ph.usable && !ph.by_work) newton_phase_alloc(&ph, &a);
   ops->primal_residual(ctx, X, a.r);
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
@@ -254,6 +254,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   SolveGuard guard;
   solve_guard_start(&guard, o);
   bool fit_pending = o->mu_fit > 0;
+  long long projections = 0;  // first-order iterations' projections
   long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
   for (; itr <= o->mxitr; ++itr) {
     const double mu = o->mu;
@@ -277,6 +278,7 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       update_y(&a, mu);
       update_Z(&a, mu);
       flag_used = update_S_X(&a, o, mu, itr);
+      ++projections;
       neig = a.pw.neig;
       e = measure(&a);
       errmax = max3(e.gap, e.pinf, e.dinf);
@@ -297,10 +299,12 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
       newton_judge(&ph, &a, o, itr, e, errmax);
     } else {
       update_mu(&a, o, e, &counters, &pstate);
-      if (!ph.usable)
+      // the fit waits while the phase may run by the row rule, not where it
+      // only may turn on by its work
+      if (!(ph.usable && !ph.by_work))
         adm_mu_fit_step(o, itr, errmax, &fit_pending, frobenius_norms, &a, o->record > 0,
                         &counters, &pstate);
-      newton_watch(&ph, o, itr, errmax);
+      newton_watch(&ph, &a, o, itr, errmax);
     }
     ph.prev_err = errmax;
     ph.prev_dinf = e.dinf;
@@ -338,7 +342,9 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   info->newton_outer = ph.counts.outer;
   info->newton_steps = ph.counts.steps;
   info->cg_steps = ph.counts.cg;
-  if (ph.usable) newton_phase_free(&ph);
+  info->projections = projections;
+  info->dsyevd_equivalents = (double)projections + (ph.allocated ? ph.w.work_done : 0.0);
+  newton_phase_free(&ph);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);
 

@@ -35,10 +35,11 @@ void adm_adapt_mu(SolverOpts* opts, double ratio, MuCounters* counters);
 // is done (made or not needed; false: the ratio was not finite, read again).
 int adm_fit_mu_when(const SolverOpts* opts, double errmax);
 bool adm_fit_mu(SolverOpts* opts, double xx, double ss, MuCounters* counters, PenaltyState* pstate);
-// Whether the Newton phase may run: newton 1, no correction of y, and m at
-// most a fifth of n(n+1)/2. mu_fit is not used there: the phase's steps set
-// mu, and a fitted mu before them cost sparse graphs iterations (torus
-// 20 x 25: 77 to 527).
+// Whether the Newton phase may run from its first judgement on: newton 1, no
+// correction of y, and m at most a fifth of n(n+1)/2 (with more rows it runs
+// later and is judged by its work: newton_phase.h). mu_fit is not used there:
+// the phase's steps set mu, and a fitted mu before them cost sparse graphs
+// iterations (torus 20 x 25: 77 to 527).
 bool adm_newton_may_run(const SolverOpts* opts, const ProblemOps* ops, int n, int m);
 
 // The relative gap |pobj - dobj| / (unit + |pobj| + |dobj|).

@@ -26,6 +26,11 @@ const double kArmijo = 1e-4;
 // steps without a Newton step let pinf and the gap drift back past ftol
 // (G(2000, 0.05): 84 iterations with a hand-back, against 61).
 const double kInnerDecrease = 0.5;
+// Patterns with more than this share of the upper triangle's entries (beyond
+// the diagonal's n) take the Jacobian's products by dsymm and dsyr2k over the
+// whole matrix (newton_products.cpp): the sums over the pattern's entries run
+// at a fraction of the BLAS-3 speed.
+const double kDensePattern = 0.2;
 const int kMaxMultiRows = 8;      // rows reading several entries the preconditioner takes
 
 double seconds() {
@@ -42,12 +47,6 @@ double dot(int m, const double* a, const double* b) {
 
 double norm2(int m, const double* a) { return std::sqrt(dot(m, a, a)); }
 
-// out (c*r) = the transpose of a (r*c), both column-major.
-void transpose(int r, int c, const double* a, double* out) {
-  for (int j = 0; j < c; ++j)
-    for (int i = 0; i < r; ++i) out[j + (long)c * i] = a[i + (long)r * j];
-}
-
 // out (on the pattern of w, in ATd) = sum over the side's columns c of
 // coef_c Q_ic Q_jc; coef_c = |lam_c| (the projection of the side).
 void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
@@ -61,56 +60,6 @@ void side_projection_on_pattern(NewtonWork* w, int s0, int s) {
     for (int c = 0; c < s; ++c) sum += a[c] * qi[c] * qj[c];
     w->ATd[w->pi[k] + (long)n * w->pj[k]] = sum;
   }
-}
-
-void apply_AJAt(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d, double* v) {
-  const int n = w->n, m = w->m;
-  int s0, s;
-  bool positive;
-  newton_eig_side(w, &s0, &s, &positive);
-  if (s == 0) {  // J = 0 (no positive eigenvalue) or J = I (no nonpositive one)
-    for (int i = 0; i < m; ++i) v[i] = positive ? 0.0 : d[i];
-    return;
-  }
-  for (long k = 0; k < w->nnz; ++k) w->ATd[w->pi[k] + (long)n * w->pj[k]] = 0.0;
-  ops->compute_ATy(ctx, d, w->ATd);
-  // H Qs by rows (row i of Qs is Qt's column i: the sums run along s)
-  double* Tt = w->scratch;               // s*n: the rows of H Qs, then of G
-  double* T = Tt + (long)n * s;          // n*s
-  zeros(n * s, Tt);
-  for (long k = 0; k < w->nnz; ++k) {
-    const int i = w->pi[k], j = w->pj[k];
-    const double h = w->ATd[i + (long)n * j];
-    if (h == 0.0) continue;
-    double* ti = Tt + (long)s * i;
-    const double* qj = w->Qt + (long)s * j;
-    for (int c = 0; c < s; ++c) ti[c] += h * qj[c];
-    if (i != j) {
-      double* tj = Tt + (long)s * j;
-      const double* qi = w->Qt + (long)s * i;
-      for (int c = 0; c < s; ++c) tj[c] += h * qi[c];
-    }
-  }
-  transpose(s, n, Tt, T);
-  if (w->tridiagonal)
-    newton_eig_weigh_tridiagonal(w, s0, s, positive, T, T + (long)n * s);
-  else
-    newton_eig_weigh_full(w, s0, s, T, T + (long)n * s);
-  transpose(n, s, T, Tt);
-  for (long k = 0; k < w->nnz; ++k) {
-    const int i = w->pi[k], j = w->pj[k];
-    const double* gi = Tt + (long)s * i;
-    const double* gj = Tt + (long)s * j;
-    const double* qi = w->Qt + (long)s * i;
-    const double* qj = w->Qt + (long)s * j;
-    double sum = 0.0;
-    for (int c = 0; c < s; ++c) sum += gi[c] * qj[c] + qi[c] * gj[c];
-    w->ATd[i + (long)n * j] = sum;
-  }
-  ops->primal_residual(ctx, w->ATd, v);
-  for (int i = 0; i < m; ++i) v[i] += w->b[i];   // A(K(H))
-  if (!positive)
-    for (int i = 0; i < m; ++i) v[i] = d[i] - v[i];   // J = I - K, A A^T = I
 }
 
 // grad (m, out) = A(Pi_+(W)) / mu - b from the decomposition in w.
@@ -139,20 +88,28 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
                         double eps, double tol) {
   const int m = w->m;
   const double t0 = seconds();
-  const bool jacobi = w->row_pos != nullptr;
-  if (jacobi) newton_jacobi_diagonal(w, ops, ctx, eps);
+  // dense patterns after a full decomposition: the inverse on the whole space
+  // (a second product a step), else Jacobi where the family gives its rows
+  const bool inverse = w->dense_pattern && !w->tridiagonal;
+  const bool jacobi = !inverse && w->row_pos != nullptr;
+  const double cost = newton_cg_cost(w) * (inverse ? 2 : 1);
+  if (jacobi) {
+    newton_jacobi_diagonal(w, ops, ctx, eps);
+    w->work_done += cost;  // about one product (and one per row reading several entries)
+  }
   for (int i = 0; i < m; ++i) {
     w->d[i] = 0.0;
     w->res[i] = rhs[i];
     w->z[i] = jacobi ? rhs[i] / w->diag[i] : rhs[i];
-    w->p[i] = w->z[i];
   }
+  if (inverse) newton_inverse_apply(w, ops, ctx, eps, rhs, w->z);
+  for (int i = 0; i < m; ++i) w->p[i] = w->z[i];
   double rr = dot(m, w->res, w->res);
   double rz = dot(m, w->res, w->z);
   const double stop = tol * tol * rr;
   int k = 0;
   while (k < kMaxCgSteps && rr > stop) {
-    apply_AJAt(w, ops, ctx, w->p, w->Ap);
+    newton_hessian_apply(w, ops, ctx, w->p, w->Ap);
     for (int i = 0; i < m; ++i) w->Ap[i] += eps * w->p[i];
     const double pAp = dot(m, w->p, w->Ap);
     ++k;
@@ -163,6 +120,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
       w->res[i] -= alpha * w->Ap[i];
       w->z[i] = jacobi ? w->res[i] / w->diag[i] : w->res[i];
     }
+    if (inverse) newton_inverse_apply(w, ops, ctx, eps, w->res, w->z);
     rr = dot(m, w->res, w->res);
     const double rz_new = dot(m, w->res, w->z);
     const double beta = rz_new / rz;
@@ -171,6 +129,7 @@ int solve_newton_system(NewtonWork* w, const ProblemOps* ops, void* ctx, const d
   }
   w->cg_seconds += seconds() - t0;
   w->cg_total += k;
+  w->work_done += k * cost;
   return k;
 }
 
@@ -230,6 +189,8 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   w->route = 0;
   w->blas_threads = ozmirel_host_blas_threads();
   w->evaluations = w->cg_total = 0;
+  w->work_done = 0.0;
+  w->work_cap = HUGE_VAL;
   w->tridiagonal = false;
   w->side_prev = 0;
   w->Qs = w->Zs = nullptr;
@@ -246,6 +207,9 @@ void newton_alloc_on(NewtonWork* w, const ProblemOps* ops, void* ctx, int n, int
   for (int j = 0; j < n; ++j)
     for (int i = 0; i <= j; ++i) count += w->ATd[i + (long)n * j] != 0.0;
   w->nnz = count;
+  w->dense_pattern = count > kDensePattern * 0.5 * n * (n + 1.0) + n;
+  // the CG's preconditioner there needs the other side's vectors: every pair
+  if (w->dense_pattern) w->route = 1;
   w->pi = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
   w->pj = (int*)ozmirel_calloc((size_t)(count > 0 ? count : 1), sizeof(int));
   count = 0;
@@ -289,6 +253,7 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   form_W(n, C, w->ATd, w->Z, mu, X, w->W, w->Q, 0);  // W = A^T(y) (+ Z) + mu X - C_s
   const double t0 = seconds();
   const bool ok = newton_eig_decompose(w);
+  w->work_done += w->tridiagonal ? 0.5 : 1.0;
   w->eig_seconds += seconds() - t0;
   if (!ok) return false;
   int r = 0;
@@ -304,9 +269,12 @@ bool newton_evaluate(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   return std::isfinite(w->phi);
 }
 
-void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
-                          double* v) {
-  apply_AJAt(w, ops, ctx, d, v);
+double newton_cg_cost(const NewtonWork* w) {
+  const int n = w->n;
+  const int s = w->npos <= n - w->npos ? w->npos : n - w->npos;
+  const double share = (double)s / n;
+  if (w->dense_pattern) return 0.75 * share;
+  return share * (0.375 + 3.8 * w->nnz / ((double)n * n));
 }
 
 namespace {
@@ -365,8 +333,13 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   gtol = std::fmin(gtol, kInnerDecrease * gnorm / nb);
   bool stuck = false;
   // y + alpha d is formed in res (the CG residual is not needed after the solve)
+  const double work_start = w->work_done;
   while (gnorm / nb > gtol && steps < kMaxNewtonSteps && !stuck) {
     if (solve_guard_stop(guard, stop)) break;
+    if (w->work_done - work_start > w->work_cap) {  // the inner solve's budget is spent
+      stuck = true;
+      break;
+    }
     // the right side -mu grad takes grad's place (the next evaluation refills it)
     double* rhs = w->grad;
     for (int i = 0; i < m; ++i) rhs[i] *= -mu;
@@ -406,6 +379,9 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
   }
   w->hard = stuck || steps > kMaxNewtonSteps / 2;
   for (int i = 0; i < m; ++i) y[i] = w->yt[i];
+  if (w->dense_pattern)  // the products left the lower triangle of ATd: clear it
+    for (int j = 0; j < w->n; ++j)
+      for (int i = j + 1; i < w->n; ++i) w->ATd[i + (long)w->n * j] = 0.0;
   ops->compute_ATy(ctx, y, ATy);
   primal_dual_from_eig(w, mu, S, X);
   *neig = w->npos;

@@ -38,6 +38,7 @@ struct NewtonWork : NewtonEig {
   int m;
   long nnz;        // upper-triangle entries A^T can make nonzero
   int *pi, *pj;    // their rows and columns, i <= j
+  bool dense_pattern;  // so many that the Jacobian's products run over the whole matrix
   double* b;       // m: right side of A(X) = b
   const double* Z; // n*n: a multiplier of X >= 0 held fixed in W (upper), or null
   double* ATd;     // n*n: A^T of a vector, or a matrix on the pattern (upper)
@@ -52,6 +53,9 @@ struct NewtonWork : NewtonEig {
   bool hard;       // the last inner solve stalled: a line search halved more than
                    // kSteepHalvings times, or it took over half its steps
   double eig_seconds, cg_seconds;  // wall time of the last step's parts, for the log
+  double work_done;  // the phase's work so far in dsyevd(n)-equivalents of one thread
+                     // (newton_cg_cost; a decomposition 1, on the tridiagonal route 0.5)
+  double work_cap;   // the most one inner solve may add to work_done (HUGE_VAL: no limit)
   bool own_ATd, own_W, own_Q, own_work;  // taken here (else lent, not freed)
 };
 
@@ -95,13 +99,23 @@ bool newton_alm_step(NewtonWork* w, const ProblemOps* ops, void* ctx, ScaledCost
                      SolveExit* stop, double* y, double* ATy, double* S, double* X, int* neig,
                      NewtonCounts* counts);
 
+// The cost of one CG step (a product with A J A^T) in dsyevd(n)-equivalents
+// at one BLAS thread, at the last evaluation's side: measured on the clique
+// complements (n 125 to 450), 0.75 s / n by BLAS-3 products over the whole
+// matrix, s / n (0.375 + 3.8 nnz / n^2) by sums on the pattern.
+double newton_cg_cost(const NewtonWork* w);
+
 // Unit tests: out (n*n, upper) = J(H) for W's decomposition in w (after an
 // evaluation on the full route), H (n*n, upper) any symmetric matrix, by the
 // dense formula.
 void newton_jacobian_dense(const NewtonWork* w, const double* H, double* out);
-// v (m, out) = A J A^T d (d, m) at the last evaluation's W.
+// v (m, out) = A J A^T d (d, m) at the last evaluation's W (newton_products.cpp).
 void newton_hessian_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, const double* d,
                           double* v);
+// z (m, out) = A (J + eps I)^-1 A^T r (r, m), the CG's preconditioner on dense
+// patterns, after a full decomposition.
+void newton_inverse_apply(NewtonWork* w, const ProblemOps* ops, void* ctx, double eps,
+                          const double* r, double* z);
 // w->diag (out) = the CG's Jacobi preconditioner at the last evaluation's W:
 // diag(A J A^T) + eps, exact for rows reading a diagonal entry or several
 // entries and where the weights across the spectrum's sides are equal, else

@@ -1,5 +1,6 @@
 #include "newton_phase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "adm_core.h"
@@ -38,6 +39,22 @@ const double kNewtonRollback = 10.0;
 // lower log(errmax) at least this many times as fast as the first-order
 // iteration did before the phase, else the phase hands back.
 const double kNewtonZPays = 5.0;
+// Where the phase is judged by work (many rows): the window of work in
+// dsyevd(n)-equivalents (first-order iterations) over which its progress is
+// measured, and the most one inner solve may spend.
+const double kNewtonWorkWindow = 100.0;
+// There a Newton iteration costs 50 to 300 first-order ones, so the phase can
+// only pay where the first-order iteration needs thousands: it waits this
+// many iterations (from iteration 50 G(200, 0.9) took 346 iterations instead
+// of 281 and five times the time; from 500 DSJC125.1's complement lost its
+// gain, 36 331 iterations against 5 402 from 200)
+const long long kNewtonWorkStart = 200;
+// and only while the first-order iteration's rate over the longer run
+// (slow_since_mark) says it needs more than this many iterations still
+// (G(400, 0.9), 268 iterations, took 4 times as long with the phase on from
+// iteration 200).
+const double kNewtonWorkAhead = 1000.0;
+const double kNewtonInnerWork = 150.0;
 
 void newton_save(NewtonPhase* ph, const AdmRun* a) {
   const int n = a->n;
@@ -73,7 +90,12 @@ void newton_restore(const NewtonPhase* ph, AdmRun* a) {
 }  // namespace
 
 void newton_phase_start(NewtonPhase* ph, const SolverOpts* o, const ProblemOps* ops, int n, int m) {
-  ph->usable = adm_newton_may_run(o, ops, n, m);
+  ph->usable = o->newton == 1 && !ops->correct_y;
+  ph->by_work = ph->usable && !adm_newton_may_run(o, ops, n, m);
+  ph->allocated = false;
+  ph->window_work = 0.0;
+  ph->mark_itr[0] = ph->mark_itr[1] = 0;
+  ph->mark_err[0] = ph->mark_err[1] = HUGE_VAL;
   ph->on = false;
   ph->check_itr = 0;
   ph->check_err = HUGE_VAL;
@@ -105,9 +127,12 @@ void newton_phase_alloc(NewtonPhase* ph, AdmRun* a) {
   ph->Z = a->Z ? (double*)ozmirel_calloc((size_t)packed, sizeof(double)) : nullptr;
   ph->y = (double*)ozmirel_calloc((size_t)m, sizeof(double));
   ph->r = (double*)ozmirel_calloc((size_t)m, sizeof(double));
+  if (ph->by_work) ph->w.work_cap = kNewtonInnerWork;
+  ph->allocated = true;
 }
 
 void newton_phase_free(NewtonPhase* ph) {
+  if (!ph->allocated) return;
   ozmirel_free(ph->r);
   ozmirel_free(ph->y);
   ozmirel_free(ph->Z);
@@ -149,26 +174,46 @@ void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax) {
   ph->on = false;
   ph->check_err = errmax;
   long long wait = 2 * kNewtonWindow;
-  if (a->Z || ph->stalled) wait <<= (ph->offs < 20 ? ph->offs : 20);
+  if (a->Z || ph->stalled || ph->by_work) wait <<= (ph->offs < 20 ? ph->offs : 20);
   ph->offs += 1;
   ph->check_itr = itr + wait;
   if (a->accel) anderson_restart(&a->aw);
 }
 
 // First-order iteration itr ended with errmax: turn the phase on when slow.
-void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
+// Under by_work: whether the first-order iteration, at its rate since the
+// mark before the last (at a power of two, at most half of itr), still needs
+// more than kNewtonWorkAhead iterations; errmax not falling since then counts
+// as needing them.
+bool slow_since_mark(const NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax) {
+  if (ph->mark_itr[0] <= 0 || itr <= ph->mark_itr[0]) return false;
+  const double rate = std::log(errmax / ph->mark_err[0]) / (double)(itr - ph->mark_itr[0]);
+  return !(rate < 0) || std::log(o->ftol / errmax) / rate > kNewtonWorkAhead;
+}
+
+void newton_watch(NewtonPhase* ph, AdmRun* a, const SolverOpts* o, long long itr, double errmax) {
+  if (ph->by_work && itr >= 64 && (itr & (itr - 1)) == 0) {
+    ph->mark_itr[0] = ph->mark_itr[1];
+    ph->mark_err[0] = ph->mark_err[1];
+    ph->mark_itr[1] = itr;
+    ph->mark_err[1] = errmax;
+  }
   if (!ph->usable || itr < ph->check_itr) return;
-  if (itr >= o->newton_start && ph->check_err < HUGE_VAL && errmax > o->ftol) {
+  const long long start = ph->by_work ? std::max<long long>(o->newton_start, kNewtonWorkStart)
+                                      : o->newton_start;
+  if (itr >= start && ph->check_err < HUGE_VAL && errmax > o->ftol) {
     const double rate = errmax / ph->check_err;  // over the last window
     const double ahead =
         rate < 1 ? kNewtonWindow * std::log(o->ftol / errmax) / std::log(rate) : HUGE_VAL;
-    if (ahead > kNewtonAhead) {
+    if (ahead > kNewtonAhead && (!ph->by_work || slow_since_mark(ph, o, itr, errmax))) {
       ph->on = true;
       ph->bad = 0;
       ph->entry_outer = 0;
       ph->first_rate = std::log(rate) / kNewtonWindow;
       ph->window_itr = itr + kNewtonWindow;
       ph->window_err = errmax;
+      if (!ph->allocated) newton_phase_alloc(ph, a);
+      ph->window_work = ph->w.work_done;
       if (o->record > 0)
         ozmirel_printf("newton: on from iteration %lld (errmax %3.2e, %3.2e %d iterations "
                        "before)\n",
@@ -189,8 +234,10 @@ void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, cons
   // asks for a smaller mu. With a Z the step is one pass of a two-block
   // alternation, which converges at any fixed mu but slows to a crawl as mu
   // falls (halving took theta-plus on G(60, 0.05) from 1 937 to 8 889
-  // iterations): mu stays
-  if (!a->Z && e.dinf > 0.5 * ph->prev_dinf) o->mu = std::fmax(o->mu * 0.5, o->mu_min);
+  // iterations): mu stays. Under by_work mu stays after a hard inner solve too:
+  // the next one at half mu stalled on the clique complements
+  if (!a->Z && e.dinf > 0.5 * ph->prev_dinf && !(ph->by_work && ph->w.hard))
+    o->mu = std::fmax(o->mu * 0.5, o->mu_min);
   if (ph->bad >= 2) {
     newton_off(ph, a, itr, errmax);
     if (o->record > 0)
@@ -203,6 +250,28 @@ void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, cons
     newton_off(ph, a, itr, errmax);
     if (o->record > 0)
       ozmirel_printf("newton: off from iteration %lld: the inner solve stalled\n", itr + 1);
+  } else if (ph->by_work) {
+    // log(errmax) per unit of work (a first-order iteration is one) at least
+    // as fast as the first-order iteration before the phase, over windows of
+    // kNewtonWorkWindow, else back to it. The window starts after the first
+    // Newton iteration, whose inner solve starts far from its minimiser.
+    const double spent = ph->w.work_done - ph->window_work;
+    if (ph->entry_outer == 1) {
+      ph->window_work = ph->w.work_done;
+      ph->window_err = errmax;
+    } else if (spent >= kNewtonWorkWindow) {
+      const double rate = std::log(errmax / ph->window_err) / spent;
+      if (!(rate < std::fmin(ph->first_rate, 0.0))) {
+        newton_off(ph, a, itr, errmax);
+        if (o->record > 0)
+          ozmirel_printf("newton: off from iteration %lld: slower than first order per unit "
+                         "of work\n",
+                         itr + 1);
+      } else {
+        ph->window_work = ph->w.work_done;
+        ph->window_err = errmax;
+      }
+    }
   } else if (a->Z && itr >= ph->window_itr) {
     const double rate = std::log(errmax / ph->window_err) / kNewtonWindow;
     if (!(rate < kNewtonZPays * std::fmin(ph->first_rate, 0.0))) {

@@ -11,7 +11,11 @@
 #include "solve_guard.h"
 
 struct NewtonPhase {
-  bool usable;          // no correction of y, few rows (kNewtonDensity)
+  bool usable;          // newton 1 and no correction of y
+  bool by_work;         // many rows (beyond adm_newton_may_run): the phase is judged by
+                        // its progress per unit of work and takes its memory when
+                        // it first turns on
+  bool allocated;       // newton_phase_alloc done
   bool on;              // this iteration steps by Newton
   long long check_itr;  // next judgement of first-order progress
   double check_err;     // errmax at the last judgement
@@ -25,6 +29,9 @@ struct NewtonPhase {
   double first_rate;    // log(errmax) per first-order iteration before the phase
   long long window_itr; // with a Z: end of the Newton iterations' window
   double window_err;    // errmax at its start
+  double window_work;   // by_work: the phase's work (w.work_done) at its start
+  long long mark_itr[2];  // by_work: the last two first-order iterations at a power
+  double mark_err[2];     // of two (from 64) and their errmax, the older first
   NewtonCounts counts;
   NewtonWork w;
   // the state before a Newton iteration, for the rollback: X, S (and Z) as
@@ -33,7 +40,8 @@ struct NewtonPhase {
   bool own_XS;
 };
 
-// ph (out) before the first iteration: off, usable when adm_newton_may_run.
+// ph (out) before the first iteration: off; usable under newton 1 without a
+// correction of y, by_work where adm_newton_may_run says no (many rows).
 void newton_phase_start(NewtonPhase* ph, const SolverOpts* o, const ProblemOps* ops, int n, int m);
 // Work memory of a usable phase, after the family's setup (partly lent by a's
 // projection and acceleration buffers, free while the phase runs); freed by
@@ -52,8 +60,9 @@ bool newton_phase_keeps(NewtonPhase* ph, AdmRun* a, const SolverOpts* o, long lo
                         double errmax);
 // Back to first-order steps from iteration itr, errmax the last one kept.
 void newton_off(NewtonPhase* ph, AdmRun* a, long long itr, double errmax);
-// First-order iteration itr ended with errmax: turns the phase on when slow.
-void newton_watch(NewtonPhase* ph, const SolverOpts* o, long long itr, double errmax);
+// First-order iteration itr ended with errmax: turns the phase on when slow
+// (and takes its memory then, under by_work).
+void newton_watch(NewtonPhase* ph, AdmRun* a, const SolverOpts* o, long long itr, double errmax);
 // Newton iteration itr ended with measures e and errmax: mu and the hand-back.
 void newton_judge(NewtonPhase* ph, AdmRun* a, SolverOpts* o, long long itr, const Measures& e,
                   double errmax);

@@ -21,6 +21,7 @@ const char* solve_exit_text(SolveExit exit) {
   }
 }
 
-const char* const kSolveInfoFields[12] = {"pobj",      "dobj",         "gap",     "pinf",
-                                          "dinf",      "itr",          "exit",    "bound",
-                                          "bound_met", "newton_outer", "newton_steps", "cg_steps"};
+const char* const kSolveInfoFields[14] = {
+    "pobj",      "dobj",         "gap",          "pinf",     "dinf",        "itr",
+    "exit",      "bound",        "bound_met",    "newton_outer", "newton_steps", "cg_steps",
+    "projections", "dsyevd_equivalents"};

@@ -38,6 +38,11 @@ struct SolveInfo {
   int newton_outer;  // iterations stepped by Newton
   int newton_steps;  // Newton steps within them
   int cg_steps;      // conjugate gradient steps within those
+  // Where the work went, also with has_newton: the first-order iterations'
+  // projections and the whole solve's work in dsyevd(n)-equivalents of one
+  // thread (a projection counts 1; newton.h: newton_cg_cost for the rest)
+  long long projections;
+  double dsyevd_equivalents;
 };
 
 void solver_opts_defaults(SolverOpts* opts);
@@ -47,8 +52,8 @@ void solver_opts_defaults(SolverOpts* opts);
 const char* solve_exit_text(SolveExit exit);
 
 // Field names of the info struct, in the order they are created; "bound" only
-// when has_bound is set, "bound_met" only when has_bound_met is, the last three
+// when has_bound is set, "bound_met" only when has_bound_met is, the last five
 // only when has_newton is.
-extern const char* const kSolveInfoFields[12];
+extern const char* const kSolveInfoFields[14];
 
 #endif

@@ -304,6 +304,8 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   info.exit = exit;
   info.has_newton = o->newton == 1;
   info.newton_outer = info.newton_steps = info.cg_steps = 0;
+  info.projections = info.itr;  // one a first-order iteration (no Newton phase here)
+  info.dsyevd_equivalents = (double)info.itr;
   info.has_bound = o->bound != 0;
   info.has_bound_met = bound_check;
   info.bound = bound.on ? dist_bound(&a, &bound) : 0.0;

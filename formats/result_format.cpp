@@ -26,9 +26,10 @@ namespace {
 const char* const kExits[] = {"optimal",           "stagnated",   "exceed max iteration",
                               "numerical failure", "interrupted", "time limit"};
 const char* const kNumberKeys[] = {"value", "value_bound", "pobj", "dobj", "gap",
-                                   "pinf",  "dinf",        "bound", "mu"};
+                                   "pinf",  "dinf",        "bound", "mu",
+                                   "dsyevd_equivalents"};
 const char* const kWholeKeys[] = {"n", "m", "itr", "newton_outer", "newton_steps", "cg_steps",
-                                  "bound_met"};
+                                  "projections", "bound_met"};
 
 template <size_t N>
 bool listed(std::string_view w, const char* const (&list)[N]) {

@@ -95,6 +95,31 @@ void newton_eig_weigh_full(NewtonEig* w, int s0, int s, double* T, double* space
   blas::dgemm("N", "N", &N, &Sn, &N, &one, w->Q, &N, U, &N, &zero, T, &N);
 }
 
+void newton_eig_weigh_inverse(NewtonEig* w, int s0, int s, bool positive, double eps, double* T,
+                              double* space) {
+  const int n = w->n;
+  double* U = space;  // n*s: Q' H Qs, weighted
+  const BlasInt N = n, Sn = s;
+  const double one = 1.0, zero = 0.0;
+  const double side = 0.5 / (1.0 + eps), floor = eps / (1.0 + eps);
+  blas::dgemm("T", "N", &N, &Sn, &N, &one, w->Q, &N, T, &N, &zero, U, &N);
+  for (int c = 0; c < s; ++c) {
+    const double lc = w->lam[s0 + c];
+    double* u = U + (long)n * c;
+    for (int i = 0; i < n; ++i) {
+      if (i >= s0 && i < s0 + s) {
+        u[i] *= side;
+      } else {
+        // Omega of the pair: the positive one's eigenvalue over the gap
+        const double li = w->lam[i];
+        const double om = positive ? lc / (lc - li) : li / (li - lc);
+        u[i] *= positive ? om / (om + eps) : eps / (om + eps) - floor;
+      }
+    }
+  }
+  blas::dgemm("N", "N", &N, &Sn, &N, &one, w->Q, &N, U, &N, &zero, T, &N);
+}
+
 // The same on the tridiagonal route: in T's coordinates R = V' H Qs splits into
 // the side's part Zs Y (Y = Zs' R, halved) and the other side's P R
 // (P = I - Zs Zs'), whose column c takes the weights by the resolvent:

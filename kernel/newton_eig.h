@@ -57,6 +57,13 @@ bool newton_eig_decompose(NewtonEig* w);
 // (full route, after a full decomposition) or 2s^2 + 3n + 32s doubles
 // (tridiagonal route, by the resolvents of T).
 void newton_eig_weigh_full(NewtonEig* w, int s0, int s, double* T, double* space);
+// The same for (J + eps I)^-1 = (I - K_Phi) / eps on the positive side
+// (positive true; Phi = Omega / (Omega + eps), 0 on the other side's block) or
+// (eps/(1+eps) I + K_Psi) / eps on the nonpositive one (Psi = eps / (Omega +
+// eps) - eps / (1 + eps), 0 on the positive block): T = H Qs in, the side's
+// part of K out, after a full decomposition; space n*s.
+void newton_eig_weigh_inverse(NewtonEig* w, int s0, int s, bool positive, double eps, double* T,
+                              double* space);
 void newton_eig_weigh_tridiagonal(NewtonEig* w, int s0, int s, bool positive, double* T,
                                   double* space);
 

@@ -72,6 +72,11 @@ void OZMIREL_F77(dsymm)(const char* side, const char* uplo, const BlasInt* m, co
                         const double* b, const BlasInt* ldb, const double* beta, double* c,
                         const BlasInt* ldc OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
 
+void OZMIREL_F77(dsyr2k)(const char* uplo, const char* trans, const BlasInt* n, const BlasInt* k,
+                         const double* alpha, const double* a, const BlasInt* lda,
+                         const double* b, const BlasInt* ldb, const double* beta, double* c,
+                         const BlasInt* ldc OZMIREL_STRLEN_ARG OZMIREL_STRLEN_ARG);
+
 // ---- LAPACK ----------------------------------------------------------------
 void OZMIREL_F77(dsyevx)(const char* jobz, const char* range, const char* uplo, const BlasInt* n,
                          double* a, const BlasInt* lda, const double* vl, const double* vu,
@@ -182,6 +187,12 @@ inline void dsymm(const char* side, const char* uplo, const BlasInt* m, const Bl
                   const BlasInt* ldb, const double* beta, double* c, const BlasInt* ldc) {
   ::OZMIREL_F77(dsymm)(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c,
                      ldc OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
+}
+inline void dsyr2k(const char* uplo, const char* trans, const BlasInt* n, const BlasInt* k,
+                   const double* alpha, const double* a, const BlasInt* lda, const double* b,
+                   const BlasInt* ldb, const double* beta, double* c, const BlasInt* ldc) {
+  ::OZMIREL_F77(dsyr2k)(uplo, trans, n, k, alpha, a, lda, b, ldb, beta, c,
+                      ldc OZMIREL_STRLEN_1 OZMIREL_STRLEN_1);
 }
 }  // namespace blas
 

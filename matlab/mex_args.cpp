@@ -127,8 +127,10 @@ mxArray* make_solve_info(const SolveInfo* info) {
     mxSetField(s, 0, kSolveInfoFields[8], mxCreateLogicalScalar(info->bound_met != 0));
   }
   if (info->has_newton) {
-    const int counts[3] = {info->newton_outer, info->newton_steps, info->cg_steps};
-    for (int f = 0; f < 3; ++f) {
+    const double counts[5] = {(double)info->newton_outer, (double)info->newton_steps,
+                              (double)info->cg_steps, (double)info->projections,
+                              info->dsyevd_equivalents};
+    for (int f = 0; f < 5; ++f) {
       mxArray* v = mxCreateDoubleMatrix(1, 1, mxREAL);
       mxGetPr(v)[0] = counts[f];
       mxAddField(s, kSolveInfoFields[9 + f]);

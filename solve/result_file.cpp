@@ -178,6 +178,8 @@ bool write_result_file(const std::string& path, const Problem& p, const SolveRes
     f.whole("newton_outer", info.newton_outer);
     f.whole("newton_steps", info.newton_steps);
     f.whole("cg_steps", info.cg_steps);
+    f.whole("projections", (long)info.projections);
+    f.key("dsyevd_equivalents", info.dsyevd_equivalents);
   }
   if (write_mu) f.key("mu", r.mu);
   f.block("y", r.y, (long)r.y.size(), 1);

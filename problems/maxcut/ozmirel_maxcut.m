@@ -63,7 +63,9 @@
 %     newton        1: where first-order progress is slow (from iteration
 %                   newton_start, default 50), augmented Lagrangian steps with
 %                   y minimised by semismooth Newton-CG; info then gets the
-%                   fields newton_outer, newton_steps and cg_steps
+%                   fields newton_outer, newton_steps, cg_steps, projections
+%                   (first-order iterations) and dsyevd_equivalents (the
+%                   solve's work in dsyevd(n)-equivalents of one thread)
 %
 %   Warm start (option fields; absent: y and S start at zero as always):
 %     y0, S0     an earlier result's y (n entries) and S, as returned

@@ -62,7 +62,9 @@
 %     newton        1: where first-order progress is slow (from iteration
 %                   newton_start, default 50), augmented Lagrangian steps with
 %                   y minimised by semismooth Newton-CG; info then gets the
-%                   fields newton_outer, newton_steps and cg_steps
+%                   fields newton_outer, newton_steps, cg_steps, projections
+%                   (first-order iterations) and dsyevd_equivalents (the
+%                   solve's work in dsyevd(n)-equivalents of one thread)
 %     mu_fit        k > 0: from iteration k, once errmax <= 0.1, mu is set
 %                   once to norm(S, 'fro') / norm(X, 'fro') of the iterate
 %                   (in the solver's units) where that is off by more than

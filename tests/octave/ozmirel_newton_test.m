@@ -53,6 +53,35 @@
 %!   assert(-info.pobj, -ref.pobj, 2e-6 * abs(ref.pobj));
 %! end
 
+## Dense graphs (the complement of a sparse one, more rows than the phase
+## takes from the start): under the front door's options the phase turns on
+## where the first-order iteration is slow, is judged by its work, and ends at
+## csdp's value in fewer iterations.
+%!test
+%! n = 60; rand('seed', 51); A = triu(rand(n) < 0.1, 1); [u, v] = find(triu(ones(n), 1) & ~A);
+%! E = [u, v]; m = rows(E) + 1;
+%! pval = ozmirel_csdp_theta(n, E);
+%! o = ozmirel.options('theta');
+%! [~, ~, ~, info] = ozmirel_theta(n, m, eye(n) / n, E, o);
+%! o.newton = 0;
+%! [~, ~, ~, ref] = ozmirel_theta(n, m, eye(n) / n, E, o);
+%! assert({info.exit, ref.exit}, {'optimal', 'optimal'});
+%! assert(info.newton_outer > 0);
+%! assert(info.itr < ref.itr);
+%! assert(-info.pobj, pval, 1e-5 * abs(pval));
+%! assert(-ref.pobj, pval, 1e-5 * abs(pval));
+%! % where the work went: every iteration a projection or a Newton step (some
+%! % undone and followed by a projection), the work counted beyond them
+%! assert(info.projections <= info.itr && info.projections + info.newton_outer >= info.itr);
+%! assert(info.dsyevd_equivalents > info.projections);
+%! % the front door carries it, with or without the phase
+%! A = sparse([E(:, 1); E(:, 2)], [E(:, 2); E(:, 1)], 1, n, n);
+%! [~, res] = ozmirel.theta(A);
+%! assert(res.work.projections, res.projections);
+%! assert(res.work.dsyevd, res.dsyevd_equivalents);
+%! [~, res0] = ozmirel.theta(A, 'newton', 0);
+%! assert(res0.work, struct('projections', res0.itr, 'cg_steps', 0, 'dsyevd', res0.itr));
+
 ## Max-cut: the phase leaves the value of the first-order iteration.
 %!test
 %! n = 40; rand('seed', 9); W = triu(rand(n) < 0.15, 1); W = W + W';

@@ -137,7 +137,7 @@
 %!test
 %! f = struct('mpi', 0, 'hostfile', '');
 %! o = ozmirel.options('theta');
-%! n = 10000; mb = 8 * n * n;
+%! n = 3000; mb = 8 * n * n;   % an order whose estimate any test machine holds
 %! base = ozmirel.check_memory('theta', 't', n, 0, setfield(setfield(o, 'accel', 0), 'newton', 0), struct('mpi', 0, 'hostfile', '')) / mb;
 %! assert(ozmirel.check_memory('theta', 't', 10, 20, o, f) < 2^26);
 %! assert(ozmirel.check_memory('theta', 't', NaN, 0, o, f), 0);

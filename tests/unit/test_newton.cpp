@@ -7,6 +7,7 @@
 
 #include "adm/adm.h"
 #include "adm/newton.h"
+#include "adm/solve_guard.h"
 #include "problems/maxcut/maxcut.h"
 #include "problems/theta/theta.h"
 #include "test_host.h"
@@ -80,8 +81,52 @@ TEST(NewtonJacobian, MatchesDifferenceOfProjection) {
   EXPECT_LT(max_upper_diff(n, J.data(), D.data()), 1e-6);
 }
 
+// The CG's preconditioner on dense patterns: the side's part of (J + eps I)^-1
+// (newton_eig_weigh_inverse, assembled as the preconditioner does) inverts
+// J + eps I, on either side of the spectrum, for a small and a large eps.
+TEST(NewtonJacobian, InverseWeightsInvertJacobian) {
+  const int n = 9;
+  const std::vector<std::vector<double>> spectra = {
+      {-3, -2, -1.5, -0.7, -0.2, 0.4, 0.9, 1.3, 2},   // fewer positive
+      {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}};   // fewer nonpositive
+  for (const std::vector<double>& spectrum : spectra)
+   for (double eps : {1e-6, 0.3}) {
+    NewtonFixture f(n, random_graph(n, 5), 1);
+    ASSERT_TRUE(f.evaluate(f.X_for(matrix_with_spectrum(n, spectrum, 71)), 1.0,
+                           std::vector<double>(f.m, 0.0)));
+    int s0, s;
+    bool positive;
+    newton_eig_side(&f.w, &s0, &s, &positive);
+    const Mat H = random_matrix(n, 72);
+    const double* Qs = f.w.Q + (size_t)n * s0;
+    Mat T((size_t)n * s, 0.0), space((size_t)n * s), K((size_t)n * n, 0.0);
+    for (int c = 0; c < s; ++c)
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) T[i + (size_t)n * c] += H[i + (size_t)n * j] * Qs[j + (size_t)n * c];
+    newton_eig_weigh_inverse(&f.w, s0, s, positive, eps, T.data(), space.data());
+    Mat R((size_t)n * n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        double k = 0.0;
+        for (int c = 0; c < s; ++c)
+          k += T[i + (size_t)n * c] * Qs[j + (size_t)n * c] + Qs[i + (size_t)n * c] * T[j + (size_t)n * c];
+        const double h = H[i + (size_t)n * j];
+        R[i + (size_t)n * j] = positive ? (h - k) / eps : h / (1 + eps) + k / eps;
+      }
+    Mat JR((size_t)n * n, 0.0);
+    newton_jacobian_dense(&f.w, R.data(), JR.data());
+    double err = 0.0;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i)
+        err = std::fmax(err, std::fabs(JR[i + (size_t)n * j] + eps * R[i + (size_t)n * j] -
+                                       H[i + (size_t)n * j]));
+    EXPECT_LT(err, 1e-8) << "positive side " << positive << " eps " << eps;
+   }
+}
+
 // The gradient is the difference quotient of phi, and A J A^T d / mu (the
-// low-rank form, on either side of the spectrum) that of the gradient; also
+// low-rank form, on either side of the spectrum, by sums on the pattern and by
+// BLAS-3 products over the whole matrix) that of the gradient; also
 // with a multiplier Z of X >= 0 held in W (the families with a Z).
 TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
   struct Case {
@@ -104,8 +149,10 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
        {-3, -0.4, 0.2, 0.6, 0.7, 0.9, 1.3, 2, 2.5}, 1.5, true},
   };
   for (const Case& c : cases)
-   for (int route : {1, 2}) {
+   for (int route : {1, 2})
+   for (bool dense : {false, true}) {  // the products by sums on the pattern, or by BLAS-3
     NewtonFixture f(c.n, c.E, route);
+    f.w.dense_pattern = dense;
     Mat X = f.X_for(matrix_with_spectrum(c.n, c.spectrum, 21), c.mu);
     // Z >= 0 (upper triangle read), X shifted so that W(0) keeps its spectrum
     Mat Z((size_t)c.n * c.n, 0.0);
@@ -148,7 +195,7 @@ TEST(NewtonJacobian, GradientAndHessianMatchDifferences) {
     EXPECT_NEAR((phip - phim) / (2 * h), gd, 1e-6 * (1 + std::fabs(gd))) << c.why;
     for (int i = 0; i < f.m; ++i)
       EXPECT_NEAR((gp[i] - f.w.grad[i]) / (2 * h), Hd[i] / c.mu, 1e-6)
-          << c.why << " route " << route << " row " << i;
+          << c.why << " route " << route << " dense " << dense << " row " << i;
   }
 }
 
@@ -221,7 +268,8 @@ TEST(NewtonJacobi, DiagonalMatchesProducts) {
 }
 
 // The tridiagonal route (the side's pairs and the resolvents of T) against
-// the full one at the same W: phi, the gradient and the Hessian's products,
+// the full one at the same W: phi, the gradient and the Hessian's products
+// (by sums on the pattern and by BLAS-3 products),
 // on a side with a triple eigenvalue, a pair 1e-9 apart and eigenvalues of
 // 1e-10 and 2e-9 next to the other side (1e-3 away), on either side of the
 // spectrum.
@@ -245,7 +293,9 @@ TEST(NewtonRoutes, TridiagonalMatchesFull) {
       const double x = 1e-3 * std::pow(5e3, i / (o - 1.0));
       spectrum.push_back(c.positive ? -x : x);
     }
+   for (bool dense : {false, true}) {
     NewtonFixture full(n, E, 1), tri(n, E, 2);
+    full.w.dense_pattern = tri.w.dense_pattern = dense;
     const double mu = 0.6;
     const Mat X = full.X_for(matrix_with_spectrum(n, spectrum, 61), mu);
     const Mat r = random_matrix(full.m, 62, false);
@@ -263,9 +313,41 @@ TEST(NewtonRoutes, TridiagonalMatchesFull) {
     for (int i = 0; i < full.m; ++i) scale = std::fmax(scale, std::fabs(hf[i]));
     for (int i = 0; i < full.m; ++i) {
       EXPECT_NEAR(tri.w.grad[i], full.w.grad[i], 1e-12) << c.why << " row " << i;
-      EXPECT_NEAR(ht[i], hf[i], 1e-7 * scale) << c.why << " row " << i;
+      EXPECT_NEAR(ht[i], hf[i], 1e-7 * scale) << c.why << " dense " << dense << " row " << i;
     }
+   }
   }
 }
 
 }  // namespace
+
+// The guard is polled before each Newton step: a limit already spent ends the
+// inner solve before its first step, at the start's y, with the guard's exit;
+// without a limit the same call takes steps.
+TEST(NewtonStep, GuardPolledBeforeEachStep) {
+  const int n = 9;
+  for (double max_time : {0.0, (double)INFINITY}) {
+    NewtonFixture f(n, random_graph(n, 5), 1);
+    const Mat X = f.X_for(matrix_with_spectrum(n, {-3, -2, -1.5, -0.7, 0.4, 0.9, 1.3, 2, 2.5}, 81));
+    SolverOpts o;
+    solver_opts_defaults(&o);
+    o.max_time = max_time;
+    SolveGuard g;
+    solve_guard_start(&g, &o);
+    SolveExit stop = kExitOptimal;
+    std::vector<double> y(f.m, 0.0), ATy((size_t)n * n, 0.0);
+    Mat S((size_t)n * n, 0.0), Xc = X;
+    int neig = 0;
+    NewtonCounts counts = {0, 0, 0};
+    ASSERT_TRUE(newton_alm_step(&f.w, &kThetaOps, &f.t, f.k.cost, f.k.nb, 1.0, 1e-12, 0, 1, &g,
+                                &stop, y.data(), ATy.data(), S.data(), Xc.data(), &neig, &counts));
+    if (max_time == 0.0) {
+      EXPECT_EQ(stop, kExitTimeLimit);
+      EXPECT_EQ(counts.steps, 0);
+      for (double v : y) EXPECT_EQ(v, 0.0);
+    } else {
+      EXPECT_EQ(stop, kExitOptimal);
+      EXPECT_GT(counts.steps, 0);
+    }
+  }
+}

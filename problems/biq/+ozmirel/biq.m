@@ -37,8 +37,8 @@ function [value, res] = biq(Q, varargin)
 %            mu       the last penalty parameter, for a later 'start'
 %            X, S, y, Z  the relaxation's primal matrix and multipliers
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
-%            C        the lifted cost matrix;  time, threads, opts, history
-%                     as in ozmirel.theta
+%            C        the lifted cost matrix;  time, threads, opts, history,
+%                     work as in ozmirel.theta
 %
 %   Example (min -x1 - x2 + 4 x1 x2: the optimum is -1):
 %     Q = [-1 4; 0 -1];

@@ -46,7 +46,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %                   res.bound <= optimum <= colourval (ozmirel.round_colour)
 %            violated  the rows of Epairs whose two vertices share a class
 %                   (inequality pairs hold for every colouring)
-%            time, threads, opts, history  as in ozmirel.theta
+%            time, threads, opts, history, work  as in ozmirel.theta
 %
 %   Example (a triangle that must take three different classes of three):
 %     [value, res] = ozmirel.fap(3, 3, [1 2; 2 3; 1 3], [], -ones(3));

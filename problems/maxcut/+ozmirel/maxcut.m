@@ -49,7 +49,7 @@ function [value, res] = maxcut(G, varargin)
 %            X, S, y  the relaxation's primal matrix and multipliers
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            W        the weight matrix solved (full);  time, threads, opts,
-%                     history as in ozmirel.theta
+%                     history, work as in ozmirel.theta
 %
 %   Example (the 5-cycle: maximum cut 4, SDP bound 5/2 (1 + cos(pi/5))):
 %     [value, res] = ozmirel.maxcut([1 2; 2 3; 3 4; 4 5; 5 1]);

@@ -42,6 +42,10 @@ function [value, res] = theta(G, varargin)
 %            n, edges number of vertices and edges of the graph solved (with
 %                     complement = 1 the complement's)
 %            time     wall seconds of the solve;  threads  BLAS threads used
+%            work     where the work went: projections (first-order
+%                     iterations), cg_steps (the Newton phase's) and dsyevd
+%                     (the solve in dsyevd(n)-equivalents of one thread, by
+%                     the core's cost model), comparable across solves
 %            opts     the options the call ran with
 %            history  with history = 1: itr, mu, pobj, dobj, gap, pinf, dinf
 %                     per iteration (columns)
