@@ -13,11 +13,13 @@
 %   ozmirel.read_biqmac  - BiqMac files of quadratic binary problems (and G-set max-cut files)
 %   ozmirel.read_solve_result - result files of the solver program ozmirel_solve
 %   ozmirel_read         - the parser of each format, shared with ozmirel_solve
-%                          (DIMACS, BiqMac, rudy, FAP, result files)
+%                          (DIMACS, BiqMac, rudy, FAP, result files; 'graph'
+%                          and 'weighted' read a DIMACS or a G-set file alike)
 %   Options of every solver: 'mpi', P runs the solve in the program
 %   ozmirel_solve (under mpirun -np P; 'hostfile', F), ozmirel.run_program.
 %   Options of theta and thetaplus: 'complement', 1 (theta of the complement,
-%   a bound on the clique number), 'n', k (vertex count of an edge list).
+%   a bound on the clique number); of theta, thetaplus and maxcut: 'n', k
+%   (vertex count of an edge list).
 %
 % Memory
 %   Every solver estimates the memory its call needs before it builds any
@@ -41,7 +43,8 @@
 % Helpers used by the solvers: ozmirel.solve_graph, merge_options,
 % call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
 % check_memory, input_order, eig_seconds (the time max_time reserves),
-% private_folder (the 'mpi' route's temporary folder),
+% private_folder (the 'mpi' route's temporary folder), round_binary,
+% round_colour (FAP colourings),
 % warn_not_converged, finish_solve, fap_reduce (FAP equality pairs that leave no strictly
 % feasible X: the equivalent smaller problem, warning ozmirel:noSlater where
 % there is none).

@@ -75,8 +75,9 @@ function red = fap_reduce(n, k, Epairs, Ipairs, C, caller, verbose)
     keep = find(alive);
     renum = zeros(n, 1);
     renum(keep) = 1:numel(keep);
-    rE = renum(Epairs(all(alive(Epairs), 2), :));
-    rI = renum(Ipairs(all(alive(Ipairs), 2), :));
+    % both ends alive, by column: alive(Q) of a one-row Q would be a column
+    rE = renum(Epairs(alive(Epairs(:, 1)) & alive(Epairs(:, 2)), :));
+    rI = renum(Ipairs(alive(Ipairs(:, 1)) & alive(Ipairs(:, 2)), :));
     rE = reshape(rE, [], 2);
     rI = reshape(rI, [], 2);
     what = sprintf('%d vertices eliminated by %d equality %d-cliques', n - numel(keep), ...

@@ -11,7 +11,11 @@ function [n, E] = read_graph(G, caller, nv)
 %      - an edge list: k-by-2, 1-based vertex numbers, one edge per row in
 %        either order; repeated edges are merged; the vertex count is nv when
 %        given, otherwise the largest number listed
-%      - the name of a DIMACS graph file (ozmirel.read_dimacs)
+%      - the name of a graph file: DIMACS (ozmirel.read_dimacs) or G-set
+%        (rudy: a line 'n m', then m lines 'i j w', every weight 1 here: a
+%        graph has no weights), told apart by the file's first line that is
+%        not blank (a letter, 'c', 'p' or 'e', starts a DIMACS file); a repeated edge is
+%        merged, a fault is named with its line
 %      A 2-by-2 matrix with a zero diagonal is read as an adjacency matrix,
 %      any other 2-by-2 matrix as an edge list.
 %   caller  name shown in messages (default 'ozmirel.read_graph')
@@ -35,7 +39,13 @@ function [n, E] = read_graph(G, caller, nv)
   if nargin < 3, nv = 0; end
   if isstring(G) && isscalar(G), G = char(G); end
   if ischar(G)
-    [n, E] = ozmirel.read_dimacs(G);
+    % the solver program's parser: DIMACS or G-set, a fault named with its line
+    [n, E, message] = ozmirel_read('graph', G);
+    if ~isempty(message)
+      id = 'ozmirel:graph';
+      if ~isempty(strfind(message, ': the solve needs about ')), id = 'ozmirel:memory'; end
+      error(id, '%s: %s', caller, message);
+    end
     check_order(n, nv, sprintf('the file ''%s'' has', G), caller);
     return;
   end

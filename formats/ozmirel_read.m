@@ -3,6 +3,8 @@
 %   [n, E] = ozmirel_read('dimacs', file)
 %   Q      = ozmirel_read('biqmac', file)
 %   W      = ozmirel_read('rudy', file)
+%   [n, E] = ozmirel_read('graph', file)
+%   W      = ozmirel_read('weighted', file)
 %   P      = ozmirel_read('fap', file)
 %   r      = ozmirel_read('result', file)
 %   [..., message] = ozmirel_read(format, file)
@@ -18,6 +20,11 @@
 %   'sparse'  (third input, 'biqmac' and 'rudy') the matrix sparse, of any
 %             order a 32-bit index takes, with no memory check: for engines
 %             that never densify it
+%   'graph'   a graph file of either kind: DIMACS (its first line that is
+%             not blank starts with a letter) or G-set, whose weights
+%             must then all be 1; n and E as for 'dimacs' (theta, theta-plus)
+%   'weighted' the same two kinds as a weight matrix W (max-cut): a DIMACS
+%             edge weighs 1, a G-set edge what its line says
 %   'fap'     'p fap n k', 'e u v', 'i u v', 'w i j c' lines: P a struct
 %             with n, k, Epairs, Ipairs (k-by-2, u < v, in file order) and
 %             C (n-by-n symmetric, full)
@@ -25,6 +32,10 @@
 %             and exit as text, bound_met logical, the others numbers) and
 %             blocks (y m-by-1, X, S, Z n-by-n), in file order; its checksum
 %             line, when present, is verified
+%
+%   A line that repeats what an earlier one says (the same edge, the same
+%   pair of the same kind, the same position with the same value) is
+%   merged with it; one that contradicts it is refused naming both lines.
 %
 %   A refusal is an error "ozmirel_read: FILE, line L: what" (a short
 %   excerpt of the line, bytes outside printable ASCII as \xHH; identifier

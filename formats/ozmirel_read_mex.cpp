@@ -116,6 +116,26 @@ bool read(const std::string& format, const std::string& file, bool as_sparse, in
     if (!parse_dimacs_text(text, file, &g, error, fits("theta", 0))) return false;
     plhs[0] = mxCreateDoubleScalar(g.n);
     if (nlhs > 1) plhs[1] = copy_matrix(g.E.data(), (size_t)g.nedges, 2);
+  } else if (format == "graph" || format == "weighted") {
+    const bool weighted = format == "weighted";
+    GraphFile g;
+    if (!parse_graph_text(text, file, weighted, &g, error, fits(weighted ? "maxcut" : "theta", 0)))
+      return false;
+    if (weighted) {
+      plhs[0] = symmetric_matrix(g.edges, g.n);
+    } else {
+      plhs[0] = mxCreateDoubleScalar(g.n);
+      if (nlhs > 1) {
+        const size_t k = g.edges.size();
+        mxArray* E = mxCreateDoubleMatrix(k, 2, mxREAL);
+        double* e = mxGetPr(E);
+        for (size_t t = 0; t < k; ++t) {
+          e[t] = g.edges[t].i;
+          e[k + t] = g.edges[t].j;
+        }
+        plhs[1] = E;
+      }
+    }
   } else if (format == "biqmac" || format == "rudy") {
     const bool rudy = format == "rudy";
     EntryFile f;
@@ -157,8 +177,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   static char message[1024];
   const std::string format = nrhs >= 1 ? text_argument(prhs[0]) : std::string();
   const bool known = format == "dimacs" || format == "biqmac" || format == "rudy" ||
-                     format == "fap" || format == "result";
-  const int outputs = format == "dimacs" ? 2 : 1;
+                     format == "graph" || format == "weighted" || format == "fap" ||
+                     format == "result";
+  const int outputs = format == "dimacs" || format == "graph" ? 2 : 1;
   // one output more than the format's: the message goes there, nothing raised
   const bool returns_message = known && nlhs == outputs + 1;
   bool ok = true;
@@ -169,7 +190,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       error = "give the format and the file name: ozmirel_read(FORMAT, FILE), or "
               "ozmirel_read('biqmac' or 'rudy', FILE, 'sparse').";
     } else if (!known) {
-      error = "the format is one of 'dimacs', 'biqmac', 'rudy', 'fap', 'result'.";
+      error = "the format is one of 'dimacs', 'biqmac', 'rudy', 'graph', 'weighted', 'fap', 'result'.";
     } else if (nlhs > outputs + 1) {
       error = "too many outputs for format '" + format + "'.";
     } else {

@@ -50,26 +50,6 @@ bool find_problem_line(std::string_view text, const char* allowed, const char* h
   return true;
 }
 
-// The duplicate among items sorted by (position, line) that comes first in
-// the file: its index and the index of the item it repeats; false if none.
-template <class Item, class Same>
-bool first_repeat(const std::vector<Item>& sorted, Same same, size_t* repeat, size_t* original) {
-  bool found = false;
-  size_t group = 0;
-  for (size_t t = 1; t < sorted.size(); ++t) {
-    if (!same(sorted[t], sorted[group])) {
-      group = t;
-      continue;
-    }
-    if (!found || sorted[t].line < sorted[*repeat].line) {
-      *repeat = t;
-      *original = group;
-      found = true;
-    }
-  }
-  return found;
-}
-
 struct Position {
   int lo, hi;
   int i, j;     // as the line gives them
@@ -123,22 +103,51 @@ bool read_entry(const std::string_view* words, size_t count, bool more, std::str
   return true;
 }
 
-// Refuses a position given twice ("<what> (i,j) is given again (first on
-// line L)."), then moves the entries to *entries.
+// Among items sorted by (position, line): the line that first contradicts an
+// earlier line of its position (another value w) and the earliest line it
+// contradicts; both null when none does.
+void first_conflict(const std::vector<Position>& items, const Position** worst,
+                    const Position** first_of) {
+  *worst = *first_of = nullptr;
+  size_t group = 0;
+  for (size_t t = 1; t < items.size(); ++t) {
+    if (!same_position(items[t], items[group])) {
+      group = t;
+      continue;
+    }
+    for (size_t s = group; s < t; ++s)
+      if (items[t].w != items[s].w) {
+        if (!*worst || items[t].line < (*worst)->line) {
+          *worst = &items[t];
+          *first_of = &items[s];
+        }
+        break;
+      }
+  }
+}
+
+// A position given again with the same value is the same entry and merged;
+// given again with another value it is refused ("<what> (i,j) is given
+// again with another value (first on line L)."). Then moves the entries, in
+// position order, to *entries.
 bool take_entries(std::vector<Position>* items, const std::string& name, const char* what,
                   std::vector<MatrixEntry>* entries, std::string* error) {
   std::sort(items->begin(), items->end(), position_less);
-  size_t repeat = 0, original = 0;
-  if (first_repeat(*items, same_position, &repeat, &original)) {
-    const Position& r = (*items)[repeat];
-    return fail(error, name, r.line,
-                std::string(what) + " (" + std::to_string(r.i) + "," + std::to_string(r.j) +
-                    ") is given again (first on line " + std::to_string((*items)[original].line) +
-                    ").");
-  }
+  const Position* worst = nullptr;
+  const Position* first_of = nullptr;
+  first_conflict(*items, &worst, &first_of);
+  if (worst)
+    return fail(error, name, worst->line,
+                std::string(what) + " (" + std::to_string(worst->i) + "," + std::to_string(worst->j) +
+                    ") is given again with another value (first on line " +
+                    std::to_string(first_of->line) + ").");
   entries->clear();
   entries->reserve(items->size());
-  for (const Position& p : *items) entries->push_back({p.i, p.j, p.w});
+  for (size_t t = 0; t < items->size(); ++t) {
+    const Position& p = (*items)[t];
+    if (t > 0 && same_position(p, (*items)[t - 1])) continue;  // an agreeing repeat
+    entries->push_back({p.i, p.j, p.w, p.line});
+  }
   return true;
 }
 
@@ -208,9 +217,17 @@ bool parse_dimacs_text(const std::string& text, const std::string& name, DimacsG
 }
 
 // ---- BiqMac / rudy -------------------------------------------------------------
-bool parse_biqmac_text(const std::string& text, const std::string& name, bool no_loops,
-                       long max_order, EntryFile* f, std::string* error,
-                       const OrderCheck& check) {
+namespace {
+
+// What an entry file's lines may hold, beyond the form.
+struct EntryRules {
+  const char* loop_why = nullptr;    // a diagonal entry is refused with this, or taken
+  const char* weight_why = nullptr;  // a value other than 1 is refused with this, or taken
+  const char* what = "position";     // the word for an entry in a message
+};
+
+bool parse_entry_text(const std::string& text, const std::string& name, const EntryRules& rules,
+                      long max_order, EntryFile* f, std::string* error, const OrderCheck& check) {
   *f = EntryFile();
   if (!check_text_bytes(text, name, error)) return false;
   LineCursor lines(text);
@@ -258,12 +275,78 @@ bool parse_biqmac_text(const std::string& text, const std::string& name, bool no
     if (!read_entry(w, count, more, line, number, (long)n, name, ": an entry line reads 'i j w'.",
                     &items, error))
       return false;
-    if (no_loops && items.back().lo == items.back().hi)
-      return fail(error, name, number, excerpt(line) + " is a loop; a cut has no loops.");
+    if (rules.loop_why && items.back().lo == items.back().hi)
+      return fail(error, name, number, excerpt(line) + " is a loop; " + rules.loop_why);
+    if (rules.weight_why && items.back().w != 1)
+      return fail(error, name, number, excerpt(line) + ": " + rules.weight_why);
   }
-  if (!take_entries(&items, name, "position", &f->entries, error)) return false;
+  if (!take_entries(&items, name, rules.what, &f->entries, error)) return false;
   f->n = (int)n;
   f->header_line = first;
+  return true;
+}
+
+}  // namespace
+
+bool parse_biqmac_text(const std::string& text, const std::string& name, bool no_loops,
+                       long max_order, EntryFile* f, std::string* error,
+                       const OrderCheck& check) {
+  EntryRules rules;
+  if (no_loops) {
+    rules.loop_why = "a cut has no loops.";
+    rules.what = "edge";
+  }
+  return parse_entry_text(text, name, rules, max_order, f, error, check);
+}
+
+// ---- graph files: DIMACS or G-set -------------------------------------------------
+bool looks_dimacs(const std::string& text) {
+  LineCursor lines(text);
+  std::string_view line;
+  size_t number = 0;
+  while (lines.next(&line, &number)) {
+    if (line.empty()) continue;
+    // a byte-order mark was dropped when the file was read; a G-set file
+    // starts with its numbers
+    const unsigned char c = (unsigned char)line[0];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  return false;
+}
+
+bool parse_graph_text(const std::string& text, const std::string& name, bool weighted,
+                      GraphFile* g, std::string* error, const OrderCheck& check) {
+  *g = GraphFile();
+  if (looks_dimacs(text)) {
+    DimacsGraph d;
+    if (!parse_dimacs_text(text, name, &d, error, check)) return false;
+    g->n = d.n;
+    g->dimacs = true;
+    g->header_line = d.header_line;
+    g->edges.reserve((size_t)d.nedges);
+    for (long t = 0; t < d.nedges; ++t)
+      g->edges.push_back({(int)d.E[(size_t)t], (int)d.E[(size_t)(d.nedges + t)], 1.0, 0});
+    return true;
+  }
+  EntryRules rules;
+  rules.what = "edge";
+  if (weighted) {
+    rules.loop_why = "a cut has no loops.";
+  } else {
+    rules.loop_why = "an edge joins two vertices.";
+    rules.weight_why =
+        "the graph's edges have weight 1 here (a weighted G-set graph is for max-cut).";
+  }
+  EntryFile f;
+  if (!parse_entry_text(text, name, rules, (long)kMaxOrder, &f, error, check)) return false;
+  g->n = f.n;
+  g->header_line = f.header_line;
+  g->edges = std::move(f.entries);
+  for (MatrixEntry& e : g->edges)
+    if (e.i > e.j) std::swap(e.i, e.j);
+  std::sort(g->edges.begin(), g->edges.end(), [](const MatrixEntry& a, const MatrixEntry& b) {
+    return a.i != b.i ? a.i < b.i : a.j < b.j;
+  });
   return true;
 }
 
@@ -317,14 +400,18 @@ bool parse_fap_text(const std::string& text, const std::string& name, FapFile* f
         return false;
     }
   }
+  // a pair listed again as the same kind is the same constraint and merged;
+  // as the other kind it is refused
   std::sort(pairs.begin(), pairs.end(), position_less);
-  size_t repeat = 0, original = 0;
-  if (first_repeat(pairs, same_position, &repeat, &original)) {
-    const Position& r = pairs[repeat];
-    return fail(error, name, r.line,
-                "the pair (" + std::to_string(r.lo) + "," + std::to_string(r.hi) +
-                    ") is listed again (first on line " + std::to_string(pairs[original].line) + ").");
-  }
+  const Position* worst = nullptr;
+  const Position* first_of = nullptr;
+  first_conflict(pairs, &worst, &first_of);
+  if (worst)
+    return fail(error, name, worst->line,
+                "the pair (" + std::to_string(worst->lo) + "," + std::to_string(worst->hi) +
+                    ") is listed again as the other kind (first on line " +
+                    std::to_string(first_of->line) + ").");
+  pairs.erase(std::unique(pairs.begin(), pairs.end(), same_position), pairs.end());
   if (!take_entries(&costs, name, "cost position", &f->costs, error)) return false;
   if ((uint64_t)n + pairs.size() > INT_MAX)
     return fail(error, name, pnumber, "too many pairs: n + mE + mI must fit 32 bits.");

@@ -1,13 +1,19 @@
 // The problem files, one parser per format, shared by the solver program and
 // the front door's reader (ozmirel_read):
 //   DIMACS graph    'c' comments, one line 'p edge n m' (or 'p col n m'), one
-//                   line 'e u v' per edge; repeats merged, m counts each edge
-//                   once or twice, or counts the edge lines
-//   BiqMac / rudy   a line 'n m', then m lines 'i j w' (one triangle, each
-//                   position once); rudy (max-cut) has no diagonal entries
+//                   line 'e u v' per edge; m counts each edge once or twice,
+//                   or counts the edge lines
+//   BiqMac / rudy   a line 'n m', then m lines 'i j w' (one triangle); rudy
+//                   (G-set, max-cut) has no diagonal entries
 //   FAP             'c' comments, a line 'p fap n k', lines 'e u v' and
-//                   'i u v' (equality and inequality pairs, each pair once)
-//                   and 'w i j c' (cost entries, each position once)
+//                   'i u v' (equality and inequality pairs) and 'w i j c'
+//                   (cost entries)
+//   a graph file    DIMACS or G-set, told apart by the first line that is
+//                   not blank: a letter ('c', 'p', 'e') starts a DIMACS file
+// One rule for repeats in every format: a line that says again what an
+// earlier one said (the same edge, the same pair of the same kind, the same
+// position with the same value) is merged with it; one that contradicts it
+// (another value, the other kind) is refused naming both lines.
 // Every parser refuses control bytes, numbers that are not plain decimals,
 // non-finite values, indices out of range and orders beyond kMaxOrder, with
 // "NAME, line L: what". They hold what the file lists, never an n-by-n
@@ -25,6 +31,7 @@
 struct MatrixEntry {
   int i = 0, j = 0;
   double w = 0;
+  size_t line = 0;  // the line that gives it (0: none)
 };
 
 struct DimacsGraph {
@@ -66,6 +73,24 @@ bool parse_biqmac_text(const std::string& text, const std::string& name, bool no
 
 bool parse_fap_text(const std::string& text, const std::string& name, FapFile* f,
                     std::string* error, const OrderCheck& check = nullptr);
+
+// A graph file as the graph families read it: DIMACS (every weight 1) or
+// G-set (rudy). edges: i < j, sorted, merged, each with its weight and line.
+struct GraphFile {
+  int n = 0;
+  bool dimacs = false;
+  size_t header_line = 0;
+  std::vector<MatrixEntry> edges;
+};
+
+// True when the first line of text that is not blank starts with a letter
+// (a DIMACS file); any other text is read as G-set.
+bool looks_dimacs(const std::string& text);
+
+// Reads either kind. weighted false (theta, theta-plus): every G-set weight
+// must be 1, a graph has no weights; true (max-cut): weights as listed.
+bool parse_graph_text(const std::string& text, const std::string& name, bool weighted,
+                      GraphFile* g, std::string* error, const OrderCheck& check = nullptr);
 
 // M (order n, column-major, zeroed first) with M(i,j) = M(j,i) = w.
 void fill_symmetric(const std::vector<MatrixEntry>& entries, int n, double* M);

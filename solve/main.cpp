@@ -13,6 +13,7 @@
 #endif
 
 #include "../dist/dist_solve.h"
+#include "fap_reduce.h"
 #include "program_args.h"
 #include "program_host.h"
 #include "readers.h"
@@ -106,14 +107,30 @@ int main(int argc, char** argv) {
   if (a.want_Z && !problem_has_Z(p.family))
     fail_with("--Z: family " + p.family + " has no Z.");
 
+  // ---- a FAP without a strictly feasible X: the reduced problem, as the front door
+  FapReduction reduction;
+  if (p.family == "fap") {
+    if (!fap_reduce(p, &reduction, &error)) fail_with(a.problem_file + ": " + error);
+    if (rank == 0 && !reduction.warning.empty())
+      std::fprintf(stderr, "ozmirel_solve: warning: %s\n", reduction.warning.c_str());
+    if (reduction.reduced && !a.start_file.empty())
+      fail_with("--start: " + a.problem_file + " has no strictly feasible X and is solved as a " +
+                "reduced problem of order " + std::to_string(reduction.small.n) +
+                "; a start file is not taken for it.");
+    if (rank == 0 && reduction.reduced)
+      std::fprintf(stderr, "ozmirel_solve: %s\n", reduction.note.c_str());
+  }
+  const Problem& solved = reduction.reduced ? reduction.small : p;
+
   // ---- solve ---------------------------------------------------------------------
   SolveResult result;
   if (size > 1) {
-    dist_solve(p, &a.opts, a.want_X, &result);
+    dist_solve(solved, &a.opts, a.want_X, &result);
     result.mu = a.opts.mu;
   } else {
-    run_solve(p, &a.opts, &result);
+    run_solve(solved, &a.opts, &result);
   }
+  if (reduction.reduced && rank == 0) fap_lift(p, reduction, &result);
 
   // ---- result --------------------------------------------------------------------
   if (rank == 0 &&

@@ -55,8 +55,9 @@ struct FormatHelp {
 const FormatHelp kFormatHelp[] = {
     {"dimacs",
      "DIMACS graph: 'c' comment lines, one line 'p edge n m',\n"
-     "one line 'e u v' per edge (repeats merged; m counts each\n"
-     "edge once or twice, or the edge lines)\n"},
+     "one line 'e u v' per edge (m counts each edge once or\n"
+     "twice, or the edge lines); or a G-set file whose\n"
+     "weights are all 1\n"},
     {"biqmac",
      "BiqMac: a line 'n m', then m lines 'i j w' setting\n"
      "Q(i,j) = Q(j,i) = w; solves min x'Qx over x in {0,1}^n\n"
@@ -67,11 +68,15 @@ const FormatHelp kFormatHelp[] = {
      "C(i,j) = C(j,i) = w: the plug-in's cost C (order n)\n"},
     {"rudy",
      "rudy / G-set: a line 'n m', then m lines 'i j w' (the\n"
-     "weight of edge {i,j}; no loops, each edge once)\n"},
+     "weight of edge {i,j}; no loops); or a DIMACS graph\n"
+     "(every edge of weight 1). A graph file whose first\n"
+     "line that is not blank starts with a letter is DIMACS\n"},
     {"fap",
      "'c' comments, a line 'p fap n k', then lines 'e u v'\n"
      "(X(u,v) = -1/(k-1)), 'i u v' (X(u,v) >= -1/(k-1)) and\n"
-     "'w i j c' (C(i,j) = C(j,i) = c; absent entries 0)\n"},
+     "'w i j c' (C(i,j) = C(j,i) = c; absent entries 0);\n"
+     "equality pairs that leave no strictly feasible X are\n"
+     "substituted as ozmirel.fap does (ozmirel.fap_reduce)\n"},
 };
 
 // "  theta, thetaplus  DIMACS graph: ..." for each format some family reads.
@@ -221,6 +226,9 @@ const char* program_usage() {
       "FAMILY is one of @FAMILIES@.\n"
       "The format of PROBLEM_FILE by family:\n"
       "@FORMATS@"
+      "In every format a line that repeats an earlier one (the same edge, pair or\n"
+      "position with the same value or kind) is merged with it, and one that\n"
+      "contradicts it is an error naming both lines.\n"
       "\n"
       "Options (defaults: the family's set of ozmirel.options(FAMILY)), each\n"
       "--name VALUE with VALUE a plain decimal number (--max_time also Inf, no\n"

@@ -63,12 +63,25 @@ bool parse_problem_text(const std::string& family, const std::string& text,
     return solve_fits_memory(family, n, lifts ? 1 : 0, memory, how, what);
   };
   const auto start = [&](int n) { return entry->x0_over_n ? 1.0 / n : 1.0; };  // the standard X0
-  if (format == "dimacs") {
-    DimacsGraph g;
-    if (!parse_dimacs_text(text, name, &g, error, fits)) return false;
+  if (format == "dimacs" || format == "rudy") {
+    // a graph file of either kind: DIMACS or G-set, told apart by its first
+    // line; a graph (dimacs) takes G-set weights of 1 only, max-cut (rudy)
+    // takes a DIMACS edge as weight 1
+    const bool weighted = format == "rudy";
+    GraphFile g;
+    if (!parse_graph_text(text, name, weighted, &g, error, fits)) return false;
     p->n = g.n;
-    p->nedges = g.nedges;
-    p->E = std::move(g.E);
+    if (weighted) {
+      p->C.assign((size_t)p->n * p->n, 0.0);
+      fill_symmetric(g.edges, p->n, p->C.data());
+    } else {
+      p->nedges = (long)g.edges.size();
+      p->E.assign(2 * g.edges.size(), 0.0);
+      for (size_t t = 0; t < g.edges.size(); ++t) {
+        p->E[t] = g.edges[t].i;
+        p->E[g.edges.size() + t] = g.edges[t].j;
+      }
+    }
     identity_start(p->n, start(p->n), &p->X0);
   } else if (format == "fap") {
     FapFile f;
@@ -84,14 +97,13 @@ bool parse_problem_text(const std::string& family, const std::string& text,
     identity_start(p->n, start(p->n), &p->X0);
   } else {
     EntryFile f;
-    if (!parse_biqmac_text(text, name, format == "rudy",
-                           lifts ? (long)kMaxOrder - 1 : (long)kMaxOrder,
+    if (!parse_biqmac_text(text, name, false, lifts ? (long)kMaxOrder - 1 : (long)kMaxOrder,
                            &f, error, fits))
       return false;
     const int k = f.n;
     p->n = lifts ? k + 1 : k;
     // min x'Qx over binary x as ozmirel.biq poses it: C = [Q, c/2; c'/2, 0]
-    // with c = 0; read lifted (or max-cut), the file's matrix is C itself
+    // with c = 0; read lifted, the file's matrix is C itself
     std::vector<double> Q((size_t)k * k);
     fill_symmetric(f.entries, k, Q.data());
     if (!lifts) {

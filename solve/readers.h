@@ -1,12 +1,14 @@
 // The problem files of the solver program, one format per family (the
 // format line of its family.txt, in the registry ozmirel_family_registry.h):
-//   dimacs   DIMACS graph ('c' comments, 'p edge n m', 'e u v'): theta,
-//            thetaplus
+//   dimacs   a graph: DIMACS ('c' comments, 'p edge n m', 'e u v') or
+//            G-set with every weight 1: theta, thetaplus
 //   biqmac   BiqMac ('n m', then m lines 'i j w'): the cost of min x'Qx over
 //            x in {0,1}^n, lifted to order n + 1 as ozmirel.biq lifts it;
 //            or, read lifted, the plug-in's cost C itself (order n): biq
 //   entries  the same lines, the plug-in's cost C itself (order n)
-//   rudy     rudy / G-set ('n m', then m lines 'i j w'), no loops: maxcut
+//   rudy     rudy / G-set ('n m', then m lines 'i j w'), no loops, or
+//            DIMACS (every edge of weight 1): maxcut. A graph file whose
+//            first line that is not blank starts with a letter is DIMACS
 //   fap      'c' comments, 'p fap n k', 'e u v' (equality pairs),
 //            'i u v' (inequality pairs), 'w i j c' (cost entries): fap
 // The standard start X0 is I or I/n (family.txt: x0).

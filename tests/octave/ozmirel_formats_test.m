@@ -41,11 +41,11 @@
 %!  try
 %!    switch family
 %!      case {'theta', 'thetaplus'}
-%!        ozmirel.read_dimacs(file);
+%!        ozmirel.read_graph(file);
 %!      case 'biq'
 %!        ozmirel.read_biqmac(file);
 %!      case 'maxcut'
-%!        [~, m] = ozmirel_read('rudy', file);
+%!        [~, m] = ozmirel_read('weighted', file);
 %!        if ~isempty(m), error('ozmirel:maxcut', 'ozmirel.maxcut: %s', m); end
 %!      case 'fap'
 %!        ozmirel_read('fap', file);
@@ -83,7 +83,7 @@
 %!   'theta',  ['p edge 3 1' 10 'e 1 2' 13 'x' 10], 'line 2: a control byte \x0D at column 6'
 %!   'theta',  ['p edge 3 1' 10 'e 1 ' repmat('9', 1, 200) 10], 'line 2: ''e 1 9999'
 %!   'thetaplus', ['p edge 3 2' 10 'e 1 2' 10 'e 2 3' 10], ''
-%!   'fap',    ['p fap 3 2' 10 'e 1 2' 10 'i 2 1' 10], 'line 3: the pair (1,2) is listed again (first on line 2).'
+%!   'fap',    ['p fap 3 2' 10 'e 1 2' 10 'i 2 1' 10], 'line 3: the pair (1,2) is listed again as the other kind (first on line 2).'
 %!   'fap',    ['p fap 3 2' 10 'w 1 2 1e-400' 10], 'too small for a double'
 %!   'fap',    ['p fap 3 2' 10 'e 1 2' 10 'w 1 3 -0.5' 10], ''
 %! };

@@ -245,7 +245,7 @@
 %! bad = {
 %!   sprintf('3 2\n1 1 1\n'),             'line 1: it announces 2 entries, the file has 1'
 %!   sprintf('3 1\n1 4 1\n'),             'line 2: ''1 4 1'' names an index outside 1..3'
-%!   sprintf('3 2\n1 2 1\n2 1 5\n'),      'line 3: position \(2,1\) is given again \(first on line 2\)'
+%!   sprintf('3 2\n1 2 1\n2 1 5\n'),      'line 3: position \(2,1\) is given again with another value \(first on line 2\)'
 %!   sprintf('3\n'),                      'line 1: ''3'': the first line reads ''n m'''
 %!   sprintf('2 1\n1 2\n'),               'line 2: ''1 2'': an entry line reads ''i j w'''
 %! };

@@ -131,9 +131,10 @@
 %! assert(res2.exit, 'optimal'); assert(res2.itr < res.itr / 2); assert(v2, v, 1e-5 * v);
 
 %!error <symmetric weight matrix> ozmirel.maxcut([0 1 2 3; 1 0 1 1; 2 1 0 1; 0 1 1 0])
-%!error <vertex 0> ozmirel.maxcut([0 1; 2 0])
+%!error <not a symmetric weight matrix: W\(1,2\) = 1 and W\(2,1\) = 2> ozmirel.maxcut([0 1; 2 0])
+%!error <vertex 0> ozmirel.maxcut([1 2; 0 3; 2 3])
 %!error <loop> ozmirel.maxcut([1 1; 1 2])
-%!error <repeats edge \{1,2\}> ozmirel.maxcut([1 2; 2 1])
+%!error <edges 1 and 3 both give edge \{1,2\}, with the weights 2 and 5> ozmirel.maxcut([1 2 2; 2 3 1; 2 1 5])
 %!error <not finite> ozmirel.maxcut([0 NaN; NaN 0])
 %!error <unknown option 'complement'> ozmirel.maxcut([1 2], 'complement', 1)
 

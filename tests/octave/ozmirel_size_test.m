@@ -57,8 +57,8 @@
 
 %!function check_message(msg, n, way)
 %!  if strcmp(way, 'file')
-%!    % a file's order is refused by its reader, the solver program's parser
-%!    assert(! isempty(regexp(msg, sprintf('^ozmirel\\.read_\\w+: .*, line \\d+: n = %d(:| \\(order)', n), 'once')), msg);
+%!    % a file's order is refused by its reader, the solver program's parser, under the solver's name
+%!    assert(! isempty(regexp(msg, sprintf('^ozmirel\\.\\w+: .*, line \\d+: n = %d(:| \\(order)', n), 'once')), msg);
 %!    assert(! isempty(regexp(msg, 'the solve needs about [\d.]+ [GT]B, more than this machine gives it \([\d.]+ GB of memory', 'once')), msg);
 %!    assert(! isempty(strfind(msg, '''mpi'' mode with a ''hostfile''')), msg);
 %!    assert(! isempty(strfind(msg, 'or solve a smaller problem.')), msg);

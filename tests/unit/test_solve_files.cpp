@@ -76,7 +76,7 @@ const BadFile kBadFiles[] = {
     {"fractional index", "maxcut", "2 1\n1.5 2 1\n",
      "g.txt, line 2: '1.5 2 1' names an index outside 1..2."},
     {"position given twice, other triangle", "biq", "2 2\n1 2 2\n\n2 1 5\n",
-     "g.txt, line 4: position (2,1) is given again (first on line 2)."},
+     "g.txt, line 4: position (2,1) is given again with another value (first on line 2)."},
     {"entry of two numbers", "biq", "2 1\n1 2\n", "g.txt, line 2: '1 2': an entry line reads 'i j w'."},
     {"missing header", "maxcut", "1 2 3\n", "g.txt, line 1: '1 2 3': the first line reads 'n m'."},
     {"empty file", "biq", "\n\n", "g.txt is empty."},
@@ -84,7 +84,7 @@ const BadFile kBadFiles[] = {
      "g.txt, line 3: '3 3 4' is a loop; a cut has no loops."},
     // ---- FAP
     {"FAP pair in both lists", "fap", "p fap 3 3\ne 1 2\ni 2 1\n",
-     "g.txt, line 3: the pair (1,2) is listed again (first on line 2)."},
+     "g.txt, line 3: the pair (1,2) is listed again as the other kind (first on line 2)."},
     {"FAP vertex with itself", "fap", "p fap 3 3\ni 2 2\n",
      "g.txt, line 2: 'i 2 2' pairs a vertex with itself."},
     {"FAP vertex above n", "fap", "p fap 3 3\ne 1 4\n",
@@ -94,8 +94,20 @@ const BadFile kBadFiles[] = {
      "g.txt, line 1: no problem line 'p fap n k' in the file."},
     {"FAP NaN cost", "fap", "p fap 2 2\nw 1 2 nan\n",
      "g.txt, line 2: 'w 1 2 nan': the value is not finite."},
-    {"FAP cost given twice", "fap", "p fap 2 2\nw 1 2 1\nw 2 1 1\n",
-     "g.txt, line 3: cost position (2,1) is given again (first on line 2)."},
+    {"FAP cost given twice", "fap", "p fap 2 2\nw 1 2 1\nw 2 1 3\n",
+     "g.txt, line 3: cost position (2,1) is given again with another value (first on line 2)."},
+    // ---- G-set read as a graph, DIMACS read as max-cut weights
+    {"G-set loop for theta", "theta", "3 2\n1 2 1\n3 3 1\n",
+     "g.txt, line 3: '3 3 1' is a loop; an edge joins two vertices."},
+    {"G-set weight other than 1 for theta", "thetaplus", "3 2\n1 2 1\n2 3 0.5\n",
+     "g.txt, line 3: '2 3 0.5': the graph's edges have weight 1 here (a weighted G-set graph is "
+     "for max-cut)."},
+    {"G-set edge with two weights", "maxcut", "3 2\n1 2 1\n2 1 2\n",
+     "g.txt, line 3: edge (2,1) is given again with another value (first on line 2)."},
+    {"DIMACS loop for max-cut", "maxcut", "p edge 3 1\ne 2 2\n",
+     "g.txt, line 2: 'e 2 2' is a loop; an edge joins two vertices."},
+    {"a letter first: read as DIMACS", "maxcut", "x 1 2\n",
+     "g.txt, line 1: 'x 1 2': a line starts with c, p or e."},
     {"FAP line of another kind", "fap", "p fap 2 2\nx\n",
      "g.txt, line 2: 'x': a line starts with c, p, e, i or w."},
 };
@@ -167,6 +179,37 @@ TEST(FapReader, PairsInTheirListsAndTheCostSymmetric) {
   EXPECT_EQ(problem_rows(p), 5);
   std::string error;
   EXPECT_TRUE(check_problem(p, &error)) << error;
+}
+
+// A line that repeats an earlier one is merged in every format; the graph
+// families read either graph file kind as the same graph.
+TEST(ProblemFile, RepeatsMergedAndEitherGraphFileKind) {
+  Problem a, b, c, d;
+  std::string error;
+  ASSERT_TRUE(parse_problem_text("theta", kC5, "g.txt", false, &a, &error)) << error;
+  const char* gset = "5 6\n1 2 1\n2 3 1\n3 4 1\n4 5 1\n5 1 1\n2 1 1\n";
+  ASSERT_TRUE(parse_problem_text("theta", gset, "g.txt", false, &b, &error)) << error;
+  EXPECT_EQ(b.n, 5);
+  EXPECT_EQ(b.E, a.E);
+  // max-cut from the DIMACS file: weight 1 on every edge, both triangles
+  ASSERT_TRUE(parse_problem_text("maxcut", kC5, "g.txt", false, &c, &error)) << error;
+  ASSERT_TRUE(parse_problem_text("maxcut", gset, "g.txt", false, &d, &error)) << error;
+  EXPECT_EQ(c.C, d.C);
+  double total = 0;
+  for (double w : c.C) total += w;
+  EXPECT_EQ(total, 10.0);
+  EXPECT_EQ(c.C[1 + 5 * 0], 1.0);
+  EXPECT_EQ(c.C[0 + 5 * 1], 1.0);
+  // BiqMac: a position again with its value; FAP: a pair again in its list
+  Problem q, f;
+  ASSERT_TRUE(parse_problem_text("biq", "2 3\n1 2 3\n2 1 3\n1 1 -1\n", "g.txt", false, &q, &error))
+      << error;
+  EXPECT_EQ(q.C[1 + 3 * 0], 3.0);
+  ASSERT_TRUE(parse_problem_text("fap", "p fap 3 3\ne 1 2\ne 2 1\ni 2 3\ni 2 3\n", "g.txt", false,
+                                 &f, &error))
+      << error;
+  EXPECT_EQ(f.mE, 1);
+  EXPECT_EQ(f.mI, 1);
 }
 
 TEST(ProblemFile, ByteOrderMarkSkippedAndMissingFileNamed) {

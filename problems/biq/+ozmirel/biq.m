@@ -54,7 +54,14 @@ function [value, res] = biq(Q, varargin)
   ozmirel.check_memory('biq', caller, ozmirel.input_order(Q, 0, false) + 1, 0, plug, front);
   if isstring(Q) && isscalar(Q), Q = char(Q); end
   if ischar(Q)
-    Q = ozmirel.read_biqmac(Q);
+    % the solver program's parser, a fault named with its line, under this
+    % solver's name as every family's file errors
+    [Q, message] = ozmirel_read('biqmac', Q);
+    if ~isempty(message)
+      id = 'ozmirel:biqmac';
+      if ~isempty(strfind(message, ': the solve needs about ')), id = 'ozmirel:memory'; end
+      error(id, '%s: %s', caller, message);
+    end
   end
   if ~((isnumeric(Q) || islogical(Q)) && ismatrix(Q) && isreal(Q)) || size(Q, 1) ~= size(Q, 2) || isempty(Q)
     error('ozmirel:biq', '%s: Q must be a non-empty real square matrix or a BiqMac file name.', caller);

@@ -4,6 +4,7 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   value = ozmirel.fap(n, k, Epairs, Ipairs, C)
 %   [value, res] = ozmirel.fap(n, k, Epairs, Ipairs, C, opts)
 %   [value, res] = ozmirel.fap(n, k, Epairs, Ipairs, C, 'name', value, ...)
+%   [value, res] = ozmirel.fap(file, ...)
 %
 %   n       number of vertices (order of X and C)
 %   k       number of classes (frequencies), at least 2
@@ -11,6 +12,12 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   Ipairs  vertex pairs with X(u,v) >= -1/(k-1); either list may be empty
 %   C       n-by-n real cost matrix; (C + C')/2 is used, as <C, X> is for a
 %           symmetric X
+%   file    instead of the five: the name of a FAP file as the solver
+%           program reads it ('c' comments, a line 'p fap n k', lines
+%           'e u v', 'i u v' and 'w i j c'; ozmirel_read('fap', file)), the
+%           options following it
+%   A pair listed again in the same list is merged with it; a pair in both
+%   lists is an error.
 %   opts    options: a struct or name/value pairs laid over
 %           ozmirel.options('fap'); see ozmirel.theta for verbose, threads,
 %           history and start ('start', res: from an earlier result of the
@@ -33,6 +40,12 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %            X, S, y  primal matrix, dual slack, multipliers (ozmirel_fap)
 %            pobj, dobj, gap, pinf, dinf, itr, exit  the plug-in's result
 %            pairs, mE, mI  the linear indices and counts given to ozmirel_fap
+%            colour, colourval  a class (1..k) per vertex rounded from X and
+%                   <C, X_c> of its X_c (1 within a class, -1/(k-1)
+%                   between): with violated empty X_c is feasible, so
+%                   res.bound <= optimum <= colourval (ozmirel.round_colour)
+%            violated  the rows of Epairs whose two vertices share a class
+%                   (inequality pairs hold for every colouring)
 %            time, threads, opts, history, work  as in ozmirel.theta
 %
 %   Example (a triangle that must take three different classes of three):
@@ -42,8 +55,25 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
 %   See also OZMIREL.OPTIONS, OZMIREL_FAP.
 
   caller = 'ozmirel.fap';
+  if isstring(n) && isscalar(n), n = char(n); end
+  if ischar(n)
+    % a FAP file, read by the solver program's parser; the rest are options
+    rest = {};
+    if nargin >= 2, rest = [{k}, rest]; end
+    if nargin >= 3, rest = [rest, {Epairs}]; end
+    if nargin >= 4, rest = [rest, {Ipairs}]; end
+    if nargin >= 5, rest = [rest, {C}]; end
+    [F, message] = ozmirel_read('fap', n);
+    if ~isempty(message)
+      id = 'ozmirel:fap';
+      if ~isempty(strfind(message, ': the solve needs about ')), id = 'ozmirel:memory'; end
+      error(id, '%s: %s', caller, message);
+    end
+    [value, res] = ozmirel.fap(F.n, F.k, F.Epairs, F.Ipairs, F.C, rest{:}, varargin{:});
+    return;
+  end
   if nargin < 5
-    error('ozmirel:fap', '%s: give n, k, Epairs, Ipairs and C.', caller);
+    error('ozmirel:fap', '%s: give n, k, Epairs, Ipairs and C, or a FAP file.', caller);
   end
   n = whole(n, 1, caller, 'n');
   k = whole(k, 2, caller, 'k');
@@ -58,9 +88,13 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
     [ci, cj] = find(~isfinite(C), 1);
     error('ozmirel:fap', '%s: C(%d,%d) is not finite.', caller, ci, cj);
   end
-  P = [check_pairs(Epairs, n, caller, 'Epairs'); check_pairs(Ipairs, n, caller, 'Ipairs')];
-  mE = size(check_pairs(Epairs, n, caller, 'Epairs'), 1);
-  mI = size(P, 1) - mE;
+  % a pair listed again in its list is the same constraint: merged, in the
+  % order first listed
+  PE = merge_repeats(check_pairs(Epairs, n, caller, 'Epairs'));
+  PI = merge_repeats(check_pairs(Ipairs, n, caller, 'Ipairs'));
+  P = [PE; PI];
+  mE = size(PE, 1);
+  mI = size(PI, 1);
   [~, first_seen] = unique(P, 'rows', 'first');
   dup = setdiff(1:size(P, 1), first_seen);
   if ~isempty(dup)
@@ -77,6 +111,11 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
     [value, rres] = ozmirel.fap(red.n, k, red.Epairs, red.Ipairs, red.C, args{:});
     [value, res] = red.lift(value, rres);
     res.reduced.res = rres;
+    left = Inf;   % what max_time leaves the rounding
+    if isfinite(plug.max_time) && isfield(front, 'started')
+      left = max(0, plug.max_time - toc(front.started));
+    end
+    [res.colour, res.colourval, res.violated] = ozmirel.round_colour(C, k, P(1:mE, :), res.X, left);
     return;
   end
   plug.bound = 1;
@@ -95,8 +134,10 @@ function [value, res] = fap(n, k, Epairs, Ipairs, C, varargin)
   res.pairs = pairs;
   res.mE = mE;
   res.mI = mI;
+  [res.colour, res.colourval, res.violated] = ozmirel.round_colour(C, k, P(1:mE, :), res.X, run.left);
   ozmirel.finish_solve(caller, res, value, front.verbose, ...
-                       sprintf('n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g)', n, k, mE, mI, value, res.bound), ...
+                       sprintf('n = %d, k = %d, %d + %d pairs: %.8g (bound %.8g, colouring %.8g)', ...
+                               n, k, mE, mI, value, res.bound, res.colourval), ...
                        'the relaxation''s optimum', 'lower');
 end
 
@@ -128,6 +169,12 @@ function P = check_pairs(P, n, caller, name)
           caller, name, same, P(same, 1), P(same, 2));
   end
   P = sort(P, 2);
+end
+
+% The distinct rows of P in the order first listed.
+function P = merge_repeats(P)
+  [~, first] = unique(P, 'rows', 'first');
+  P = P(sort(first), :);
 end
 
 function s = pair_name(r, mE)

@@ -8,13 +8,22 @@ function [value, res] = maxcut(G, varargin)
 %   G     the weighted graph: a symmetric weight matrix W (dense or sparse,
 %         zero diagonal, W(i,j) the weight of edge {i,j}, any sign), an edge
 %         list (k-by-3 rows i j w, or k-by-2 rows i j of weight 1; 1-based,
-%         either order, each edge once) or the name of a file in the G-set
-%         (rudy) format: a line 'n m', then m lines 'i j w' (ozmirel.read_biqmac
-%         reads it). A square symmetric matrix with a zero diagonal is taken
-%         as W, any other k-by-2 or k-by-3 matrix as an edge list.
+%         either order) or the name of a graph file: G-set (rudy), a line
+%         'n m', then m lines 'i j w', or DIMACS ('c' comments, 'p edge n m',
+%         'e u v' lines; every edge of weight 1), told apart by the file's
+%         first line that is not blank (a letter, 'c', 'p' or 'e', starts a
+%         DIMACS file).
+%         The rule between the forms: a square matrix whose diagonal is all
+%         zero is W (and must be symmetric); any other k-by-2 or k-by-3
+%         matrix is an edge list (its vertex numbers start at 1, so its
+%         first entry is never 0: no edge list reads as W, nor W as one).
+%         An edge listed again with the same weight is merged with it (as
+%         theta merges a repeated edge); with another weight it is an error.
 %   opts  options: a struct or name/value pairs laid over
 %         ozmirel.options('maxcut'); see ozmirel.theta for verbose, threads,
-%         history, n (vertices of an edge list; 0: the largest one listed)
+%         history, n (vertices of an edge list: keeps isolated vertices after
+%         the largest one listed, and an edge above n is an error; a matrix
+%         or a file must have n vertices; 0: the largest one listed)
 %         and start ('start', res: from an earlier result on as many vertices);
 %         and
 %           engine  'auto' (default): the low-rank engine from n = 250 on when
@@ -77,7 +86,7 @@ function [value, res] = maxcut(G, varargin)
   end
   if strcmp(engine, 'lowrank')
     % the weights as a sparse matrix, never densified
-    Ws = sparse_weights(G, caller, front.n);
+    Ws = weights(G, caller, front.n, true);
     [value, res] = solve_lowrank(Ws, plug, front, used, caller, start);
     return;
   end
@@ -102,18 +111,32 @@ function [value, res] = maxcut(G, varargin)
                        'the relaxation''s bound', 'upper');
 end
 
-% The weight matrix of G: W itself, an edge list or a G-set file.
-function W = weights(G, caller, nopt)
+% The weight matrix of G: W itself, an edge list or a graph file.
+% The weights of every input form; as_sparse: a sparse W, never densified
+% (the low-rank engine), else full.
+function W = weights(G, caller, nopt, as_sparse)
+  if nargin < 4, as_sparse = false; end
   if isstring(G) && isscalar(G), G = char(G); end
   if ischar(G)
-    % the solver program's rudy parser: a loop is refused naming its line
-    [W, message] = ozmirel_read('rudy', G);
-    if ~isempty(message)
-      error('ozmirel:maxcut', '%s: %s', caller, message);
+    % the solver program's parser: G-set or DIMACS, a fault named with its line
+    % (sparse: a G-set file of any order, else the same reader as dense)
+    message = 'dense';
+    if as_sparse
+      [W, message] = ozmirel_read('rudy', G, 'sparse');
     end
+    if ~isempty(message)
+      [W, message] = ozmirel_read('weighted', G);
+      if as_sparse, W = sparse(W); end
+    end
+    if ~isempty(message)
+      id = 'ozmirel:maxcut';
+      if ~isempty(strfind(message, ': the solve needs about ')), id = 'ozmirel:memory'; end
+      error(id, '%s: %s', caller, message);
+    end
+    check_order(size(W, 1), nopt, sprintf('the file ''%s'' has', G), caller);
     return;
   end
-  if ~((isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G)) || isempty(G)
+  if ~((isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G)) || (isempty(G) && nopt == 0)
     error('ozmirel:maxcut', '%s: G must be a weight matrix, an edge list (k-by-2 or k-by-3) or a file name.', caller);
   end
   G = double(G);
@@ -121,13 +144,21 @@ function W = weights(G, caller, nopt)
   if ~isempty(bi)
     error('ozmirel:maxcut', '%s: G(%d,%d) = %g is not finite.', caller, bi, bj, full(G(bi, bj)));
   end
-  square_W = size(G, 1) == size(G, 2) && isequal(G, G') && ~any(diag(G));
-  if square_W
-    W = full(G);
-    if nopt > size(W, 1)
-      W(nopt, nopt) = 0;
+  % a square matrix with a zero diagonal is W: an edge list names vertices
+  % from 1, so its first entry is never 0
+  if size(G, 1) == size(G, 2) && ~isempty(G) && ~any(diag(G))
+    [ai, aj] = find(triu(G ~= G.', 1), 1);
+    if ~isempty(ai)
+      error('ozmirel:maxcut', ['%s: G is square with a zero diagonal, so it is read as the weight ' ...
+            'matrix W, but it is not a symmetric weight matrix: W(%d,%d) = %g and W(%d,%d) = %g.'], ...
+            caller, ai, aj, full(G(ai, aj)), aj, ai, full(G(aj, ai)));
     end
+    if as_sparse, W = sparse(G); else, W = full(G); end
+    check_order(size(W, 1), nopt, sprintf('the weight matrix (%d-by-%d) has', size(W, 1), size(W, 1)), caller);
     return;
+  end
+  if isempty(G)
+    G = zeros(0, 2);
   end
   if ~any(size(G, 2) == [2 3])
     error('ozmirel:maxcut', ['%s: a %d-by-%d G is neither a symmetric weight matrix with a zero ' ...
@@ -144,16 +175,42 @@ function W = weights(G, caller, nopt)
   if ~isempty(loop)
     error('ozmirel:maxcut', '%s: edge %d is the loop %d %d; a cut has no loops.', caller, loop, ij(loop, 1), ij(loop, 1));
   end
-  n = max(max(ij(:)), nopt);
-  if size(G, 2) == 3, w = G(:, 3); else, w = ones(size(G, 1), 1); end
-  key = sort(ij, 2);
-  [~, first] = unique(key, 'rows', 'first');
-  if numel(first) < size(key, 1)
-    r = setdiff(1:size(key, 1), first);
-    error('ozmirel:maxcut', '%s: edge %d repeats edge {%d,%d}; list each edge once.', ...
-          caller, r(1), key(r(1), 1), key(r(1), 2));
+  if nopt > 0
+    out = find(any(ij > nopt, 2), 1);
+    if ~isempty(out)
+      error('ozmirel:maxcut', '%s: edge %d = [%g %g] names a vertex above n = %d (option n).', ...
+            caller, out, ij(out, 1), ij(out, 2), nopt);
+    end
+    n = nopt;
+  else
+    n = max(ij(:));
   end
-  W = full(sparse([ij(:, 1); ij(:, 2)], [ij(:, 2); ij(:, 1)], [w; w], n, n));
+  if size(G, 2) == 3, w = G(:, 3); else, w = ones(size(G, 1), 1); end
+  % an edge listed again with the same weight is the same edge (merged);
+  % with another weight it is refused
+  key = sort(ij, 2);
+  [key, order] = sortrows(key);
+  w = w(order);
+  again = find(all(key(2:end, :) == key(1:end - 1, :), 2)) + 1;
+  clash = again(w(again) ~= w(again - 1));
+  if ~isempty(clash)
+    rows_of = sort(order([clash(1) - 1, clash(1)]));
+    error('ozmirel:maxcut', ['%s: edges %d and %d both give edge {%d,%d}, with the weights %g ' ...
+          'and %g; an edge listed again must have the same weight.'], caller, rows_of(1), rows_of(2), ...
+          key(clash(1), 1), key(clash(1), 2), G(rows_of(1), 3), G(rows_of(2), 3));
+  end
+  keep = true(size(key, 1), 1);
+  keep(again) = false;
+  key = key(keep, :);
+  w = w(keep);
+  W = sparse([key(:, 1); key(:, 2)], [key(:, 2); key(:, 1)], [w; w], n, n);
+  if ~as_sparse, W = full(W); end
+end
+
+function check_order(n, nv, what, caller)
+  if nv > 0 && n ~= nv
+    error('ozmirel:maxcut', '%s: option n = %d, but %s %d vertices.', caller, nv, what, n);
+  end
 end
 
 % A cut from X: with vertex n as the reference, x_i = 1 puts vertex i on n's
@@ -239,58 +296,3 @@ function [value, res] = solve_lowrank(W, plug, front, used, caller, start)
                        'the relaxation''s bound', 'upper');
 end
 
-% The weights as a sparse matrix for every input form: a file, a sparse or
-% full weight matrix, an edge list; the checks and messages of weights().
-function W = sparse_weights(G, caller, nopt)
-  if isstring(G) && isscalar(G), G = char(G); end
-  if ischar(G)
-    % the solver program's rudy parser: a loop is refused naming its line
-    [W, message] = ozmirel_read('rudy', G, 'sparse');
-    if ~isempty(message)
-      error('ozmirel:maxcut', '%s: %s', caller, message);
-    end
-  elseif (isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G) && ~isempty(G) && ...
-         size(G, 1) == size(G, 2) && size(G, 1) > 3 && all(isfinite(nonzeros(G))) && ...
-         isequal(G, G') && ~any(diag(G))
-    W = sparse(double(G));
-  else
-    % an edge list, a small matrix or a bad input: weights() has the checks;
-    % an edge list is turned into a sparse matrix without its n-by-n form
-    if (isnumeric(G) || islogical(G)) && ismatrix(G) && isreal(G) && ~isempty(G) && ...
-       any(size(G, 2) == [2 3]) && ~(size(G, 1) == size(G, 2) && isequal(G, G') && ~any(diag(G)))
-      W = edge_list_weights(double(full(G)), caller, nopt);
-    else
-      W = sparse(weights(G, caller, nopt));
-    end
-  end
-  if nopt > size(W, 1)
-    W(nopt, nopt) = 0;
-  end
-end
-
-function W = edge_list_weights(G, caller, nopt)
-  [bi, bj] = find(~isfinite(G), 1);
-  if ~isempty(bi)
-    error('ozmirel:maxcut', '%s: G(%d,%d) = %g is not finite.', caller, bi, bj, G(bi, bj));
-  end
-  ij = G(:, 1:2);
-  if any(ij(:) < 1 | ij(:) ~= fix(ij(:)))
-    r = find(any(ij < 1 | ij ~= fix(ij), 2), 1);
-    error('ozmirel:maxcut', '%s: edge %d names vertex %g; vertices are whole numbers from 1.', ...
-          caller, r, ij(r, find(ij(r, :) < 1 | ij(r, :) ~= fix(ij(r, :)), 1)));
-  end
-  loop = find(ij(:, 1) == ij(:, 2), 1);
-  if ~isempty(loop)
-    error('ozmirel:maxcut', '%s: edge %d is the loop %d %d; a cut has no loops.', caller, loop, ij(loop, 1), ij(loop, 1));
-  end
-  n = max(max(ij(:)), nopt);
-  if size(G, 2) == 3, w = G(:, 3); else, w = ones(size(G, 1), 1); end
-  key = sort(ij, 2);
-  [~, first] = unique(key, 'rows', 'first');
-  if numel(first) < size(key, 1)
-    r = setdiff(1:size(key, 1), first);
-    error('ozmirel:maxcut', '%s: edge %d repeats edge {%d,%d}; list each edge once.', ...
-          caller, r(1), key(r(1), 1), key(r(1), 2));
-  end
-  W = sparse([ij(:, 1); ij(:, 2)], [ij(:, 2); ij(:, 1)], [w; w], n, n);
-end
