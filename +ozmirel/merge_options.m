@@ -31,6 +31,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %     n           number of vertices of an edge list (default 0: the largest
 %                 vertex listed), see ozmirel.read_graph
 %     complement  1: solve for the complement of the graph (default 0)
+%   and for theta the engine field
+%     engine      'auto' (default), 'adm' or 'lowrank' (see ozmirel.theta)
 %   An unknown name is an error that lists the valid ones and suggests the
 %   nearest. Values must be real scalars (logical allowed); the plug-in gets
 %   them as doubles and checks their ranges (ozmirel.call_plugin puts the
@@ -65,11 +67,18 @@ function [plug, front, used] = merge_options(family, caller, args)
   for f = fam(strcmp({fam.name}, family)).front
     front.(f{1}) = 0;
   end
+  if isfield(front, 'engine')
+    front.engine = 'auto';
+  end
   valid = [fieldnames(plug); {'bound'}; fieldnames(front)];
   for i = 1:numel(names)
     name = names{i};
     if strcmp(name, 'hostfile')
       front.hostfile = check_hostfile(caller, given.hostfile);
+      continue;
+    end
+    if strcmp(name, 'engine') && isfield(front, 'engine')
+      front.engine = check_engine(caller, given.engine);
       continue;
     end
     v = check_value(caller, name, given.(name));
@@ -177,6 +186,14 @@ function v = check_front(caller, name, v)
   end
   if ~ok
     error('ozmirel:options', '%s: option ''%s'' must be %s (it is %g).', caller, name, what, v);
+  end
+end
+
+% The engine of a family that has two: 'auto', 'adm' or 'lowrank'.
+function e = check_engine(caller, e)
+  if isstring(e) && isscalar(e), e = char(e); end
+  if ~(ischar(e) && isrow(e) && any(strcmp(e, {'auto', 'adm', 'lowrank'})))
+    error('ozmirel:options', '%s: option ''engine'' must be ''auto'', ''adm'' or ''lowrank''.', caller);
   end
 end
 

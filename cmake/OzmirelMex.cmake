@@ -14,7 +14,7 @@ if(OZMIREL_WITH_MEX)
   # Every project header: an entry is rebuilt when any of them changes.
   file(GLOB_RECURSE OZMIREL_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kernel/*.h
        ${CMAKE_SOURCE_DIR}/adm/*.h ${CMAKE_SOURCE_DIR}/matlab/*.h
-       ${CMAKE_SOURCE_DIR}/problems/*.h ${CMAKE_SOURCE_DIR}/eig/*.h)
+       ${CMAKE_SOURCE_DIR}/problems/*.h ${CMAKE_SOURCE_DIR}/eig/*.h ${CMAKE_SOURCE_DIR}/lowrank/*.h)
   file(MAKE_DIRECTORY ${OZMIREL_MEX_DIR})
   # mkoctfile takes extra compiler and linker flags from the environment
   set(OZMIREL_MKOCTFILE_CMD ${OZMIREL_MKOCTFILE})

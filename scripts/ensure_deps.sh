@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   octave liboctave-dev
-  libopenblas-dev libopenblas64-dev libarpack2-dev
+  libopenblas-dev libopenblas64-dev libarpack2-dev libsuitesparse-dev
   libgtest-dev libbenchmark-dev
   coinor-csdp sdpa
   openmpi-bin libopenmpi-dev libscalapack-openmpi-dev

@@ -27,7 +27,7 @@
 %!     assert(exist(fullfile(here, file{1}), 'file') == 2, sprintf('problems/%s/%s is missing', f.name, file{1}));
 %!   end
 %!   assert(all(ismember(f.uses, {fam.name})), f.name);
-%!   assert(all(ismember(f.front, {'n', 'complement'})), f.name);   % the fields merge_options checks
+%!   assert(all(ismember(f.front, {'n', 'complement', 'engine'})), f.name);   % the fields merge_options checks
 %!   assert(f.outputs >= 4, f.name);
 %!   assert(~isempty(f.start.marks) && ~isempty(strfind(f.start.what, '%d')), f.name);
 %! end
