@@ -103,6 +103,9 @@ function [plug, front, used] = merge_options(family, caller, args)
   if front.mpi == 0 && isempty(front.hostfile)
     used = rmfield(used, {'mpi', 'hostfile'});   % a plug-in solve: as before these fields
   end
+  if isfield(used, 'engine') && ~isfield(given, 'engine')
+    used = rmfield(used, 'engine');   % the engine only when it was chosen
+  end
 end
 
 % Gathers a struct and name/value pairs into one struct; later names win.

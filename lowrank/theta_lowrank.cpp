@@ -93,7 +93,8 @@ void theta_lowrank_default_opts(ThetaLowrankOpts* o) {
 
 namespace {
 
-const int kMemory = 6;  // L-BFGS pairs
+const int kMemory = 6;       // L-BFGS pairs
+const int kStallChecks = 20;  // bound checks without progress that end a feasible solve
 
 double dotv(long len, const double* a, const double* b) {
   double s = 0.0;
@@ -432,6 +433,47 @@ int greedy_min_degree(const ThetaGraph* g, int* set) {
   return count;
 }
 
+
+// Least-change correction of the multipliers for the current V: the least-norm
+// delta with A(delta) V = (J - A(y)) V - theta V, theta the Rayleigh quotient,
+// by CGLS (at most max_it steps), written to ynew. A stationary V then has
+// (J - A(ynew)) V = theta V, as the optimal multipliers have.
+void polish_multipliers(Engine* E, int max_it, double* ynew, double* R, double* Q, double* work) {
+  const ThetaGraph* g = E->g;
+  const long m = g->nedges, nr = E->nr;
+  const int r = E->r;
+  // R = (J - A(y)) V - theta V
+  theta_adj_product(g, E->threads, E->y, E->V, r, R);
+  theta_col_sums(E->n, E->V, r, E->s);
+  for (long i = 0; i < E->n; ++i)
+    for (int k = 0; k < r; ++k) R[i * r + k] = E->s[k] - R[i * r + k];
+  const double theta = dotv(nr, E->V, R);
+  axpy(nr, -theta, E->V, R);
+  double* x = ynew;  // the correction, then y + correction
+  double* sv = E->yt;
+  double* p = E->cb;
+  for (long e = 0; e < m; ++e) x[e] = 0.0;
+  theta_edge_cross(g, E->threads, E->V, R, r, sv);
+  for (long e = 0; e < m; ++e) p[e] = sv[e];
+  double gamma = dotv(m, sv, sv);
+  const double r0 = std::sqrt(dotv(nr, R, R));
+  for (int it = 0; it < max_it && gamma > 0; ++it) {
+    theta_adj_product(g, E->threads, p, E->V, r, Q);
+    const double qq = dotv(nr, Q, Q);
+    if (!(qq > 0)) break;
+    const double a = gamma / qq;
+    axpy(m, a, p, x);
+    axpy(nr, -a, Q, R);
+    if (std::sqrt(dotv(nr, R, R)) <= 1e-10 * r0) break;
+    theta_edge_cross(g, E->threads, E->V, R, r, sv);
+    const double gnew = dotv(m, sv, sv);
+    const double b = gnew / gamma;
+    gamma = gnew;
+    for (long e = 0; e < m; ++e) p[e] = sv[e] + b * p[e];
+  }
+  (void)work;
+  for (long e = 0; e < m; ++e) x[e] += E->y[e];
+}
 }  // namespace
 
 void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double** Vout, double* yout,
@@ -462,6 +504,12 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   E.V = (double*)ozmirel_calloc((size_t)n * r0, sizeof(double));
   alloc_rank(&E, r0);
   double* u = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  double* ynew = (double*)ozmirel_calloc((size_t)m + 1, sizeof(double));
+  double* ybest = (double*)ozmirel_calloc((size_t)m + 1, sizeof(double));
+  double best_bound = INFINITY;
+  int stall = 0;
+  double* R = nullptr;  // n x r buffers of the multiplier correction, sized on use
+  double* Q = nullptr;
 
   // start: a greedy stable set in the first column, small random columns beside it
   int* set = (int*)ozmirel_calloc((size_t)n, sizeof(int));
@@ -481,6 +529,8 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   const double avg_degree = n > 0 ? 2.0 * m / n : 0.0;
   E.sigma = (double)alpha0 * alpha0 / (1.0 + avg_degree);
   const double tol = o->tol;
+  const double sigma_test = 0.25, sigma_grow = 4;  // grow sigma when pinf fell less than 4-fold
+  const int max_inner = o->max_inner;
   double pinf = INFINITY, pinf_last = INFINITY, value = 0.0;
   double gtol_rel = 1e-2;
   ThetaTopEig top;
@@ -492,7 +542,8 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
     normalise_and_evaluate(&E);
     value = dotv(E.r, E.s, E.s);
     const double scale = std::max(1.0, value);
-    inner_solve(&E, gtol_rel * scale, o->max_inner);
+    const int steps = inner_solve(&E, gtol_rel * scale, max_inner);
+    const bool stationary = steps < max_inner;
     if (ozmirel_interrupt_pending()) {
       interrupted = true;
       break;
@@ -505,18 +556,38 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
     // the dual value of the Lagrangian's stationary point: value - 2 sum y c
     double yc = 0.0;
     for (long e = 0; e < m; ++e) yc += E.y[e] * E.c[e];
-    const double lagr = value - 2 * yc;
+    double lagr = value - 2 * yc;
     have_top = false;
     double gap = INFINITY;
     if (pinf <= std::max(10 * tol, 1e-3) || outer % 10 == 0) {
-      theta_top_eig(g, E.threads, E.y, o->lanczos_steps, tol * 0.1, eig_seed++, u, &top);
+      // multipliers made stationary for V, then the top eigenpair of J - A(y)
+      R = (double*)ozmirel_calloc((size_t)E.nr, sizeof(double));
+      Q = (double*)ozmirel_calloc((size_t)E.nr, sizeof(double));
+      polish_multipliers(&E, 100, ynew, R, Q, nullptr);
+      ozmirel_free(Q);
+      ozmirel_free(R);
+      // (the bound and the escape test read the corrected multipliers; the
+      // iteration keeps its own, which a poor correction cannot derail)
+      yc = 0.0;
+      for (long e = 0; e < m; ++e) yc += ynew[e] * E.c[e];
+      lagr = value - 2 * yc;
+      theta_top_eig(g, E.threads, ynew, o->lanczos_steps, tol * 0.1, eig_seed++, u, &top);
       info->matvecs += top.steps;
       have_top = true;
       gap = (top.ritz + top.resid - value) / scale;
+      if (top.ritz + top.resid < best_bound - 0.1 * tol * scale) {
+        stall = 0;
+      } else if (pinf <= tol) {
+        ++stall;  // feasible, and the bound no longer falls
+      }
+      if (top.ritz + top.resid < best_bound) {
+        best_bound = top.ritz + top.resid;
+        std::memcpy(ybest, ynew, sizeof(double) * m);
+      }
       if (pinf <= tol && gap <= tol) converged = true;
       // negative curvature: the top eigenvalue beats the Lagrangian's value
       const double excess = (top.ritz - lagr) / scale;
-      if (!converged && excess > std::max(tol, 0.1 * gtol_rel) && E.r < rcap) {
+      if (!converged && stationary && excess > std::max(tol, 0.1 * gtol_rel) && E.r < rcap) {
         rank_escape(&E, u);
         ++info->rank_escapes;
       }
@@ -525,10 +596,10 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
       ozmirel_printf("lowrank %4d  rank %3d  value %.10g  bound %.10g  pinf %.2e  gap %.2e  sigma %.2e  inner %ld\n",
                      outer, E.r, value, have_top ? top.ritz + top.resid : NAN, pinf,
                      have_top ? gap : NAN, E.sigma, E.inner_total);
-    if (converged) break;
+    if (converged || stall >= kStallChecks) break;
     // penalty and inner accuracy
     // (a feasible enough iterate needs no more penalty: only the multipliers move)
-    if (pinf > tol && pinf > 0.25 * pinf_last) E.sigma *= 4;
+    if (pinf > tol && pinf > sigma_test * pinf_last) E.sigma *= sigma_grow;
     pinf_last = std::min(pinf_last, pinf);
     gtol_rel = std::max(std::min(gtol_rel, std::max(pinf, 0.1 * tol)) * 0.5, 0.1 * tol);
   }
@@ -536,6 +607,7 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
 
   // final bound: the Lanczos estimate, proved by a factorisation where it fits
   // (a fresh, more accurate estimate: a small graph gets the whole Krylov space)
+  if (std::isfinite(best_bound)) std::memcpy(E.y, ybest, sizeof(double) * m);
   theta_top_eig(g, E.threads, E.y, n <= 2 * o->lanczos_steps ? n : o->lanczos_steps, tol * 1e-3,
                 eig_seed++, nullptr, &top);
   info->matvecs += top.steps;
@@ -571,11 +643,15 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   info->rank = E.r;
   info->outer = outer;
   info->inner = (int)E.inner_total;
-  info->exit = converged ? kLowrankOptimal : (interrupted ? kLowrankInterrupted : kLowrankMaxIter);
+  info->exit = converged ? kLowrankOptimal
+                         : interrupted ? kLowrankInterrupted
+                         : stall >= kStallChecks ? kLowrankStalled : kLowrankMaxIter;
 
   std::memcpy(yout, E.y, sizeof(double) * m);
   *Vout = E.V;
   free_rank(&E);
+  ozmirel_free(ybest);
+  ozmirel_free(ynew);
   ozmirel_free(u);
   ozmirel_free(E.yt);
   ozmirel_free(E.cd);

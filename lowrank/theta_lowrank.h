@@ -44,7 +44,13 @@ struct ThetaLowrankOpts {
 
 void theta_lowrank_default_opts(ThetaLowrankOpts* o);
 
-enum ThetaLowrankExit { kLowrankOptimal = 0, kLowrankMaxIter = 1, kLowrankInterrupted = 2 };
+// stalled: feasible within tol, but the bound stopped falling before the gap closed
+enum ThetaLowrankExit {
+  kLowrankOptimal = 0,
+  kLowrankMaxIter = 1,
+  kLowrankInterrupted = 2,
+  kLowrankStalled = 3
+};
 
 struct ThetaLowrankInfo {
   double value;          // ||V' e||^2 for the final V (trace 1)

@@ -38,7 +38,7 @@ int theta_threads_for(int threads, long work) {
     t = (int)std::thread::hardware_concurrency();
     if (t <= 0) t = 1;
   }
-  const long per_thread = 20000;  // below this a thread costs more than it saves
+  const long per_thread = 200000;  // below this a thread costs more than it saves
   if (work / per_thread < t) t = (int)(work / per_thread);
   return t < 1 ? 1 : t;
 }
@@ -96,6 +96,17 @@ void theta_edge_line(const ThetaGraph* g, int threads, const double* V, const do
     sums[j] = 0.0;
     for (int t = 0; t < nt; ++t) sums[j] += part[(size_t)t * 8 + j];
   }
+}
+
+void theta_edge_cross(const ThetaGraph* g, int threads, const double* V, const double* W, int r,
+                      double* out) {
+  const int nt = theta_threads_for(threads, 2 * g->nedges * (long)r);
+  parallel_parts(nt, g->nedges, [&](long b, long e, int) {
+    for (long k = b; k < e; ++k) {
+      const long u = (long)g->eu[k] * r, v = (long)g->ev[k] * r;
+      out[k] = dot(W + u, V + v, r) + dot(W + v, V + u, r);
+    }
+  });
 }
 
 void theta_col_sums(int n, const double* V, int r, double* s) {

@@ -17,6 +17,9 @@ void theta_edge_dots(const ThetaGraph* g, int threads, const double* V, int r, d
 // sum y a, sum y b, sum y d, sum a^2, sum a b, sum (b^2 + 2 a d), sum b d, sum d^2.
 void theta_edge_line(const ThetaGraph* g, int threads, const double* V, const double* D, int r,
                      const double* y, double* a, double* b, double* d, double* sums);
+// out_e = W_u . V_v + W_v . V_u for every edge (the adjoint of w -> A(w) V).
+void theta_edge_cross(const ThetaGraph* g, int threads, const double* V, const double* W, int r,
+                      double* out);
 // Column sums s = V' e (r).
 void theta_col_sums(int n, const double* V, int r, double* s);
 

@@ -33,13 +33,13 @@ mkdir -p "$top/inst/examples"
 cp "$root"/examples/*.m "$root"/examples/*.col "$top/inst/examples/"
 cp "$root/pkg/Makefile" "$top/src/Makefile"
 cd "$root"
-for d in kernel adm matlab eig threads $(printf 'problems/%s ' $families); do
+for d in kernel adm matlab eig threads lowrank $(printf 'problems/%s ' $families); do
   mkdir -p "$top/src/$d"
   find "$d" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -exec cp {} "$top/src/$d/" \;
 done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
 mkdir -p "$top/src/help"
-for f in $families; do cp problems/$f/ozmirel_$f.m "$top/src/help/"; done
+for f in $families; do cp problems/$f/ozmirel_*.m "$top/src/help/"; done
 cp eig/*.m threads/*.m "$top/src/help/"
 # Octave on Debian: 32-bit BLAS integers, trailing underscore, hidden string lengths.
 sed -e 's/@OZMIREL_BLAS_INT64_VALUE@/0/' -e 's/@OZMIREL_F77_UNDERSCORE_VALUE@/1/' \

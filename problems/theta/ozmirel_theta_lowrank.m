@@ -46,8 +46,9 @@
 %            pinf           sqrt(2 sum_e (V_u V_v')^2) / norm(V'*V, 'fro')
 %            gap            (bound - value) / max(1, value)
 %            rank, outer, inner, matvecs, rank_escapes, sigma, factor_nnz
-%            exit           'optimal' (pinf and gap within tol), 'max_iter'
-%                           or 'interrupted'
+%            exit           'optimal' (pinf and gap within tol), 'stalled'
+%                           (pinf within tol, but 20 bound checks in a row
+%                           without progress), 'max_iter' or 'interrupted'
 %   stable  a stable set rounded from V (greedy by the weights V*sum(V)',
 %           then (1,2)-swaps), 1-based
 %

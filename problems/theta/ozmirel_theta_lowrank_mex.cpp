@@ -72,6 +72,7 @@ const char* exit_word(int exit) {
   switch (exit) {
     case kLowrankOptimal: return "optimal";
     case kLowrankInterrupted: return "interrupted";
+    case kLowrankStalled: return "stalled";
     default: return "max_iter";
   }
 }

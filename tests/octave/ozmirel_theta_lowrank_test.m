@@ -39,7 +39,7 @@
 %!   [vl, rl] = ozmirel.theta(E, 'n', n, 'engine', 'lowrank', 'ftol', 1e-7);
 %!   assert(ra.engine, 'adm');
 %!   assert(rl.engine, 'lowrank');
-%!   assert(rl.exit, 'optimal');
+%!   assert(strcmp(rl.exit, 'optimal'), sprintf('case %d ends %s after %d updates', c, rl.exit, rl.outer));
 %!   assert(abs(vl - va) <= 1e-6 * va, sprintf('case %d: %.10g against %.10g', c, vl, va));
 %!   if ~isnan(want)
 %!     assert(abs(vl - want) <= 1e-6 * want);
