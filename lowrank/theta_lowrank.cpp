@@ -492,7 +492,7 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   if (o->max_rank > 0 && o->max_rank < rcap) rcap = o->max_rank;
   if (rcap > n) rcap = n;
   if (rcap < 1) rcap = 1;
-  int r0 = o->rank > 0 ? o->rank : 4;
+  int r0 = o->rank > 0 ? o->rank : 16;
   if (r0 > rcap) r0 = rcap;
 
   E.y = (double*)ozmirel_calloc((size_t)m + 1, sizeof(double));
@@ -531,6 +531,9 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   const double tol = o->tol;
   const double sigma_test = 0.25, sigma_grow = 4;  // grow sigma when pinf fell less than 4-fold
   const int max_inner = o->max_inner;
+  // a Ritz value this far (relative) above the Lagrangian's value grows the
+  // rank even before the inner solve is stationary
+  const double escape_far = 1e-4;
   double pinf = INFINITY, pinf_last = INFINITY, value = 0.0;
   double gtol_rel = 1e-2;
   ThetaTopEig top;
@@ -558,43 +561,46 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
     for (long e = 0; e < m; ++e) yc += E.y[e] * E.c[e];
     double lagr = value - 2 * yc;
     have_top = false;
-    double gap = INFINITY;
+    double gap = INFINITY, shown_bound = NAN;
     if (pinf <= std::max(10 * tol, 1e-3) || outer % 10 == 0) {
-      // multipliers made stationary for V, then the top eigenpair of J - A(y)
+      // The top eigenpair of J - A(y) for the iteration's multipliers (the
+      // escape test and direction), and the top eigenvalue for the multipliers
+      // made stationary for V; the bound is the better of the two.
+      theta_top_eig(g, E.threads, E.y, o->lanczos_steps, tol * 0.1, eig_seed++, u, &top);
+      info->matvecs += top.steps;
+      have_top = true;
       R = (double*)ozmirel_calloc((size_t)E.nr, sizeof(double));
       Q = (double*)ozmirel_calloc((size_t)E.nr, sizeof(double));
       polish_multipliers(&E, 100, ynew, R, Q, nullptr);
       ozmirel_free(Q);
       ozmirel_free(R);
-      // (the bound and the escape test read the corrected multipliers; the
-      // iteration keeps its own, which a poor correction cannot derail)
-      yc = 0.0;
-      for (long e = 0; e < m; ++e) yc += ynew[e] * E.c[e];
-      lagr = value - 2 * yc;
-      theta_top_eig(g, E.threads, ynew, o->lanczos_steps, tol * 0.1, eig_seed++, u, &top);
-      info->matvecs += top.steps;
-      have_top = true;
-      gap = (top.ritz + top.resid - value) / scale;
-      if (top.ritz + top.resid < best_bound - 0.1 * tol * scale) {
+      ThetaTopEig top_p;
+      theta_top_eig(g, E.threads, ynew, o->lanczos_steps, tol * 0.1, eig_seed++, nullptr, &top_p);
+      info->matvecs += top_p.steps;
+      const bool polished_better = top_p.ritz + top_p.resid < top.ritz + top.resid;
+      const double now = polished_better ? top_p.ritz + top_p.resid : top.ritz + top.resid;
+      gap = (now - value) / scale;
+      if (now < best_bound - 0.1 * tol * scale) {
         stall = 0;
       } else if (pinf <= tol) {
         ++stall;  // feasible, and the bound no longer falls
       }
-      if (top.ritz + top.resid < best_bound) {
-        best_bound = top.ritz + top.resid;
-        std::memcpy(ybest, ynew, sizeof(double) * m);
+      if (now < best_bound) {
+        best_bound = now;
+        std::memcpy(ybest, polished_better ? ynew : E.y, sizeof(double) * m);
       }
+      shown_bound = now;
       if (pinf <= tol && gap <= tol) converged = true;
       // negative curvature: the top eigenvalue beats the Lagrangian's value
       const double excess = (top.ritz - lagr) / scale;
-      if (!converged && stationary && excess > std::max(tol, 0.1 * gtol_rel) && E.r < rcap) {
+      if (!converged && (stationary || excess > escape_far) && excess > std::max(tol, 0.1 * gtol_rel) && E.r < rcap) {
         rank_escape(&E, u);
         ++info->rank_escapes;
       }
     }
     if (o->verbose)
       ozmirel_printf("lowrank %4d  rank %3d  value %.10g  bound %.10g  pinf %.2e  gap %.2e  sigma %.2e  inner %ld\n",
-                     outer, E.r, value, have_top ? top.ritz + top.resid : NAN, pinf,
+                     outer, E.r, value, have_top ? shown_bound : NAN, pinf,
                      have_top ? gap : NAN, E.sigma, E.inner_total);
     if (converged || stall >= kStallChecks) break;
     // penalty and inner accuracy

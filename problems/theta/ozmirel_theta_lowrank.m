@@ -15,7 +15,7 @@
 %   opts  struct (or []) with any of
 %           tol            relative gap between value and bound, and relative
 %                          infeasibility, at which the solve stops (1e-6)
-%           rank           starting rank (0: automatic, 4)
+%           rank           starting rank (0: automatic, 16)
 %           max_rank       largest rank (0: the r with r(r+1)/2 <= |E|+2)
 %           max_outer      multiplier updates (500)
 %           max_inner      L-BFGS steps per update (2000)
