@@ -590,7 +590,19 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
         std::memcpy(ybest, polished_better ? ynew : E.y, sizeof(double) * m);
       }
       shown_bound = now;
-      if (pinf <= tol && gap <= tol) converged = true;
+      if (pinf <= tol && gap <= tol) {
+        // confirmed by a longer, more accurate Lanczos run on the same multipliers
+        // (a short run can stop at a Ritz value below a cluster at the top)
+        ThetaTopEig top_c;
+        theta_top_eig(g, E.threads, ybest, n <= 2 * o->lanczos_steps ? n : o->lanczos_steps,
+                      tol * 1e-3, eig_seed++, nullptr, &top_c);
+        info->matvecs += top_c.steps;
+        const double confirmed = top_c.ritz + top_c.resid;
+        gap = (confirmed - value) / scale;
+        shown_bound = confirmed;
+        best_bound = confirmed;
+        if (gap <= tol) converged = true;
+      }
       // negative curvature: the top eigenvalue beats the Lagrangian's value
       const double excess = (top.ritz - lagr) / scale;
       if (!converged && (stationary || excess > escape_far) && excess > std::max(tol, 0.1 * gtol_rel) && E.r < rcap) {

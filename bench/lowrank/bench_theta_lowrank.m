@@ -1,10 +1,11 @@
-function bench_theta_lowrank(part, sizes, out)
+function bench_theta_lowrank(part, sizes, out, max_outer, threads, kinds)
 %BENCH_THETA_LOWRANK  The theta low-rank engine beside the ADM engine and csdp.
 %
 %   bench_theta_lowrank('peers', [500 1000], out)   G(n, p) beside the ADM engine and csdp
 %                                                   (one thread each)
-%   bench_theta_lowrank('large', [1e4 1e5], out)    generated graphs with known alpha
-%                                                   (theta_lowrank_graphs), all cores
+%   bench_theta_lowrank('large', [1e4 1e5], out, max_outer, threads, kinds)
+%                                                   generated graphs with known alpha
+%                                                   (theta_lowrank_graphs), the plug-in directly
 %   bench_theta_lowrank('chordal', 1500, out)       a chordal graph, both engines
 %   Rows go to the CSV file out (appended): part, graph, n, edges, solver,
 %   seconds, value, bound, bound_kind, exit, reference.
@@ -34,11 +35,12 @@ function bench_theta_lowrank(part, sizes, out)
       end
     case 'large'
       for n = sizes
-        for kind = {'chordal', 'interval', 'bipartite', 'hypercube', 'random'}
+        for kind = kinds
           [nn, E, alpha, what] = theta_lowrank_graphs(kind{1}, n, 1);
-          t0 = tic; [v, r] = ozmirel.theta(E, 'n', nn, 'engine', 'lowrank'); t = toc(t0);
-          row(fid, part, what, nn, E, sprintf('lowrank rank %d, %d updates', r.rank, r.outer), ...
-              t, v, r.bound, r.bound_kind, r.exit, alpha);
+          o = struct('tol', 1e-6, 'max_outer', max_outer, 'threads', threads);
+          t0 = tic; [V, y, r, S] = ozmirel_theta_lowrank(nn, E, o); t = toc(t0);
+          row(fid, part, what, nn, E, sprintf('lowrank rank %d; %d updates; stable %d', r.rank, ...
+              r.outer, numel(S)), t, r.value, r.bound, r.bound_kind, r.exit, alpha);
         end
       end
     case 'chordal'
