@@ -120,8 +120,9 @@
 %! E = random_edges(60, 0.5, 1);
 %! [~, r] = ozmirel.theta(E, 'n', 60, 'mxitr', 5);
 %! assert(r.engine, 'adm');
-%! % a perfect matching on 2000 vertices: theta = alpha = 1000
-%! n = 2000;
+%! % a sparse graph a little past the dense range: a perfect matching on 8002 vertices
+%! % (theta = alpha = n / 2)
+%! n = 8002;
 %! E = [(1:2:n)', (2:2:n)'];
 %! [v, r] = ozmirel.theta(E, 'n', n, 'ftol', 1e-6);
 %! assert(r.engine, 'lowrank');

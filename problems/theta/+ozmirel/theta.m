@@ -23,7 +23,7 @@ function [value, res] = theta(G, varargin)
 %         program ozmirel_solve, under mpirun -np P when P > 1 or a hostfile
 %         is given; README, "The solver program") and hostfile (mpirun's),
 %         engine ('auto', the default: the low-rank engine for graphs past
-%         dense memory, n > 12000, and for sparse ones, n >= 2000 with at most
+%         dense memory, n > 12000, and for sparse ones, n > 8000 with at most
 %         1% of the pairs as edges, unless start, mpi or hostfile is given;
 %         'adm': the dense ADM iteration of ozmirel_theta; 'lowrank': the
 %         factored iteration of ozmirel_theta_lowrank, X = V*V' with V n-by-r,
