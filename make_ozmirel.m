@@ -16,6 +16,7 @@ function make_ozmirel(outdir)
 %     OZMIREL_FORTRAN_STRLEN=0|1  pass hidden string lengths (default 1)
 %     OZMIREL_LIBS                libraries to link (default "-lmwlapack -lmwblas")
 %     OZMIREL_ARPACK_LIBS         ARPACK for eigfew (default "-lmwarpack")
+%     OZMIREL_CHOLMOD_LIBS        CHOLMOD for ozmirel_theta_lowrank (default "-lcholmod -lpthread")
 %     OZMIREL_PLUGINS             names of the plug-ins to build (default: all)
 %     OZMIREL_HOST_LIBS           the host's interrupt check (default "-lut" in
 %                                 MATLAB, none in Octave)
@@ -35,6 +36,7 @@ function make_ozmirel(outdir)
   strlen = setting('OZMIREL_FORTRAN_STRLEN', '1');
   libs = strsplit(setting('OZMIREL_LIBS', '-lmwlapack -lmwblas'));
   arpack = strsplit(setting('OZMIREL_ARPACK_LIBS', '-lmwarpack'));
+  cholmod = strsplit(setting('OZMIREL_CHOLMOD_LIBS', '-lcholmod -lpthread'));
   if exist('OCTAVE_VERSION', 'builtin'), default_host = ''; else, default_host = '-lut'; end
   % the BLAS thread lookup (matlab/blas_threads.cpp) calls dlsym
   if isunix() && ~ismac(), default_host = strtrim([default_host ' -ldl']); end
@@ -59,6 +61,7 @@ function make_ozmirel(outdir)
     'eigrange',          'eig/eigrange_mex.cpp',                         {'eig'}, {}
     'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
     'ozmirel_read',      'formats/ozmirel_read_mex.cpp',                 {'formats'}, {}
+    'ozmirel_theta_lowrank', 'problems/theta/ozmirel_theta_lowrank_mex.cpp', {'lowrank'}, cholmod
   }];
   only = strsplit(setting('OZMIREL_PLUGINS', ''));
   only = only(~cellfun(@isempty, only));
@@ -85,9 +88,14 @@ function make_ozmirel(outdir)
       try
         mex(args{:});
       catch err
+        if strcmp(plugins{p, 1}, 'eigfew')
+          hint = sprintf('Set OZMIREL_ARPACK_LIBS to an ARPACK library built with %s-bit integers.', ifelse_bits(int64));
+        else
+          hint = 'Set OZMIREL_CHOLMOD_LIBS to the CHOLMOD libraries (SuiteSparse).';
+        end
         warning('ozmirel:make', ...
-                'make_ozmirel: %s was not built (%s). Set OZMIREL_ARPACK_LIBS to an ARPACK library built with %s-bit integers. The other plug-ins are not affected.', ...
-                plugins{p, 1}, strjoin(plugins{p, 4}, ' '), ifelse_bits(int64));
+                'make_ozmirel: %s was not built (%s). %s The other plug-ins are not affected.', ...
+                plugins{p, 1}, strjoin(plugins{p, 4}, ' '), hint);
         fprintf('%s\n', err.message);
         continue;
       end

@@ -37,6 +37,8 @@ function [plug, front, used] = merge_options(family, caller, args)
 %                 low-rank engine, ozmirel_maxcut_lowrank); see ozmirel.maxcut
 %     X           1: res.X = V*V' from the low-rank engine at any n (default
 %                 0: only for n <= 2000)
+%   and for theta
+%     engine      'auto' (default), 'adm' or 'lowrank' (see ozmirel.theta)
 %   An unknown name is an error that lists the valid ones and suggests the
 %   nearest. Values must be real scalars (logical allowed); the plug-in gets
 %   them as doubles and checks their ranges (ozmirel.call_plugin puts the
@@ -113,6 +115,9 @@ function [plug, front, used] = merge_options(family, caller, args)
   front.started = started;
   if front.mpi == 0 && isempty(front.hostfile)
     used = rmfield(used, {'mpi', 'hostfile'});   % a plug-in solve: as before these fields
+  end
+  if isfield(used, 'engine') && ~isfield(given, 'engine')
+    used = rmfield(used, 'engine');   % the engine only when it was chosen
   end
 end
 

@@ -28,6 +28,10 @@ function [value, res] = solve_graph(family, caller, G, args)
     E = complement(n, E);
   end
   m = size(E, 1) + 1;
+  if isfield(front, 'engine') && strcmp(pick_engine(caller, front, n, m - 1, start), 'lowrank')
+    [value, res] = solve_lowrank(caller, n, E, plug, front, used);
+    return;
+  end
   plug.bound = 1;
   [plug, X0] = ozmirel.warm_start(family, caller, start, plug, eye(n) / n, m, mu_given);
   if strcmp(family, 'theta')
@@ -43,6 +47,10 @@ function [value, res] = solve_graph(family, caller, G, args)
   res.bound = -info.bound;
   value = -info.pobj;
   res.stable = ozmirel.stable_set(n, E, res.X, res.bound, run.left);
+  if isfield(front, 'engine')
+    res.engine = 'adm';
+    res.bound_kind = 'certified';
+  end
   res.n = n;
   res.edges = m - 1;
   of = '';
@@ -53,6 +61,61 @@ function [value, res] = solve_graph(family, caller, G, args)
   ozmirel.finish_solve(caller, res, value, front.verbose, ...
                        sprintf('n = %d, %d edges%s: %.8g (bound %.8g, stable set %d)', n, m - 1, of, ...
                                value, res.bound, numel(res.stable)), quantity, 'upper');
+end
+
+% The engine of a theta solve: 'lowrank' for an explicit request; under 'auto'
+% for graphs too large for dense matrices (n > 12000) and for large sparse
+% ones (n > 8000 with at most 1% of the pairs as edges), unless a start or
+% the solver program is asked for, which only the ADM engine has. (On
+% G(1000, 0.01) the ADM engine is ten times faster than the low-rank one.)
+function engine = pick_engine(caller, front, n, nedges, start)
+  adm_only = ~isempty(start) || front.mpi > 0 || ~isempty(front.hostfile);
+  engine = front.engine;
+  if strcmp(engine, 'lowrank') && adm_only
+    error('ozmirel:options', ['%s: the low-rank engine takes no ''start'', ''mpi'' or ' ...
+          '''hostfile''; use engine ''adm'' for them.'], caller);
+  end
+  if strcmp(engine, 'auto')
+    density = 2 * nedges / max(1, n * (n - 1));
+    if ~adm_only && (n > 12000 || (n > 8000 && density <= 0.01))
+      engine = 'lowrank';
+    else
+      engine = 'adm';
+    end
+  end
+end
+
+% The low-rank engine (ozmirel_theta_lowrank): V, the edge multipliers y,
+% the bound with its kind, X only when it is small (n <= 2000).
+function [value, res] = solve_lowrank(caller, n, E, plug, front, used)
+  [threads, restore] = ozmirel.blas_threads(front.threads, n, caller); %#ok<ASGLU> restore runs on exit
+  opts = struct('tol', plug.ftol, 'threads', front.threads, 'verbose', double(front.verbose >= 2));
+  t0 = tic;
+  [V, y, info, stable] = ozmirel_theta_lowrank(n, E, opts);
+  res = struct('V', V, 'y', y);
+  if n <= 2000
+    res.X = V * V';
+  end
+  for f = fieldnames(info)'
+    res.(f{1}) = info.(f{1});
+  end
+  value = info.value;
+  res.pobj = -info.value;
+  res.dinf = 0;   % y with the bound as multiplier of the trace is dual feasible
+  res.itr = info.outer;
+  res.stable = stable;
+  res.n = n;
+  res.edges = size(E, 1);
+  res.engine = 'lowrank';
+  res.time = toc(t0);
+  res.threads = threads;
+  res.opts = used;
+  res.history = [];
+  ozmirel.finish_solve(caller, res, value, front.verbose, ...
+                       sprintf(['n = %d, %d edges, low-rank engine (rank %d): %.8g ' ...
+                                '(bound %.8g, %s; stable set %d)'], n, size(E, 1), info.rank, ...
+                               value, info.bound, info.bound_kind, numel(stable)), ...
+                       'theta(G)', 'upper');
 end
 
 % Edge list of the complement: every pair u < v that is not an edge.

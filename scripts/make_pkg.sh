@@ -44,7 +44,7 @@ for d in kernel adm matlab eig threads solve dist formats lowrank exact $(printf
 done
 # The help twins of the plug-ins; src/Makefile puts them beside the built plug-ins.
 mkdir -p "$top/src/help"
-for f in $families; do cp problems/$f/ozmirel_$f.m "$top/src/help/"; done
+for f in $families; do cp problems/$f/ozmirel_*.m "$top/src/help/"; done
 cp eig/*.m threads/*.m formats/*.m lowrank/*.m exact/*.m "$top/src/help/"
 # Octave on Debian: 32-bit BLAS integers, trailing underscore, hidden string lengths.
 sed -e 's/@OZMIREL_BLAS_INT64_VALUE@/0/' -e 's/@OZMIREL_F77_UNDERSCORE_VALUE@/1/' \

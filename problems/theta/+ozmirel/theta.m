@@ -21,7 +21,13 @@ function [value, res] = theta(G, varargin)
 %         stops within a few iterations, a graph with other edges keeps X
 %         and S and rebuilds y), mpi (P > 0: the same solve in the solver
 %         program ozmirel_solve, under mpirun -np P when P > 1 or a hostfile
-%         is given; README, "The solver program") and hostfile (mpirun's)
+%         is given; README, "The solver program") and hostfile (mpirun's),
+%         engine ('auto', the default: the low-rank engine for graphs past
+%         dense memory, n > 12000, and for sparse ones, n > 8000 with at most
+%         1% of the pairs as edges, unless start, mpi or hostfile is given;
+%         'adm': the dense ADM iteration of ozmirel_theta; 'lowrank': the
+%         factored iteration of ozmirel_theta_lowrank, X = V*V' with V n-by-r,
+%         O(n r + |E|) memory, tolerance ftol, threads its thread count)
 %
 %   value  approximates theta(G): minus the primal objective of ozmirel_theta.
 %          It is not certified and may lie on either side of theta(G): at
@@ -49,6 +55,17 @@ function [value, res] = theta(G, varargin)
 %            opts     the options the call ran with
 %            history  with history = 1: itr, mu, pobj, dobj, gap, pinf, dinf
 %                     per iteration (columns)
+%            engine   'adm' or 'lowrank' (when the engine field applies)
+%            bound_kind  'certified' (always for 'adm'); with 'lowrank' the
+%                     bound is 'certified' when a sparse Cholesky factorisation
+%                     proved it, else 'estimate' (a Lanczos estimate, not proved;
+%                     bound_failure bounds its failure probability, bound_whp is
+%                     a larger bound failing with probability <= whp_failure)
+%          With engine 'lowrank' res holds instead of X, S, y of ozmirel_theta:
+%            V (n-by-r, X = V*V'), y (edge multipliers: theta <=
+%            lambda_max(ones(n) - A(y))), X only for n <= 2000, rank, outer,
+%            inner, matvecs and the other fields of ozmirel_theta_lowrank's
+%            info; itr = outer, pobj = -value, dinf = 0; stable from V
 %
 %   Clique numbers: theta of the complement bounds the clique number omega
 %   of G and the chromatic number from either side,
@@ -65,7 +82,8 @@ function [value, res] = theta(G, varargin)
 %     [value, res] = ozmirel.theta(A);
 %     [numel(res.stable), value, res.bound]      % 4  4.0000  4.0000
 %
-%   See also OZMIREL.THETAPLUS, OZMIREL.OPTIONS, OZMIREL.READ_GRAPH, OZMIREL_THETA.
+%   See also OZMIREL.THETAPLUS, OZMIREL.OPTIONS, OZMIREL.READ_GRAPH, OZMIREL_THETA,
+%   OZMIREL_THETA_LOWRANK.
 
   [value, res] = ozmirel.solve_graph('theta', 'ozmirel.theta', G, varargin);
 end
