@@ -16,7 +16,7 @@ function make_ozmirel(outdir)
 %     OZMIREL_FORTRAN_STRLEN=0|1  pass hidden string lengths (default 1)
 %     OZMIREL_LIBS                libraries to link (default "-lmwlapack -lmwblas")
 %     OZMIREL_ARPACK_LIBS         ARPACK for eigfew (default "-lmwarpack")
-%     OZMIREL_CHOLMOD_LIBS        CHOLMOD for ozmirel_theta_lowrank (default "-lcholmod -lpthread")
+%     OZMIREL_CHOLMOD_LIBS        CHOLMOD for the low-rank plug-ins (default "-lcholmod -lpthread")
 %     OZMIREL_PLUGINS             names of the plug-ins to build (default: all)
 %     OZMIREL_HOST_LIBS           the host's interrupt check (default "-lut" in
 %                                 MATLAB, none in Octave)
@@ -62,6 +62,7 @@ function make_ozmirel(outdir)
     'eigfew',            'eig/eigfew_mex.cpp',                           {'eig'}, arpack
     'ozmirel_read',      'formats/ozmirel_read_mex.cpp',                 {'formats'}, {}
     'ozmirel_theta_lowrank', 'problems/theta/ozmirel_theta_lowrank_mex.cpp', {'lowrank'}, cholmod
+    'ozmirel_maxcut_lowrank', 'lowrank/ozmirel_maxcut_lowrank_mex.cpp', {'lowrank'}, cholmod
   }];
   only = strsplit(setting('OZMIREL_PLUGINS', ''));
   only = only(~cellfun(@isempty, only));

@@ -2,7 +2,7 @@
 // estimate (the curvature direction that grows the rank, and the only bound
 // where no factor fits), and certified lower bounds from a Cholesky
 // factorisation of S - t I (CHOLMOD for sparse S, LAPACK's dpotrf for small n).
-#include <cholmod.h>
+#include <suitesparse/cholmod.h>
 
 #include <cfloat>
 #include <cmath>

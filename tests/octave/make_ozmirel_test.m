@@ -17,7 +17,7 @@
 %! end_unwind_protect
 %! built = dir(fullfile(out, '*.mex'));
 %! entries = [dir(fullfile(root, 'problems', '*', '*_mex.cpp')); dir(fullfile(root, 'eig', '*_mex.cpp')); ...
-%!            dir(fullfile(root, 'formats', '*_mex.cpp'))];
+%!            dir(fullfile(root, 'formats', '*_mex.cpp')); dir(fullfile(root, 'lowrank', '*_mex.cpp'))];
 %! entries = entries(cellfun(@isempty, strfind({entries.folder}, [filesep '_'])));   % not problems/_template
 %! assert(numel(built), numel(entries));
 %! % the front door beside them: the shared part, every family's and the list
