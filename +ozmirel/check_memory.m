@@ -1,8 +1,9 @@
-function need = check_memory(family, caller, n, m, plug, front)
+function need = check_memory(family, caller, n, m, plug, front, mode)
 %OZMIREL.CHECK_MEMORY  Refuses a solve that cannot fit in memory, before anything big is built.
 %
 %   ozmirel.check_memory(family, caller, n, m, plug, front)
 %   need = ozmirel.check_memory(...)
+%   need = ozmirel.check_memory(..., 'estimate')
 %
 %   family  'theta', 'thetaplus', 'biq', 'fap' or 'maxcut'
 %   caller  name shown in messages, e.g. 'ozmirel.theta'
@@ -11,7 +12,8 @@ function need = check_memory(family, caller, n, m, plug, front)
 %   plug    the plug-in's options (proj, accel, accel_mem, rho, newton)
 %   front   the front door's options (mpi, hostfile)
 %
-%   need    the estimate, bytes
+%   need    the estimate, bytes; with 'estimate' only that, nothing is
+%           compared or refused
 %
 %   The estimate counts the n-by-n double matrices the call holds at once:
 %   the solver's work (A^T(y); the projection's W, its copy and the
@@ -38,7 +40,7 @@ function need = check_memory(family, caller, n, m, plug, front)
   end
   mats = matrices(family, n, plug, front);
   need = 8 * (mats * n * n + 6.5 * m);
-  if need < 2^26
+  if need < 2^26 || (nargin >= 7 && strcmp(mode, 'estimate'))
     return;   % 64 MB: no machine the solver runs on lacks that
   end
   [total, avail, limit, used] = machine_memory();

@@ -122,10 +122,10 @@
 %! setup = ['n = 1200; rand(''seed'', 1); [u, v] = find(triu(rand(n) < 0.05, 1)); ' ...
 %!          'f = struct(''mpi'', 0, ''hostfile'', '''');'];
 %! cases = {['E = [u, v]; clear u v; r0 = getrusage().maxrss * 1024; ' ...
-%!           'need = ozmirel.check_memory(''theta'', ''t'', n, rows(E), ozmirel.options(''theta''), f); ' ...
+%!           'need = ozmirel.check_memory(''theta'', ''t'', n, rows(E), ozmirel.options(''theta''), f, ''estimate''); ' ...
 %!           '[~, res] = ozmirel.theta(E, ''n'', n, ''mxitr'', 5);'];
 %!          ['E = [u, v, ones(size(u))]; clear u v; r0 = getrusage().maxrss * 1024; ' ...
-%!           'need = ozmirel.check_memory(''maxcut'', ''t'', n, 0, ozmirel.options(''maxcut''), f); ' ...
+%!           'need = ozmirel.check_memory(''maxcut'', ''t'', n, 0, ozmirel.options(''maxcut''), f, ''estimate''); ' ...
 %!           '[~, res] = ozmirel.maxcut(E, ''n'', n, ''mxitr'', 5, ''engine'', ''adm'');']};
 %! for c = 1:numel(cases)
 %!   out = run_fresh([setup, cases{c}, ' printf(''ratio %.4f\n'', (getrusage().maxrss * 1024 - r0) / need);'], 0);
@@ -133,18 +133,20 @@
 %!   assert(ratio > 0.75 && ratio < 1.25, out);
 %! end
 
-## Small problems pass untouched; the estimate counts what each option adds.
+## Small problems pass untouched; the estimate (asked for alone: it does not
+## depend on the memory free at the moment) counts what each option adds.
 %!test
 %! f = struct('mpi', 0, 'hostfile', '');
 %! o = ozmirel.options('theta');
-%! n = 3000; mb = 8 * n * n;   % an order whose estimate any test machine holds
-%! base = ozmirel.check_memory('theta', 't', n, 0, setfield(setfield(o, 'accel', 0), 'newton', 0), struct('mpi', 0, 'hostfile', '')) / mb;
+%! n = 10000; mb = 8 * n * n;
+%! est = @(family, m, opts) ozmirel.check_memory(family, 't', n, m, opts, f, 'estimate');
+%! base = est('theta', 0, setfield(setfield(o, 'accel', 0), 'newton', 0)) / mb;
 %! assert(ozmirel.check_memory('theta', 't', 10, 20, o, f) < 2^26);
 %! assert(ozmirel.check_memory('theta', 't', NaN, 0, o, f), 0);
-%! withk = @(k) ozmirel.check_memory('theta', 't', n, 0, setfield(setfield(o, 'accel_mem', k), 'newton', 0), f) / mb;
+%! withk = @(k) est('theta', 0, setfield(setfield(o, 'accel_mem', k), 'newton', 0)) / mb;
 %! assert(withk(10) - withk(5), 2.5, 1e-12);                 % k/2 more differences
-%! assert(ozmirel.check_memory('theta', 't', n, 1e6, o, f) - ozmirel.check_memory('theta', 't', n, 0, o, f), 8 * 6.5e6, 1e-3);
-%! assert(ozmirel.check_memory('thetaplus', 't', n, 0, setfield(setfield(o, 'accel', 0), 'newton', 0), f) / mb - base, 2, 1e-12);  % Z and its work
+%! assert(est('theta', 1e6, o) - est('theta', 0, o), 8 * 6.5e6, 1e-3);
+%! assert(est('thetaplus', 0, setfield(setfield(o, 'accel', 0), 'newton', 0)) / mb - base, 2, 1e-12);  % Z and its work
 
 ## A plug-in called directly with more than the memory allows (here a 700 MB
 ## address-space limit and n = 4000) ends with an error naming the plug-in
