@@ -5,8 +5,10 @@
 
 %!shared quick
 %! % small enough that the tree, the cuts and the warm starts all come into play
+%! % one thread: the order in which nodes are solved, and so what a test sees,
+%! % must not depend on how many cores the load leaves free
 %! quick = struct('leaf_size', 3, 'cut_rounds', 6, 'node_cut_rounds', 2, 'node_itr', 100, ...
-%!                'node_max_itr', 1500);
+%!                'node_max_itr', 1500, 'threads', 1);
 
 %!function rows_used = sample(rows_all, every)
 %!  % under the sanitizers the interpreter is slow: every so many cases only
@@ -154,7 +156,7 @@
 %!test
 %! [Q, c] = random_biq(41, 16, 'int');
 %! bf = brute_biq(Q, c);
-%! [v, res] = ozmirel.biq_exact(Q, c, 'leaf_size', 0, 'cuts', 0, 'max_nodes', 3, 'roundings', 0);
+%! [v, res] = ozmirel.biq_exact(Q, c, 'leaf_size', 0, 'cuts', 0, 'max_nodes', 3, 'roundings', 0, 'threads', 1);
 %! assert(res.exit, 'node limit');
 %! assert(res.nodes, 3);
 %! assert(res.bound <= bf && bf <= v);
@@ -179,7 +181,7 @@
 %! for seed = 51:56
 %!   [Q, c] = random_biq(seed, 10, 'int');
 %!   bf = brute_biq(Q, c);
-%!   o = struct('leaf_size', 2, 'cuts', 0, 'roundings', 0);
+%!   o = struct('leaf_size', 2, 'cuts', 0, 'roundings', 0, 'threads', 1);   % one search order
 %!   shift = 0.2 * abs(bf) + 1;
 %!   [v, res] = ozmirel.biq_exact(Q, c, o, 'test_bound_shift', shift);
 %!   wrong += abs(v - bf) > 0.5;
