@@ -8,6 +8,9 @@
 #      plug-in, the front door, the core library or the solver program.
 # Usage: check_make_mex.sh <source root> <configured build tree> <work dir>
 set -euo pipefail
+# Run from a make (make -jN test), this script inherits that make's flags and
+# job server: cleared, so that the nested makes below see only their own.
+unset MAKEFLAGS MFLAGS MAKELEVEL MAKEOVERRIDES
 src=$1 bin=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work/stub"
