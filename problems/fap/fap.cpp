@@ -49,7 +49,7 @@ void fap_clamp_y(int n, int mE, int mI, double* y) {
     if (y[i] < 0) y[i] = 0.0;
 }
 
-const char* check_fap_pairs(int n, int nE, const double* pairs, int* scratch, char* buf,
+const char* check_fap_pairs(int n, int nE, const double* pairs, int64_t* scratch, char* buf,
                             size_t buflen) {
   const double nn = (double)n * n;
   for (int t = 0; t < nE; ++t) {
@@ -61,7 +61,8 @@ const char* check_fap_pairs(int n, int nE, const double* pairs, int* scratch, ch
                     t + 1, v, n, n, nn);
       return buf;
     }
-    const int p = (int)v - 1, row = p % n, col = p / n;
+    const int64_t p = (int64_t)v - 1;
+    const int row = (int)(p % n), col = (int)(p / n);
     if (row >= col) {
       std::snprintf(buf, buflen,
                     "pairs(%d) = %g names position (%d,%d), which is not above the diagonal.",
@@ -73,17 +74,17 @@ const char* check_fap_pairs(int n, int nE, const double* pairs, int* scratch, ch
   std::sort(scratch, scratch + nE);
   for (int t = 1; t < nE; ++t) {
     if (scratch[t] != scratch[t - 1]) continue;
-    const int p = scratch[t];
+    const int64_t p = scratch[t];
     int first = -1, second = -1;
     for (int s = 0; s < nE && second < 0; ++s) {
-      if ((int)pairs[s] - 1 != p) continue;
+      if ((int64_t)pairs[s] - 1 != p) continue;
       if (first < 0)
         first = s;
       else
         second = s;
     }
     std::snprintf(buf, buflen, "pairs(%d) and pairs(%d) both name position (%d,%d).", first + 1,
-                  second + 1, p % n + 1, p / n + 1);
+                  second + 1, (int)(p % n) + 1, (int)(p / n) + 1);
     return buf;
   }
   return nullptr;

@@ -10,6 +10,7 @@
 #define OZMIREL_FAP_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "../../adm/adm.h"
 
@@ -45,9 +46,10 @@ void fap_clamp_y(int n, int mE, int mI, double* y);
 
 // Checks the first nE entries of pairs (1-based column-major linear indices into
 // an n-by-n matrix, truncated toward zero): each finite, naming a position
-// strictly above the diagonal, none named twice. scratch holds nE ints.
+// strictly above the diagonal, none named twice. scratch holds nE 64-bit
+// positions (n*n outgrows an int above n = 46 340).
 // Returns null when sound, else a message written into buf.
-const char* check_fap_pairs(int n, int nE, const double* pairs, int* scratch, char* buf,
+const char* check_fap_pairs(int n, int nE, const double* pairs, int64_t* scratch, char* buf,
                             size_t buflen);
 // idx (nE) = trunc(pairs_t) - 1, for checked pairs.
 void build_fap_index(int nE, const double* pairs, int* idx);

@@ -27,7 +27,7 @@ bool fap_program_check(const Problem& p, std::string* error) {
   if (p.nedges == 0) return true;
   char message[200];
   const std::vector<double> pairs = fap_linear_pairs(p);
-  std::vector<int> scratch((size_t)p.nedges);
+  std::vector<int64_t> scratch((size_t)p.nedges);
   const char* bad =
       check_fap_pairs(p.n, (int)p.nedges, pairs.data(), scratch.data(), message, sizeof message);
   if (bad) *error = bad;

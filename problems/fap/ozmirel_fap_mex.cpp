@@ -46,7 +46,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if ((long)mxGetNumberOfElements(prhs[7]) < nE)
     mex_fail(kMsgPairsCount, nE, (long)mxGetNumberOfElements(prhs[7]));
   if (nE > 0) {
-    int* scratch = (int*)ozmirel_calloc((size_t)nE, sizeof(int));
+    int64_t* scratch = (int64_t*)ozmirel_calloc((size_t)nE, sizeof(int64_t));
     char message[200];
     const char* bad = check_fap_pairs(n, nE, pairs, scratch, message, sizeof message);
     ozmirel_free(scratch);

@@ -23,7 +23,7 @@ void read_graph_args(const mxArray* const prhs[], GraphArgs* g) {
       mex_fail("%s", bad);
     // a repeated edge breaks the orthonormal rows the dual step relies on
     if (nedges > 1) {
-      int* scratch = (int*)ozmirel_calloc((size_t)nedges, sizeof(int));
+      int64_t* scratch = (int64_t*)ozmirel_calloc((size_t)nedges, sizeof(int64_t));
       const char* repeat =
           check_edge_repeats(g->n, nedges, g->E, scratch, message, sizeof message);
       ozmirel_free(scratch);

@@ -59,26 +59,29 @@ const char* check_edge_list(int n, int nedges, const double* E, char* buf, size_
   return nullptr;
 }
 
-const char* check_edge_repeats(int n, int nedges, const double* E, int* scratch, char* buf,
+// The key (u-1) + n(v-1) of edge row k with u < v, in 64 bits.
+static int64_t edge_key(int n, int nedges, const double* E, int k) {
+  const int64_t u = (int64_t)E[k], v = (int64_t)E[(long)nedges + k];
+  return u < v ? (u - 1) + (int64_t)n * (v - 1) : (v - 1) + (int64_t)n * (u - 1);
+}
+
+const char* check_edge_repeats(int n, int nedges, const double* E, int64_t* scratch, char* buf,
                                size_t buflen) {
-  build_edge_index(n, nedges, E, scratch);
+  for (int k = 0; k < nedges; ++k) scratch[k] = edge_key(n, nedges, E, k);
   std::sort(scratch, scratch + nedges);
   for (int t = 1; t < nedges; ++t) {
     if (scratch[t] != scratch[t - 1]) continue;
     // the two first rows holding this position, in the caller's order
-    const int p = scratch[t];
+    const int64_t p = scratch[t];
     int rows[2] = {-1, -1}, found = 0;
-    for (int k = 0; k < nedges && found < 2; ++k) {
-      const int u = (int)E[k], v = (int)E[(long)nedges + k];
-      const int q = (u < v) ? (u - 1) + n * (v - 1) : (v - 1) + n * (u - 1);
-      if (q == p) rows[found++] = k;
-    }
+    for (int k = 0; k < nedges && found < 2; ++k)
+      if (edge_key(n, nedges, E, k) == p) rows[found++] = k;
     const int a = rows[0], b = rows[1];
     std::snprintf(buf, buflen,
                   "E(%d,:) = [%g %g] and E(%d,:) = [%g %g] name the same edge {%d,%d}; list each "
                   "edge once.",
                   a + 1, E[a], E[(long)nedges + a], b + 1, E[b], E[(long)nedges + b],
-                  p % n + 1, p / n + 1);
+                  (int)(p % n) + 1, (int)(p / n) + 1);
     return buf;
   }
   return nullptr;

@@ -6,6 +6,7 @@
 #define OZMIREL_THETA_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "../../adm/adm.h"
 
@@ -38,9 +39,10 @@ void theta_ctx_init(ThetaCtx* t, int n, int m, const int* idx);
 // Returns null when it is sound, else a message written into buf.
 const char* check_edge_list(int n, int nedges, const double* E, char* buf, size_t buflen);
 // After check_edge_list: finds an edge listed twice, in either order. scratch
-// holds nedges ints. Returns null when every edge is listed once, else a message
-// naming both rows, written into buf.
-const char* check_edge_repeats(int n, int nedges, const double* E, int* scratch, char* buf,
+// holds nedges 64-bit keys (u-1) + n(v-1), which outgrow an int above n = 46 340.
+// Returns null when every edge is listed once, else a message naming both rows,
+// written into buf.
+const char* check_edge_repeats(int n, int nedges, const double* E, int64_t* scratch, char* buf,
                                size_t buflen);
 // idx (nedges): position (u-1) + n(v-1) of each edge with u < v (a reversed row is ordered).
 void build_edge_index(int n, int nedges, const double* E, int* idx);

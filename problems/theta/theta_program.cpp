@@ -10,7 +10,7 @@ bool theta_program_check(const Problem& p, std::string* error) {
   const int nedges = (int)p.nedges;
   const char* bad = check_edge_list(p.n, nedges, p.E.data(), message, sizeof message);
   if (!bad && nedges > 1) {
-    std::vector<int> scratch((size_t)nedges);
+    std::vector<int64_t> scratch((size_t)nedges);
     bad = check_edge_repeats(p.n, nedges, p.E.data(), scratch.data(), message, sizeof message);
   }
   if (bad) *error = bad;

@@ -149,8 +149,15 @@ TEST(FapPairs, ChecksEachEntryAndDuplicates) {
       {"duplicate after truncation", {8, 8.5}, "pairs(1) and pairs(2) both name position (2,3)."},
   };
   char buf[200];
+  // beyond n = 46 340 a position outgrows an int: (1,50000) and (2,50000)
+  // are two positions, (1,50000) twice is one
+  std::vector<int64_t> wide(3);
+  const double far[3] = {2499950001.0, 2499950002.0, 2499950001.0};
+  EXPECT_EQ(check_fap_pairs(50000, 2, far, wide.data(), buf, sizeof buf), nullptr);
+  EXPECT_STREQ(check_fap_pairs(50000, 3, far, wide.data(), buf, sizeof buf),
+               "pairs(1) and pairs(3) both name position (1,50000).");
   for (const Case& c : cases) {
-    std::vector<int> scratch(c.pairs.size());
+    std::vector<int64_t> scratch(c.pairs.size());
     const char* msg =
         check_fap_pairs(3, (int)c.pairs.size(), c.pairs.data(), scratch.data(), buf, sizeof buf);
     if (c.message)

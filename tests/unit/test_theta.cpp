@@ -50,9 +50,16 @@ TEST(EdgeList, RepeatedEdgeNamesBothRows) {
     const char* why;
     std::vector<double> E;  // column-major (rows)-by-2
     const char* want;       // null: accepted
+    int n = 5;
   };
   const Case cases[] = {
       {"distinct edges", {1, 2, 3, 2, 3, 4}, nullptr},
+      // above n = 46 340 the keys (u-1) + n(v-1) outgrow an int: {1,2} and
+      // {1,32770} at n = 2^17 agree modulo 2^32
+      {"distinct beyond an int", {1, 1, 2, 32770}, nullptr, 131072},
+      {"repeated beyond an int", {70000, 1, 100000, 100000, 2, 70000},
+       "E(1,:) = [70000 100000] and E(3,:) = [100000 70000] name the same edge {70000,100000}; "
+       "list each edge once.", 131072},
       {"same order", {1, 2, 1, 2, 3, 2}, "E(1,:) = [1 2] and E(3,:) = [1 2] name the same edge {1,2}; list each edge once."},
       {"reversed", {1, 2, 2, 2, 3, 1}, "E(1,:) = [1 2] and E(3,:) = [2 1] name the same edge {1,2}; list each edge once."},
       {"after truncation", {3.2, 4.9, 4.9, 3}, "E(1,:) = [3.2 4.9] and E(2,:) = [4.9 3] name the same edge {3,4}; list each edge once."},
@@ -61,9 +68,9 @@ TEST(EdgeList, RepeatedEdgeNamesBothRows) {
   char buf[200];
   for (const Case& c : cases) {
     const int rows = (int)c.E.size() / 2;
-    std::vector<int> scratch(rows);
-    ASSERT_EQ(check_edge_list(5, rows, c.E.data(), buf, sizeof buf), nullptr) << c.why;
-    const char* msg = check_edge_repeats(5, rows, c.E.data(), scratch.data(), buf, sizeof buf);
+    std::vector<int64_t> scratch(rows);
+    ASSERT_EQ(check_edge_list(c.n, rows, c.E.data(), buf, sizeof buf), nullptr) << c.why;
+    const char* msg = check_edge_repeats(c.n, rows, c.E.data(), scratch.data(), buf, sizeof buf);
     if (c.want)
       EXPECT_STREQ(msg, c.want) << c.why;
     else
