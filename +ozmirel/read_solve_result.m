@@ -10,15 +10,19 @@ function r = read_solve_result(file)
 %
 %   r  struct with family (text), n, m, exit (text), pobj, dobj, gap, pinf,
 %      dinf, itr, and when the file holds them bound, bound_met (logical),
-%      mu, and the blocks y (m-by-1), X, S, Z (n-by-n)
+%      mu, and the blocks y (m-by-1), X, S, Z (n-by-n); from the low-rank
+%      engine (--engine lowrank) also engine 'lowrank', bound_kind
+%      ('certified' or 'estimate'), bound_failure_prob, rank, cutval and
+%      the blocks V (n-by-rank) and cut (n-by-1)
 %
 %   The file is read strictly: the keys family, n, m, exit, pobj, itr and
 %   the block y must be there, each key and block once, every number read in
 %   full (a decimal, or NaN, Inf, -Inf), the family and the exit known, y m-by-1
-%   and X, S, Z n-by-n, nothing after 'end'. Its line 'checksum fnv1a64
-%   HEX' (FNV-1a 64 of every byte before it) must match; a file written
-%   before the program added that line is read without the check. Any
-%   other file is an error naming it and the line.
+%   and X, S, Z n-by-n, nothing after 'end'; a low-rank result also rank
+%   and V, n-by-rank. Its line 'checksum fnv1a64 HEX' (FNV-1a 64 of every
+%   byte before it) must match; a file of the ADM engine written before
+%   the program added that line is read without the check. Any other file
+%   is an error naming it and the line.
 %
 %   Example:
 %     f = tempname(); fid = fopen(f, 'w');

@@ -88,10 +88,14 @@ mxArray* result_struct(const ResultData& r) {
       v = mxCreateDoubleScalar(k.number);
     mxSetFieldByNumber(s, 0, field, v);
   }
-  for (char name : r.block_order) {
-    const ResultBlock& b = name == 'y' ? r.y : name == 'X' ? r.X : name == 'S' ? r.S : r.Z;
-    const char field_name[2] = {name, 0};
-    const int field = mxAddField(s, field_name);
+  for (const std::string& name : r.block_order) {
+    const ResultBlock& b = name == "y"   ? r.y
+                           : name == "X" ? r.X
+                           : name == "S" ? r.S
+                           : name == "Z" ? r.Z
+                           : name == "V" ? r.V
+                                         : r.cut;
+    const int field = mxAddField(s, name.c_str());
     mxSetFieldByNumber(s, 0, field, copy_matrix(b.values.data(), (size_t)b.rows, (size_t)b.cols));
   }
   return s;

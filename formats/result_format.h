@@ -2,13 +2,21 @@
 //   ozmirel_solve_result 1
 //   family theta                      a family of problems/families.txt
 //   n 5, m 6                          whole numbers
-//   exit optimal                      one of the solve's exit texts
+//   engine lowrank                    adm (the default) or lowrank
+//   exit optimal                      one of the solve's exit texts (the
+//                                     low-rank engine's: optimal, max_itr,
+//                                     stagnated, interrupted)
 //   value, value_bound, pobj, dobj, gap, pinf, dinf, bound, mu
 //                                     numbers (%.17g; NaN, Inf, -Inf)
 //   itr, newton_outer, newton_steps, cg_steps   whole numbers
 //   bound_met 0|1
 //   y m 1, X n n, S n n, Z n n        blocks: 'name rows cols', then rows
 //                                     lines of cols numbers each
+//   the low-rank engine's (engine lowrank only):
+//   bound_kind certified|estimate, bound_failure_prob, cutval (numbers),
+//   rank (whole, at least 1), V n rank, cut n 1 (blocks); its n may reach
+//   2147483646 (the matrix is never held n-by-n), and it needs rank, V and
+//   the checksum
 //   checksum fnv1a64 HHHHHHHHHHHHHHHH FNV-1a 64 of every byte before this
 //                                     line, 16 lowercase hex digits
 //   end
@@ -44,15 +52,18 @@ struct ResultBlock {
 
 struct ResultData {
   std::vector<ResultKey> keys;       // in file order
-  ResultBlock y, X, S, Z;
-  std::vector<char> block_order;     // the blocks' names in file order
+  ResultBlock y, X, S, Z, V, cut;
+  std::vector<std::string> block_order;  // the blocks' names in file order
   bool has_checksum = false;
   // the keys the checks use (has_*: given)
-  std::string family, exit;
-  bool has_n = false, has_m = false, has_mu = false;
-  long n = 0, m = 0;
+  std::string family, exit, engine;  // engine: "" when not given (adm)
+  bool has_n = false, has_m = false, has_mu = false, has_rank = false;
+  long n = 0, m = 0, rank = 0;
   double mu = 0;
 };
+
+// The largest n of a low-rank result: the order its sparse reader takes.
+constexpr long kMaxLowRankOrder = 2147483646;
 
 enum class ResultUse {
   kResult,  // a whole result: family, n, m, exit, pobj, itr and y required,

@@ -23,6 +23,7 @@
 #include "../formats/text_input.h"
 #include "../lowrank/maxcut_lowrank.h"
 #include "program_host.h"
+#include "result_file.h"
 
 namespace {
 [[noreturn]] void fail(const std::string& m) { program_fail(m.c_str()); }
@@ -59,15 +60,6 @@ void read_rudy(const std::string& path, int* n_out, std::vector<int64_t>* row_st
     for (size_t k = 0; k < row.size(); ++k) (*col)[count[i] + k] = row[k].first, (*val)[count[i] + k] = row[k].second;
   }
   *n_out = (int)n;
-}
-
-void write_block(FILE* f, const char* name, long rows, long cols, const double* a_by_columns) {
-  std::fprintf(f, "%s %ld %ld\n", name, rows, cols);
-  for (long i = 0; i < rows; ++i) {
-    for (long c = 0; c < cols; ++c)
-      std::fprintf(f, c ? " %.17g" : "%.17g", a_by_columns[(size_t)c * rows + i]);
-    std::fputc('\n', f);
-  }
 }
 
 double number(const char* name, const char* text) {
@@ -131,6 +123,9 @@ int lowrank_program_engine(int* argc, char** argv) {
     fail("--engine lowrank solves the family maxcut only (not " + positional[0] + ").");
 
   // ---- problem, solve, result ---------------------------------------------------------
+  // the result path refused before anything is read or solved
+  std::string error;
+  if (!check_result_path(positional[2], {positional[1]}, &error)) fail(error);
   int n = 0;
   std::vector<int64_t> row_start;
   std::vector<int32_t> col;
@@ -143,20 +138,30 @@ int lowrank_program_engine(int* argc, char** argv) {
   MaxcutLowRankInfo info;
   maxcut_lowrank_solve(&W, &o, nullptr, 0, V.data(), y.data(), cut.data(), &info);
 
-  FILE* f = std::fopen(positional[2].c_str(), "w");
-  if (!f) fail("cannot write the result file '" + positional[2] + "': " + std::strerror(errno) + ".");
-  std::fprintf(f, "ozmirel_solve_result 1\nfamily maxcut\nengine lowrank\nn %d\nm %d\nexit %s\n", n, n,
-               info.exit);
-  std::fprintf(f, "value %.17g\nvalue_bound %.17g\npobj %.17g\ndobj %.17g\ngap %.17g\n", -info.pobj,
-               -info.bound, info.pobj, info.bound, info.gap);
-  std::fprintf(f, "itr %d\nbound %.17g\nbound_kind %s\nbound_failure_prob %.17g\nrank %d\ncutval %.17g\n",
-               info.itr, info.bound, info.certified ? "certified" : "estimate", info.failure_prob,
-               info.rank, info.cutval);
-  write_block(f, "y", n, 1, y.data());
-  write_block(f, "V", n, info.rank, V.data());
-  write_block(f, "cut", n, 1, cut.data());
-  std::fputs("end\n", f);
-  if (std::fclose(f) != 0) fail("cannot write the result file '" + positional[2] + "'.");
+  // the same file as the ADM engine's, with the engine's keys and blocks:
+  // written beside its name and renamed into place, with its checksum
+  ResultSink f;
+  if (!open_result_sink(positional[2], &f, &error)) fail(error);
+  f.text("family", "maxcut");
+  f.text("engine", "lowrank");
+  f.whole("n", n);
+  f.whole("m", n);
+  f.text("exit", info.exit);
+  f.key("value", -info.pobj);
+  f.key("value_bound", -info.bound);
+  f.key("pobj", info.pobj);
+  f.key("dobj", info.bound);
+  f.key("gap", info.gap);
+  f.whole("itr", info.itr);
+  f.key("bound", info.bound);
+  f.text("bound_kind", info.certified ? "certified" : "estimate");
+  f.key("bound_failure_prob", info.failure_prob);
+  f.whole("rank", info.rank);
+  f.key("cutval", info.cutval);
+  f.block("y", y.data(), n, 1);
+  f.block("V", V.data(), n, info.rank);
+  f.block("cut", cut.data(), n, 1);
+  if (!commit_result_sink(&f, &error)) fail(error);
   std::printf("ozmirel_solve: maxcut (low-rank engine), n = %d: %.10g (bound %.10g, %s), %s, rank %d, "
               "best cut %.10g\n",
               n, -info.pobj, -info.bound, info.certified ? "certified" : "estimate", info.exit,

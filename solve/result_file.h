@@ -28,10 +28,46 @@
 #ifndef OZMIREL_RESULT_FILE_H
 #define OZMIREL_RESULT_FILE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "problem.h"
+
+// A result file on its way to its name: a new file beside it (mkstemp), the
+// text buffered and hashed as it goes (FNV-1a 64, for the checksum line).
+// open_result_sink starts one; put, key, whole and block add lines;
+// commit_result_sink adds the checksum and 'end', flushes the file to the
+// disk and renames it over the name, so that whenever the program stops the
+// name holds the earlier result or the whole new one.
+struct ResultSink {
+  std::string path, temp, folder;
+  int fd = -1;
+  uint64_t hash = 0;
+  std::string buffer;
+  bool failed = false;
+  int error_number = 0;
+
+  void flush();
+  void put(const char* s, size_t n, bool hashed = true);
+  void put(const std::string& s, bool hashed = true) { put(s.data(), s.size(), hashed); }
+  void number(double v);                   // %.17g; NaN, Inf, -Inf
+  void key(const char* name, double v);    // "name number"
+  void whole(const char* name, long v);    // "name digits"
+  void text(const char* name, const std::string& v);  // "name text"
+  // "name rows cols", then rows lines of cols numbers: a (rows x cols,
+  // column-major)
+  void block(const char* name, const double* a, long rows, long cols);
+};
+
+// Opens the temporary file for path (mode: the existing file's, else what
+// the umask gives a new one) and writes the first line. False with *error
+// set.
+bool open_result_sink(const std::string& path, ResultSink* f, std::string* error);
+
+// The checksum and 'end' lines, fsync, rename over f->path. False with
+// *error set (the temporary file removed, path unchanged).
+bool commit_result_sink(ResultSink* f, std::string* error);
 
 // Refuses, before the solve, a result path that is not a regular file or
 // names one of the inputs (the same file by device and inode, or the same

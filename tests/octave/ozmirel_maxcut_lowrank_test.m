@@ -183,7 +183,12 @@
 %! assert(rbig.engine, 'lowrank');
 %! assert(strcmp(rbig.exit, 'optimal'));
 
-## the program: ozmirel_solve maxcut FILE RESULT --engine lowrank writes V
+## the program: ozmirel_solve maxcut FILE RESULT --engine lowrank writes a
+## result that ozmirel.read_solve_result reads back strictly: the plug-in's
+## value, V n-by-rank with unit rows, the cut and its weight recomputed here,
+## every changed byte of V refused (the checksum); the result path may not
+## be the problem file, and the file of C5 holds the closed form
+## 5 (1 + cos(pi/5)) / 2.
 %!test
 %! W = torus(5, 8, 61);
 %! [i, j, w] = find(triu(W));
@@ -194,12 +199,42 @@
 %!   prog = fullfile(fileparts(which('ozmirel_maxcut_lowrank')), 'ozmirel_solve');
 %!   [status, text] = system(sprintf('"%s" maxcut "%s" "%s" --engine lowrank --threads 1', prog, f, out));
 %!   assert(status, 0, text);
-%!   r = fileread(out);
+%!   r = ozmirel.read_solve_result(out);
 %!   [~, ~, info] = lowrank(W, 'threads', 1);
-%!   value = str2double(regexp(r, 'value ([^\n]+)', 'tokens', 'once'){1});
-%!   assert(value, -info.pobj, 1e-12 * abs(info.pobj));
-%!   assert(~isempty(strfind(r, 'bound_kind certified')));
-%!   assert(~isempty(regexp(r, sprintf('\nV %d %d\n', rows(W), info.rank), 'once')));
+%!   assert({r.family, r.engine, r.exit, r.bound_kind}, {'maxcut', 'lowrank', 'optimal', 'certified'});
+%!   assert([r.n r.m r.rank], [rows(W) rows(W) info.rank]);
+%!   assert(r.value, -info.pobj, 1e-12 * abs(info.pobj));
+%!   assert(r.value_bound, -info.bound, 1e-12 * abs(info.bound));
+%!   assert(size(r.V), [rows(W) info.rank]);
+%!   assert(sqrt(sum(r.V .^ 2, 2)), ones(rows(W), 1), 1e-12);
+%!   % <C, V V'> with C = -L/4 is pobj
+%!   L = diag(sum(W, 2)) - W;
+%!   assert(-sum(sum((L * r.V) .* r.V)) / 4, r.pobj, 1e-9 * abs(r.pobj));
+%!   check_cut(W, r.cut, struct('cutval', r.cutval));
+%!   text = fileread(out);
+%!   at = strfind(text, sprintf('\nV %d %d\n', rows(W), r.rank)) + 1;
+%!   stop = strfind(text, sprintf('\ncut %d 1\n', rows(W)));
+%!   for p = at:7:stop
+%!     bad = text; bad(p) = char(double(text(p)) + 1 - 2 * (text(p) == '9'));
+%!     g = fullfile(d, 'flipped.res');
+%!     fid = fopen(g, 'w'); fwrite(fid, bad); fclose(fid);
+%!     try
+%!       ozmirel.read_solve_result(g);
+%!       error('byte %d changed was read', p);
+%!     catch err
+%!       assert(err.identifier, 'ozmirel:program', err.message);
+%!     end
+%!   end
+%!   [status, text] = system(sprintf('"%s" maxcut "%s" "%s" --engine lowrank 2>&1', prog, f, f));
+%!   assert(status, 1);
+%!   assert(~isempty(strfind(text, 'is the input file')), text);
+%!   c5 = fullfile(d, 'c5.rudy');
+%!   fid = fopen(c5, 'w'); fprintf(fid, '5 5\n1 2 1\n2 3 1\n3 4 1\n4 5 1\n1 5 1\n'); fclose(fid);
+%!   assert(system(sprintf('"%s" maxcut "%s" "%s" --engine lowrank --threads 1 > /dev/null', prog, c5, out)), 0);
+%!   r = ozmirel.read_solve_result(out);
+%!   assert(r.value, 5 * (1 + cos(pi / 5)) / 2, 1e-6);
+%!   assert(r.value_bound >= 5 * (1 + cos(pi / 5)) / 2 - 1e-9);
+%!   assert(r.cutval, 4);
 %!   [status, text] = system(sprintf('"%s" theta "%s" "%s" --engine lowrank 2>&1', prog, f, out));
 %!   assert(status ~= 0 && ~isempty(strfind(text, 'maxcut only')));
 %! unwind_protect_cleanup

@@ -330,6 +330,81 @@ TEST(ResultFile, AStrictReadRefusesWhatIsMissingOrUnknown) {
   EXPECT_FALSE(r.has_checksum);
 }
 
+// The text with its checksum line and 'end', as the program closes a file.
+std::string with_checksum(const std::string& text) {
+  return text + checksum_line(fnv1a64(text.data(), text.size())) + "end\n";
+}
+
+// A result of the low-rank engine: its keys and the blocks V (n-by-rank)
+// and cut read back; its exits, n beyond the ADM engine's order and its
+// keys and blocks only with 'engine lowrank'; its shapes against n and rank.
+TEST(ResultFile, TheLowRankEnginesKeysAndBlocks) {
+  const std::string head =
+      "ozmirel_solve_result 1\nfamily maxcut\nengine lowrank\nn 3\nm 3\nexit max_itr\n"
+      "pobj -2\nitr 4\nbound -2.5\nbound_kind estimate\nbound_failure_prob 1e-06\nrank 2\n"
+      "cutval 2\ny 3 1\n-1\n-1\n-1\n";
+  const std::string blocks = "V 3 2\n1 0\n0 1\n-1 0\ncut 3 1\n1\n-1\n1\n";
+  ResultData r;
+  std::string error;
+  ASSERT_TRUE(parse_result_text(with_checksum(head + blocks), "r.txt", ResultUse::kResult, &r, &error))
+      << error;
+  EXPECT_EQ(r.engine, "lowrank");
+  EXPECT_EQ(r.exit, "max_itr");
+  EXPECT_EQ(r.rank, 2);
+  EXPECT_EQ(r.V.values, (std::vector<double>{1, 0, -1, 0, 1, 0}));
+  EXPECT_EQ(r.cut.values, (std::vector<double>{1, -1, 1}));
+  EXPECT_EQ(r.block_order, (std::vector<std::string>{"y", "V", "cut"}));
+  // an order the ADM engine could not hold, for the low-rank engine only
+  std::string big = "ozmirel_solve_result 1\nfamily maxcut\nengine lowrank\nn 50000\nm 1\nexit optimal\n"
+                    "pobj -2\nitr 4\nrank 1\ny 1 1\n0\nV 50000 1\n" +
+                    std::string(50000 * 2, '1');
+  for (size_t k = 1; k < big.size(); k += 2)
+    if (big[k - 1] == '1' && big[k] == '1' && k > big.find("V 50000 1\n")) big[k] = '\n';
+  EXPECT_TRUE(parse_result_text(with_checksum(big), "r.txt", ResultUse::kResult, &r, &error)) << error;
+  EXPECT_EQ(r.V.rows, 50000);
+
+  const auto replace = [](std::string s, const std::string& from, const std::string& to) {
+    return s.replace(s.find(from), from.size(), to);
+  };
+  const Refusal cases[] = {
+      {"V against rank", with_checksum(head + "V 3 3\n1 0 0\n0 1 0\n1 0 0\n"),
+       "r.txt, line 18: block V is 3-by-3; the file's n = 3 and rank = 2 make it n-by-rank."},
+      {"V against n", with_checksum(head + "V 2 2\n1 0\n0 1\n"),
+       "r.txt, line 18: block V is 2-by-2; the file's n = 3 and rank = 2 make it n-by-rank."},
+      {"V before rank", with_checksum(replace(head, "rank 2\n", "") + "V 3 1\n1\n1\n1\nrank 2\n"),
+       "r.txt, line 17: block V is 3-by-1; the file's n = 3 and rank = 2 make it n-by-rank."},
+      {"cut a row", with_checksum(head + blocks.substr(0, 19) + "cut 1 3\n1 -1 1\n"),
+       "r.txt, line 22: block cut is 1-by-3; cut is a column (n-by-1)."},
+      {"no V", with_checksum(head),
+       "r.txt, line 19: no block V (a result of the low-rank engine gives rank and the block V)."},
+      {"no rank", with_checksum(replace(head, "rank 2\n", "rank_x 2\n")),
+       "r.txt, line 12: 'rank_x 2': unknown key 'rank_x'."},
+      {"no checksum", head + blocks + "end\n",
+       "r.txt, line 26: no checksum line (a result of the low-rank engine carries one)."},
+      {"an ADM exit", with_checksum(replace(head, "max_itr", "exceed max iteration") + blocks),
+       "r.txt, line 6: exit exceed max iteration: not an exit of the low-rank engine (optimal, "
+       "max_itr, stagnated, interrupted)."},
+      {"its exit without the engine", with_checksum(replace(head, "engine lowrank\n", "") + blocks),
+       "r.txt, line 5: exit max_itr: the exit of the low-rank engine, in a file without 'engine "
+       "lowrank'."},
+      {"its key without the engine",
+       with_checksum(replace(replace(head, "engine lowrank\n", "engine adm\n"), "max_itr", "optimal") + blocks),
+       "r.txt, line 10: key bound_kind: the low-rank engine's, in a file without 'engine lowrank'."},
+      {"n beyond the ADM engine", "ozmirel_solve_result 1\nfamily maxcut\nn 50000\nend\n",
+       "r.txt, line 3: n = 50000: the order is 1 to 46340."},
+      {"bound_kind", with_checksum(replace(head, "bound_kind estimate", "bound_kind proven") + blocks),
+       "r.txt, line 10: 'bound_kind proven': bound_kind is certified or estimate."},
+      {"engine", "ozmirel_solve_result 1\nengine fast\nend\n",
+       "r.txt, line 2: 'engine fast': unknown engine; adm or lowrank."},
+      {"rank 0", with_checksum(replace(head, "rank 2", "rank 0") + blocks),
+       "r.txt, line 12: rank = 0: V has at least one column."},
+  };
+  for (const Refusal& c : cases) {
+    EXPECT_FALSE(parse_result_text(c.text, "r.txt", ResultUse::kResult, &r, &error)) << c.why;
+    EXPECT_EQ(error, c.message) << c.why;
+  }
+}
+
 TEST(ResultFile, APathNamingAnInputIsRefusedBeforeTheSolve) {
   const std::string dir = ::testing::TempDir();
   const std::string graph = write_temp("ozmirel_g.col", "p edge 2 1\ne 1 2\n");
