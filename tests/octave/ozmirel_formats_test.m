@@ -206,11 +206,16 @@
 %! end_unwind_protect
 
 ## The program never writes over its input, and a SIGKILL at any moment of
-## a run leaves the earlier result or a whole new one at the result's name.
+## a run leaves the earlier result or a whole new one at the result's name:
+## the ADM engine (theta, with X and S) and the low-rank engine (max-cut,
+## with V), whose iteration counts differ run by run.
 %!test
 %! [n, E] = ozmirel_graphs('random', 120);
 %! g = [tempname() '.col'];
 %! fid = fopen(g, 'w'); fprintf(fid, 'p edge %d %d\n', n, rows(E)); fprintf(fid, 'e %d %d\n', E'); fclose(fid);
+%! rand('twister', 11); nw = 400; [i, j] = find(triu(sprand(nw, nw, 0.025) > 0, 1));
+%! w = [tempname() '.rudy'];
+%! fid = fopen(w, 'w'); fprintf(fid, '%d %d\n', nw, numel(i)); fprintf(fid, '%d %d 1\n', [i j]'); fclose(fid);
 %! d = tempname(); mkdir(d);
 %! out = fullfile(d, 'r.txt');
 %! unwind_protect
@@ -219,25 +224,41 @@
 %!   [status, err] = system(sprintf('%s theta %s %s 2>&1', quote(program()), quote(g), quote(g)));
 %!   assert(status, 1);
 %!   assert(~isempty(strfind(err, 'is the input file')), err);
-%!   run = @(itr) sprintf('%s theta %s %s --mxitr %d --X --S > /dev/null 2>&1', quote(program()), ...
-%!                        quote(g), quote(out), itr);
-%!   assert(system(run(2)), 0);
-%!   before = ozmirel.read_solve_result(out);
-%!   for t = 1:12
-%!     % killed after a delay from none to well past the end of the run
-%!     system(sprintf('%s & pid=$!; sleep %.3f; kill -9 $pid 2> /dev/null; wait $pid 2> /dev/null', run(2 + t), 0.02 * (t - 1)));
-%!     r = ozmirel.read_solve_result(out);   % whole, its checksum verified
-%!     assert(any(r.itr == [before.itr, 2 + t]), sprintf('run %d: itr %d', t, r.itr));
-%!     assert(size(r.X), [n n]);
-%!     before = r;
+%!   % engine: the command of a run of itr iterations at most, the check of its file
+%!   engines = {
+%!     @(itr) sprintf('%s theta %s %s --mxitr %d --X --S > /dev/null 2>&1', quote(program()), quote(g), quote(out), itr), ...
+%!     @(r) assert(size(r.X), [n n]);
+%!     @(itr) sprintf('%s maxcut %s %s --engine lowrank --threads 1 --max_itr %d > /dev/null 2>&1', quote(program()), ...
+%!                    quote(w), quote(out), itr), ...
+%!     @(r) assert({r.engine, size(r.V), size(r.cut)}, {'lowrank', [nw r.rank], [nw 1]})
+%!   };
+%!   for e = 1:rows(engines)
+%!     [run, check] = engines{e, :};
+%!     % the iterations a run takes when no cap stops it (theta: more than 14)
+%!     natural = Inf;
+%!     if e == 2
+%!       assert(system(run(1000)), 0);
+%!       full_run = ozmirel.read_solve_result(out);
+%!       natural = full_run.itr;
+%!     end
+%!     assert(system(run(2)), 0);
+%!     before = ozmirel.read_solve_result(out);
+%!     for t = 1:12
+%!       % killed after a delay from none to well past the end of the run
+%!       system(sprintf('%s & pid=$!; sleep %.3f; kill -9 $pid 2> /dev/null; wait $pid 2> /dev/null', run(2 + t), 0.03 * (t - 1)));
+%!       r = ozmirel.read_solve_result(out);   % whole, its checksum verified
+%!       assert(any(r.itr == [before.itr, min(2 + t, natural)]), sprintf('engine %d, run %d: itr %d', e, t, r.itr));
+%!       check(r);
+%!       before = r;
+%!     end
+%!     % no file but the result is left in the folder by a completed run
+%!     assert(system(run(3)), 0);
+%!     left = dir(d);
+%!     names = {left(~[left.isdir]).name};
+%!     assert(all(strcmp(names, 'r.txt') | strncmp(names, '.r.txt.', 7)), strjoin(names, ' '));
 %!   end
-%!   % no file but the result is left in the folder by a completed run
-%!   assert(system(run(3)), 0);
-%!   left = dir(d);
-%!   names = {left(~[left.isdir]).name};
-%!   assert(all(strcmp(names, 'r.txt') | strncmp(names, '.r.txt.', 7)), strjoin(names, ' '));
 %! unwind_protect_cleanup
-%!   delete(g);
+%!   delete(g); delete(w);
 %!   confirm_recursive_rmdir(false, 'local'); rmdir(d, 's');
 %! end_unwind_protect
 
