@@ -56,8 +56,18 @@
 %!  end
 %!endfunction
 
+% The sparse read of a BiqMac or G-set file (the low-rank engine's): '' or
+% its message.
+%!function msg = sparse_verdict(family, file)
+%!  formats = struct('biq', 'biqmac', 'maxcut', 'rudy');
+%!  [~, msg] = ozmirel_read(formats.(family), file, 'sparse');
+%!endfunction
+
 ## One table of files, good and bad, through both doors: the same verdict,
-## word for word; every refusal names the file and the line.
+## word for word; every refusal names the file and the line. The sparse
+## read of BiqMac and G-set files says the same, but for orders beyond the
+## dense solve, which it takes: a repeated entry that agrees is merged, one
+## that contradicts is refused naming both lines.
 %!test
 %! nul = char(0);
 %! cases = {
@@ -76,6 +86,10 @@
 %!   'biq',    ['2 2' 10 '1 1 -1' 10 '1 2 3' 10], ''
 %!   'maxcut', ['3 2' 10 '1 2 1' 10 '3 3 4' 10], 'line 3: ''3 3 4'' is a loop; a cut has no loops.'
 %!   'maxcut', ['3 2' 10 '1 2 1' 10 '2 3 -2.5' 10], ''
+%!   'maxcut', ['3 3' 10 '1 2 5' 10 '2 1 5' 10 '2 3 1' 10], ''
+%!   'maxcut', ['3 3' 10 '1 2 5' 10 '2 1 4' 10 '2 3 1' 10], 'line 3: edge (2,1) is given again with another value (first on line 2).'
+%!   'biq',    ['3 3' 10 '1 2 5' 10 '2 1 5' 10 '3 3 1' 10], ''
+%!   'biq',    ['3 3' 10 '1 2 5' 10 '3 3 1' 10 '2 1 -5' 10], 'line 4: position (2,1) is given again with another value (first on line 2).'
 %!   'theta',  ['p edge 3037000500 0' 10],   'line 1: n = 3037000500'
 %!   'theta',  ['c x' 10 'p edge 4294967296 0' 10], 'line 2: n = 4294967296'
 %!   'theta',  ['p edge 3 1' 10 'e 1 0x2' 10], 'line 2: ''e 1 0x2'': an edge line reads'
@@ -94,6 +108,9 @@
 %!     mp = program_verdict(family, f);
 %!     mf = front_verdict(family, f);
 %!     assert(mf, mp, sprintf('case %d', k));
+%!     if any(strcmp(family, {'biq', 'maxcut'})) && isempty(strfind(expect, ': n = '))
+%!       assert(sparse_verdict(family, f), mp, sprintf('case %d (sparse)', k));
+%!     end
 %!     if isempty(expect)
 %!       assert(mp, '', sprintf('case %d: %s', k, mp));
 %!     else
