@@ -41,7 +41,7 @@
 %   run(fullfile(ex, 'theta_example.m'))
 %
 % Helpers used by the solvers: ozmirel.solve_graph, merge_options,
-% call_plugin, run_result, stable_set, blas_threads, read_text, file_error,
+% call_plugin, run_result, stable_set, blas_threads,
 % check_memory, input_order, eig_seconds (the time max_time reserves),
 % private_folder (the 'mpi' route's temporary folder), round_binary,
 % round_colour (FAP colourings),

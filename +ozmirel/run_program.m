@@ -90,7 +90,9 @@ function [outs, text, threads] = run_program(caller, plugin, args, nout, front)
     env = {sprintf('OPENBLAS_NUM_THREADS=%d', threads), sprintf('OMP_NUM_THREADS=%d', threads)};
   end
   if launched
-    launcher = {'mpirun', '-np', sprintf('%d', front.mpi)};
+    % a process waiting for a message yields its core rather than polling:
+    % polling processes starve the one they wait for when the cores are busy
+    launcher = {'mpirun', '-np', sprintf('%d', front.mpi), '--mca', 'mpi_yield_when_idle', '1'};
     if ~isempty(front.hostfile)
       launcher = [launcher, {'--hostfile', front.hostfile}];
     end

@@ -5,14 +5,6 @@
 % while the program writes a result leaves the earlier result or the new
 % one, never a mix.
 
-%!function p = program()
-%!  p = fullfile(fileparts(which('ozmirel_theta')), 'ozmirel_solve');
-%!endfunction
-
-%!function q = quote(s)
-%!  q = ['''', strrep(s, '''', '''\'''''), ''''];
-%!endfunction
-
 %!function f = write_bytes(bytes)
 %!  f = tempname();
 %!  fid = fopen(f, 'w'); fwrite(fid, bytes, 'uint8'); fclose(fid);
@@ -22,8 +14,8 @@
 % leading "ozmirel_solve: ".
 %!function msg = program_verdict(family, file)
 %!  out = tempname(); errf = tempname();
-%!  status = system(sprintf('%s %s %s %s --mxitr 1 2> %s > /dev/null', quote(program()), family, ...
-%!                          quote(file), quote(out), quote(errf)));
+%!  status = system(sprintf('%s %s %s %s --mxitr 1 2> %s > /dev/null', ozmirel_quote(ozmirel_program()), family, ...
+%!                          ozmirel_quote(file), ozmirel_quote(out), ozmirel_quote(errf)));
 %!  fid = fopen(errf); msg = strtrim(fread(fid, Inf, '*char')'); fclose(fid); delete(errf);
 %!  if status == 0
 %!    msg = '';
@@ -129,7 +121,7 @@
 %!test
 %! d = tempname(); mkdir(d);
 %! fifo = fullfile(d, 'pipe');
-%! assert(system(['mkfifo ' quote(fifo)]), 0);
+%! assert(system(['mkfifo ' ozmirel_quote(fifo)]), 0);
 %! unwind_protect
 %!   cases = {d, 'a directory'; fifo, 'a FIFO (named pipe)'; '/dev/zero', 'a character device'};
 %!   for k = 1:rows(cases)
@@ -164,7 +156,7 @@
 %!test
 %! g = write_bytes(double(sprintf('p edge 4 4\ne 1 2\ne 2 3\ne 3 4\ne 4 1\n')));
 %! out = tempname();
-%! assert(system(sprintf('%s thetaplus %s %s --mxitr 20 --X --Z > /dev/null', quote(program()), quote(g), quote(out))), 0);
+%! assert(system(sprintf('%s thetaplus %s %s --mxitr 20 --X --Z > /dev/null', ozmirel_quote(ozmirel_program()), ozmirel_quote(g), ozmirel_quote(out))), 0);
 %! unwind_protect
 %!   r = ozmirel.read_solve_result(out);
 %!   assert(r.family, 'thetaplus'); assert(r.n, 4); assert(r.m, 5);
@@ -238,15 +230,15 @@
 %! unwind_protect
 %!   msg = program_verdict('theta', g);
 %!   assert(msg, '');
-%!   [status, err] = system(sprintf('%s theta %s %s 2>&1', quote(program()), quote(g), quote(g)));
+%!   [status, err] = system(sprintf('%s theta %s %s 2>&1', ozmirel_quote(ozmirel_program()), ozmirel_quote(g), ozmirel_quote(g)));
 %!   assert(status, 1);
 %!   assert(~isempty(strfind(err, 'is the input file')), err);
 %!   % engine: the command of a run of itr iterations at most, the check of its file
 %!   engines = {
-%!     @(itr) sprintf('%s theta %s %s --mxitr %d --X --S > /dev/null 2>&1', quote(program()), quote(g), quote(out), itr), ...
+%!     @(itr) sprintf('%s theta %s %s --mxitr %d --X --S > /dev/null 2>&1', ozmirel_quote(ozmirel_program()), ozmirel_quote(g), ozmirel_quote(out), itr), ...
 %!     @(r) assert(size(r.X), [n n]);
-%!     @(itr) sprintf('%s maxcut %s %s --engine lowrank --threads 1 --max_itr %d > /dev/null 2>&1', quote(program()), ...
-%!                    quote(w), quote(out), itr), ...
+%!     @(itr) sprintf('%s maxcut %s %s --engine lowrank --threads 1 --max_itr %d > /dev/null 2>&1', ozmirel_quote(ozmirel_program()), ...
+%!                    ozmirel_quote(w), ozmirel_quote(out), itr), ...
 %!     @(r) assert({r.engine, size(r.V), size(r.cut)}, {'lowrank', [nw r.rank], [nw 1]})
 %!   };
 %!   for e = 1:rows(engines)
@@ -288,8 +280,8 @@
 %! end
 %! f = write_bytes(double(sprintf('p edge 50000 1\ne 1 2\n')));
 %! unwind_protect
-%!   [status, err] = system(sprintf('ulimit -v 6000000; %s theta %s %s 2>&1', quote(program()), ...
-%!                                  quote(f), quote([f '.r'])));
+%!   [status, err] = system(sprintf('ulimit -v 6000000; %s theta %s %s 2>&1', ozmirel_quote(ozmirel_program()), ...
+%!                                  ozmirel_quote(f), ozmirel_quote([f '.r'])));
 %!   assert(status, 1, err);
 %!   expect = sprintf('%s, line 1: n = 50000: the solve needs about 240.0 GB, more than this machine gives it (', f);
 %!   assert(strncmp(err, ['ozmirel_solve: ' expect], numel(expect) + 15), err);

@@ -5,14 +5,6 @@
 % words and the line in both doors; a FAP without a strictly feasible X is
 % reduced alike by both; a FAP solve rounds a colouring.
 
-%!function p = program()
-%!  p = fullfile(fileparts(which('ozmirel_theta')), 'ozmirel_solve');
-%!endfunction
-
-%!function q = quote(s)
-%!  q = ['''', strrep(s, '''', '''\'''''), ''''];
-%!endfunction
-
 %!function f = write_text(text)
 %!  f = tempname();
 %!  fid = fopen(f, 'w'); fprintf(fid, '%s', text); fclose(fid);
@@ -22,9 +14,9 @@
 % line), the result ([] unless status 0).
 %!function [status, err, r] = run_program(family, file, varargin)
 %!  out = tempname(); errf = tempname();
-%!  words = cellfun(@quote, varargin, 'UniformOutput', false);
-%!  status = system(sprintf('%s %s %s %s %s 2> %s > /dev/null', quote(program()), family, ...
-%!                          quote(file), quote(out), strjoin(words, ' '), quote(errf)));
+%!  words = cellfun(@ozmirel_quote, varargin, 'UniformOutput', false);
+%!  status = system(sprintf('%s %s %s %s %s 2> %s > /dev/null', ozmirel_quote(ozmirel_program()), family, ...
+%!                          ozmirel_quote(file), ozmirel_quote(out), strjoin(words, ' '), ozmirel_quote(errf)));
 %!  fid = fopen(errf); err = strtrim(fread(fid, Inf, '*char')'); fclose(fid); delete(errf);
 %!  err = regexprep(err, '(^|\n)ozmirel_solve: ', '$1');
 %!  r = [];

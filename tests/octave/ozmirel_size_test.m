@@ -15,10 +15,6 @@
 %!  if ! exist(exe, 'file'), exe = 'octave-cli'; end
 %!endfunction
 
-%!function q = quote(s)
-%!  q = ['''', strrep(s, '''', '''\'''''), ''''];
-%!endfunction
-
 % Runs the Octave code in a fresh octave-cli on the plug-ins' path (under
 % ulimit -v kb when kb > 0); its standard output.
 %!function out = run_fresh(code, kb)
@@ -27,8 +23,8 @@
 %!  limit = '';
 %!  if kb > 0, limit = sprintf('ulimit -v %d; ', kb); end
 %!  [status, out] = system(sprintf('%s%s --no-gui --no-window-system --norc --quiet --path %s %s 2>&1', ...
-%!                                 limit, quote(octave_program()), quote(fileparts(which('ozmirel_theta'))), ...
-%!                                 quote(script)));
+%!                                 limit, ozmirel_quote(octave_program()), ozmirel_quote(fileparts(which('ozmirel_theta'))), ...
+%!                                 ozmirel_quote(script)));
 %!  delete(script);
 %!  assert(status, 0, out);
 %!endfunction

@@ -5,14 +5,6 @@
 % would inject a command if it were not quoted; clear errors on bad input;
 % Ctrl-C ending the solve "interrupted" with the result written.
 
-%!function p = program()
-%!  p = fullfile(fileparts(which('ozmirel_theta')), 'ozmirel_solve');
-%!endfunction
-
-%!function q = quote(s)
-%!  q = ['''', strrep(s, '''', '''\'''''), ''''];
-%!endfunction
-
 %!function f = write_text(text)
 %!  f = tempname();
 %!  fid = fopen(f, 'w'); fprintf(fid, '%s', text); fclose(fid);
@@ -21,9 +13,9 @@
 % Runs the program on file with the extra words; status, stderr text, result.
 %!function [status, err, r] = solve(family, file, varargin)
 %!  out = tempname(); errf = tempname();
-%!  words = cellfun(@quote, varargin, 'UniformOutput', false);
-%!  status = system(sprintf('%s %s %s %s %s 2> %s', quote(program()), family, quote(file), ...
-%!                          quote(out), strjoin(words, ' '), quote(errf)));
+%!  words = cellfun(@ozmirel_quote, varargin, 'UniformOutput', false);
+%!  status = system(sprintf('%s %s %s %s %s 2> %s', ozmirel_quote(ozmirel_program()), family, ozmirel_quote(file), ...
+%!                          ozmirel_quote(out), strjoin(words, ' '), ozmirel_quote(errf)));
 %!  fid = fopen(errf); err = strtrim(fread(fid, Inf, '*char')'); fclose(fid); delete(errf);
 %!  r = [];
 %!  if status == 0
@@ -80,7 +72,7 @@
 ## and the iteration lines.
 %!test
 %! f = dimacs(5, [1 2; 2 3; 3 4; 4 5; 1 5]); out = tempname();
-%! [status, text] = system(sprintf('%s theta %s %s --record 10', quote(program()), quote(f), quote(out)));
+%! [status, text] = system(sprintf('%s theta %s %s --record 10', ozmirel_quote(ozmirel_program()), ozmirel_quote(f), ozmirel_quote(out)));
 %! delete(f); delete(out);
 %! assert(status, 0);
 %! o = ozmirel.options('theta'); o.record = 10;
@@ -199,7 +191,7 @@
 %! delete(f);
 %! [status, err] = solve('theta', [f '.absent']);
 %! assert(err, sprintf('ozmirel_solve: cannot open ''%s.absent''.', f));
-%! [status, out] = system([quote(program()) ' --help']);
+%! [status, out] = system([ozmirel_quote(ozmirel_program()) ' --help']);
 %! assert(status, 0);
 %! assert(strncmp(out, 'Usage: ozmirel_solve FAMILY PROBLEM_FILE RESULT_FILE', 52));
 %!error <ozmirel.theta: option 'mu' must be a finite number greater than 0 \(it is -1\)\.>
@@ -228,7 +220,9 @@
 
 ## BLAS threads of each process: one under mpirun unless 'threads' says
 ## otherwise; one process takes the plug-in's automatic count (one below
-## n = 500) or 'threads'.
+## n = 500) or 'threads'. Under mpirun the processes yield their cores
+## while they wait (mpirun as the front door runs it, recorded by a
+## stand-in that then runs the real one).
 %!test
 %! C5 = [1 2; 2 3; 3 4; 4 5; 1 5];
 %! [~, r] = ozmirel.theta(C5, 'mpi', 1);
@@ -239,8 +233,26 @@
 %!   return;
 %! end
 %! h = write_text(sprintf('localhost slots=2\n'));
-%! [~, r] = ozmirel.theta(C5, 'mpi', 1, 'hostfile', h);
+%! d = tempname(); mkdir(d);
+%! log = fullfile(d, 'log');
+%! fid = fopen(fullfile(d, 'mpirun'), 'w');
+%! fprintf(fid, '#!/bin/sh\nprintf "%%s\\n" "$*" >> %s\nexec %s "$@"\n', ozmirel_quote(log), ...
+%!         ozmirel_quote(file_in_path(getenv('PATH'), 'mpirun')));
+%! fclose(fid);
+%! chmod = system(['chmod +x ' ozmirel_quote(fullfile(d, 'mpirun'))]);
+%! path = getenv('PATH');
+%! unwind_protect
+%!   setenv('PATH', [d ':' path]);
+%!   [~, r] = ozmirel.theta(C5, 'mpi', 1, 'hostfile', h);
+%! unwind_protect_cleanup
+%!   setenv('PATH', path);
+%! end_unwind_protect
 %! assert(r.threads, 1);
+%! words = strtrim(fileread(log));
+%! confirm_recursive_rmdir(false, 'local'); rmdir(d, 's');
+%! assert(chmod, 0);
+%! assert(! isempty(strfind(words, '-np 1 --mca mpi_yield_when_idle 1 --hostfile ')), words);
+%! assert(! isempty(strfind(words, '-x OPENBLAS_NUM_THREADS -x OMP_NUM_THREADS')), words);
 %! [~, r] = ozmirel.theta(C5, 'mpi', 1, 'hostfile', h, 'threads', 3);
 %! assert(r.threads, 3);
 %! delete(h);
@@ -296,7 +308,7 @@
 %!   status = system(sprintf(['setsid %s --no-gui --no-window-system --norc --quiet --path %s %s > %s 2>&1 & pid=$!; ' ...
 %!                            'k=0; until grep -q "^progress:" %s || ! kill -0 $pid 2> /dev/null || [ $k -ge 12000 ]; do ' ...
 %!                            'sleep 0.05; k=$((k + 1)); done; kill -INT -$pid; wait $pid'], ...
-%!                           quote(octave), quote(fileparts(which('ozmirel_theta'))), quote(script), quote(out), quote(out)));
+%!                           ozmirel_quote(octave), ozmirel_quote(fileparts(which('ozmirel_theta'))), ozmirel_quote(script), ozmirel_quote(out), ozmirel_quote(out)));
 %!   text = fileread(out);
 %!   delete(script); delete(out);
 %!   assert(status, 0, text);
@@ -313,7 +325,7 @@
 %! status = system(sprintf(['%s theta %s %s --ftol 1e-300 --mxitr 100000000 --record 1 > %s & pid=$!; ' ...
 %!                          'k=0; while [ ! -s %s ] && kill -0 $pid 2>/dev/null && [ $k -lt 12000 ]; do ' ...
 %!                          'sleep 0.05; k=$((k + 1)); done; kill -INT $pid; wait $pid'], ...
-%!                         quote(program()), quote(f), quote(out), quote(logf), quote(logf)));
+%!                         ozmirel_quote(ozmirel_program()), ozmirel_quote(f), ozmirel_quote(out), ozmirel_quote(logf), ozmirel_quote(logf)));
 %! assert(status, 0);
 %! r = ozmirel.read_solve_result(out);
 %! delete(f); delete(out); delete(logf);
