@@ -351,3 +351,35 @@ TEST(NewtonStep, GuardPolledBeforeEachStep) {
     }
   }
 }
+
+// One inner solve spends at most w.work_cap dsyevd-equivalents beyond its first
+// evaluation: the budget is checked before each Newton step, so with none left
+// after the first step the solve ends there, marked hard; without a bound the
+// same call takes more steps towards its (unreachable) tolerance.
+TEST(NewtonStep, InnerWorkBoundEndsTheSolve) {
+  const int n = 9;
+  for (double cap : {0.0, (double)HUGE_VAL}) {
+    NewtonFixture f(n, random_graph(n, 5), 1);
+    f.w.work_cap = cap;
+    const Mat X = f.X_for(matrix_with_spectrum(n, {-3, -2, -1.5, -0.7, 0.4, 0.9, 1.3, 2, 2.5}, 81));
+    SolverOpts o;
+    solver_opts_defaults(&o);
+    SolveGuard g;
+    solve_guard_start(&g, &o);
+    SolveExit stop = kExitOptimal;
+    std::vector<double> y(f.m, 0.0), ATy((size_t)n * n, 0.0);
+    Mat S((size_t)n * n, 0.0), Xc = X;
+    int neig = 0;
+    NewtonCounts counts = {0, 0, 0};
+    const double work_before = f.w.work_done;
+    ASSERT_TRUE(newton_alm_step(&f.w, &kThetaOps, &f.t, f.k.cost, f.k.nb, 1.0, 1e-14, 0, 1, &g,
+                                &stop, y.data(), ATy.data(), S.data(), Xc.data(), &neig, &counts));
+    EXPECT_GT(f.w.work_done, work_before);
+    if (cap == 0.0) {
+      EXPECT_EQ(counts.steps, 1);
+      EXPECT_TRUE(f.w.hard);
+    } else {
+      EXPECT_GT(counts.steps, 1);
+    }
+  }
+}
