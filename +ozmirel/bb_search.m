@@ -259,7 +259,10 @@ function res = bb_search(Q, c, opts, caller, t0)
   % multiplier updates. Every evaluation is a valid bound; the best is kept.
   % The multipliers move along the violations (the gradient of the bound in
   % lambda), projected on lambda >= 0, with the Barzilai-Borwein step of the
-  % last two rounds.
+  % last two rounds, kept between a quarter and twice the step before: the
+  % short solves make the gradients noisy, and a free Barzilai-Borwein step
+  % then overshoots every few rounds (measured on g05_60.0: the bound below
+  % 537 after 222 rounds instead of 265).
   function st = bound_nodes(items)
     N = numel(items);
     template = struct('cuts', [], 'lambda', [], 'warm', [], 'X', [], 'b', [], 'bnd', [], 'basic', [], ...
@@ -343,7 +346,7 @@ function res = bb_search(Q, c, opts, caller, t0)
           yv = s.prev_g(where(common)) - g(common);
           sy = sv' * yv;
           if sy > 0
-            s.alpha = min(max((sv' * sv) / sy, s.alpha / 10), s.alpha * 10);
+            s.alpha = min(max((sv' * sv) / sy, s.alpha / 4), s.alpha * 2);
           else
             s.alpha = s.alpha * 2;
           end
