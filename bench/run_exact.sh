@@ -4,7 +4,8 @@
 #   bash bench/run_exact.sh OUT.csv [NAME...]
 # Without names every instance of the folder runs (OZMIREL_BIQMAC, else
 # /work/shared/benchmarks/biqmac), the largest first so that they decide the
-# wall time less. The plug-ins and the front door are copied first, so that
+# wall time less (ORDER=ascending: the smallest first, so that a run cut
+# short still has every small one). The plug-ins and the front door are copied first, so that
 # editing the sources while the run goes on does not change it. One row per
 # instance is appended to OUT.csv (bench_exact.m); the log of each instance goes
 # to OUT.logs/NAME.log. bench_exact_report turns the csv into a table.
@@ -36,7 +37,7 @@ else
       case "$b" in optimal_*|*.txt|*.csv) continue ;; esac
       n=$(awk 'NF > 0 && $1 !~ /^[#%]/ { print $1; exit }' "$f")
       echo "$n ${b%.sparse}"
-    done | sort -k1,1nr)
+    done | if [ "${ORDER:-}" = ascending ]; then sort -k1,1n; else sort -k1,1nr; fi)
 fi
 (cd "$root" && git rev-parse --short HEAD) > "$logs/commit" 2>/dev/null || true
 printf '%s\n' "${names[@]}" | xargs -P "$par" -I{} bash -c '
@@ -44,4 +45,4 @@ printf '%s\n' "${names[@]}" | xargs -P "$par" -I{} bash -c '
     octave-cli --no-gui --no-window-system --norc --quiet --path "'"$snap"'/mex" --path "'"$snap"'/octave" \
     --eval "bench_exact({\"{}\"}, \"'"$out"'\", \"max_time\", '"$max_time"', \"threads\", 1, \"verbose\", 1)" \
     > "'"$logs"'/{}.log" 2>&1 || echo "{}: exit $?" >> "'"$logs"'/{}.log"
-  tail -n 1 "'"$logs"'/{}.log"'
+  grep -v "ignoring const execution_exception" "'"$logs"'/{}.log" | tail -n 1'
