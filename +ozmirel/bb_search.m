@@ -635,30 +635,35 @@ end
 function cuts = separate(Y, idx, count, pent)
   N = size(Y, 1);
   signs = [1 1; 1 -1; -1 1; -1 -1];   % b2, b3 of the four triangles on a < b < c (b1 = 1)
-  cand = zeros(0, 6);                 % a b c b2 b3 violation
-  for a = 1:N - 2
-    bs = a + 1:N;
-    Yab = Y(a, bs)';
-    Yac = Y(a, bs);
-    Ybc = Y(bs, bs);
+  % every triple a < b < c, in blocks of first vertices a (at most about
+  % 2e6 triples at once), each in the order a, then c, then b
+  cand = zeros(0, 7);                 % a b c b2 b3 violation sign-number
+  a = 1;
+  while a <= N - 2
+    last = a;
+    tri = (N - a) * (N - a - 1) / 2;
+    while last < N - 2 && tri + (N - last - 1) * (N - last - 2) / 2 <= 2e6
+      last = last + 1;
+      tri = tri + (N - last) * (N - last - 1) / 2;
+    end
+    [A, B, C] = triples(a, last, N);
+    Yab = Y(A + (B - 1) * N);
+    Yac = Y(A + (C - 1) * N);
+    Ybc = Y(B + (C - 1) * N);
     for p = 1:4
       sb = signs(p, 1); sc = signs(p, 2);
       V = -1 - (sb * Yab + sc * Yac + sb * sc * Ybc);
-      V = triu(V, 1);
-      [ib, ic] = find(V > 1e-3);
-      if isempty(ib), continue; end
-      v = V(sub2ind(size(V), ib, ic));
-      if numel(v) > count
-        [~, o] = sort(v, 'descend');
-        o = o(1:count);
-        ib = ib(o); ic = ic(o); v = v(o);
-      end
-      cand = [cand; a * ones(numel(v), 1), bs(ib)', bs(ic)', sb * ones(numel(v), 1), sc * ones(numel(v), 1), v];
-      if size(cand, 1) > 4 * count
-        [~, o] = sort(cand(:, 6), 'descend');
-        cand = cand(o(1:count), :);
-      end
+      q = find(V > 1e-3);
+      if isempty(q), continue; end
+      K = numel(q);
+      cand = [cand; A(q), B(q), C(q), sb(ones(K, 1)), sc(ones(K, 1)), V(q), p(ones(K, 1))];
     end
+    a = last + 1;
+  end
+  % the most violated first; among equal violations by a, the signs, c, b
+  if ~isempty(cand)
+    cand = sortrows(cand, [1 7 3 2]);
+    cand = cand(:, 1:6);
   end
   if isempty(cand), cuts = zeros(0, 11); return; end
   [~, o] = sort(cand(:, 6), 'descend');
@@ -711,4 +716,30 @@ function cuts = separate(Y, idx, count, pent)
   K = size(pc, 1);
   pcuts = [reshape(idx(pc(:, 1:5)), K, 5), pc(:, 6:10), 2 * ones(K, 1)];
   cuts = [cuts; pcuts];
+end
+
+% The triples a < b < c with a from first to last (vertices 1..N) as columns
+% A, B, C: a ascending, for each a the pairs b < c with c the slower index.
+% The last set of a whole order is kept, as the rounds of a node ask for it
+% again and again.
+function [A, B, C] = triples(first, last, N)
+  persistent key keptA keptB keptC
+  if isequal(key, [first, last, N])
+    A = keptA; B = keptB; C = keptC;
+    return;
+  end
+  parts = cell(3, last - first + 1);
+  for a = first:last
+    [bl, cl] = find(triu(true(N - a), 1));
+    parts{1, a - first + 1} = a * ones(numel(bl), 1);
+    parts{2, a - first + 1} = a + bl;
+    parts{3, a - first + 1} = a + cl;
+  end
+  A = vertcat(parts{1, :});
+  B = vertcat(parts{2, :});
+  C = vertcat(parts{3, :});
+  if first == 1 && last == N - 2
+    key = [first, last, N];
+    keptA = A; keptB = B; keptC = C;
+  end
 end
