@@ -262,13 +262,16 @@ function res = bb_search(Q, c, opts, caller, t0)
   % last two rounds, kept between a quarter and twice the step before: the
   % short solves make the gradients noisy, and a free Barzilai-Borwein step
   % then overshoots every few rounds (measured on g05_60.0: the bound below
-  % 537 after 222 rounds instead of 265).
+  % 537 after 222 rounds instead of 265). After every 20 rounds without a
+  % better bound the step is capped at half the step then: the noise, not
+  % the distance to the best multipliers, had set its length (g05_80.0: the
+  % bound goes on falling where it had stalled).
   function st = bound_nodes(items)
     N = numel(items);
     template = struct('cuts', [], 'lambda', [], 'warm', [], 'X', [], 'b', [], 'bnd', [], 'basic', [], ...
                       'best_lambda', [], 'best_cuts', [], 'best_warm', [], 'best_X', [], ...
                       'prev_cuts', [], 'prev_lambda', [], 'prev_g', [], 'alpha', [], 'since', [], ...
-                      'rounds', [], 'stop', []);
+                      'rounds', [], 'stop', [], 'cap', Inf);
     st = repmat(template, 1, N);
     specs = cell(1, N);
     for i = 1:N
@@ -288,6 +291,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       s.best_lambda = s.lambda; s.best_cuts = s.cuts; s.best_warm = []; s.best_X = [];
       s.prev_cuts = zeros(0, 11); s.prev_lambda = []; s.prev_g = []; s.alpha = 0; s.since = 0;
       s.stop = false;
+      s.cap = Inf;
       st(i) = s;
       specs{i} = spec(items(i), s.cuts, s.lambda, s.warm);
     end
@@ -355,6 +359,7 @@ function res = bb_search(Q, c, opts, caller, t0)
           target = best - step;
           s.alpha = 0.5 * max(target - s.b, 1e-6 * max(1, abs(target))) / (g' * g);
         end
+        s.alpha = min(s.alpha, s.cap);
         s.prev_cuts = s.cuts;
         s.prev_lambda = s.lambda;
         s.prev_g = g;
@@ -390,6 +395,9 @@ function res = bb_search(Q, c, opts, caller, t0)
           st(i).since = 0;
         else
           st(i).since = st(i).since + 1;
+          if mod(st(i).since, 20) == 0
+            st(i).cap = st(i).alpha / 2;   % 20 rounds without a better bound: shorter steps
+          end
         end
       end
     end
