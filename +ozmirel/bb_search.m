@@ -415,7 +415,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       which = [];
       specs = {};
       for i = 1:N
-        if st(i).rounds == 0 || prunes(st(i).bnd) || interrupted, continue; end
+        if st(i).rounds == 0 || prunes(st(i).bnd) || interrupted || toc(t0) >= opts.max_time, continue; end
         if pass == 1
           if isempty(st(i).cuts), continue; end
           specs{end + 1} = spec(items(i), st(i).cuts, st(i).lambda, st(i).warm);
@@ -474,7 +474,8 @@ function res = bb_search(Q, c, opts, caller, t0)
   % Certified bounds for several problems: the plug-in's bound on min <Cn, X>
   % over the basic relaxation, plus the constant, minus sum(lambda_j q_j) and the
   % allowance. The solves run in pieces (node_itr iterations, then twice as
-  % many each time) and each stops as soon as its bound prunes its node.
+  % many each time) and each stops as soon as its bound prunes its node or
+  % the time is up (the bound of a solve cut short is still certified).
   function R = solve_many(specs, max_itr)
     N = numel(specs);
     R = struct('b', cell(1, N), 'X', cell(1, N), 'w', cell(1, N));
@@ -528,7 +529,8 @@ function res = bb_search(Q, c, opts, caller, t0)
         if all(isfinite(out.X(:))) && all(isfinite(out.S(:))) && all(isfinite(out.Z(:)))
           R(i).w = struct('X', out.X, 'S', out.S, 'Z', out.Z, 'y', out.y(:), 'mu', info.mu);
         end
-        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr || interrupted
+        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr || ...
+           interrupted || toc(t0) >= opts.max_time
           active(i) = false;
           continue;
         end
