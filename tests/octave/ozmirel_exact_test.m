@@ -135,7 +135,7 @@
 %!          206, 20, 'int'; 207, 20, 'real'; 208, 15, 'unit'; 209, 17, 'pm1'; 210, 19, 'int'; ...
 %!          211, 20, 'real'; 212, 20, 'unit'};
 %! o = setfield(quick, 'leaf_size', 8);
-%! for t = sample(1:rows(cases), 4)
+%! for t = sample(1:rows(cases), 12)   % under the sanitizers the k = 15 one only
 %!   [seed, k, kind] = cases{t, :};
 %!   if any(strcmp(kind, {'unit', 'pm1'})) || t >= 10
 %!     W = random_graph(seed, k + 1, kind);
