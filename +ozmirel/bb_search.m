@@ -259,13 +259,19 @@ function res = bb_search(Q, c, opts, caller, t0)
   % multiplier updates. Every evaluation is a valid bound; the best is kept.
   % The multipliers move along the violations (the gradient of the bound in
   % lambda), projected on lambda >= 0, with the Barzilai-Borwein step of the
-  % last two rounds.
+  % last two rounds, kept between a quarter and twice the step before: the
+  % short solves make the gradients noisy, and a free Barzilai-Borwein step
+  % then overshoots every few rounds (measured on g05_60.0: the bound below
+  % 537 after 222 rounds instead of 265). After every 20 rounds without a
+  % better bound the step is capped at half the step then: the noise, not
+  % the distance to the best multipliers, had set its length (g05_80.0: the
+  % bound goes on falling where it had stalled).
   function st = bound_nodes(items)
     N = numel(items);
     template = struct('cuts', [], 'lambda', [], 'warm', [], 'X', [], 'b', [], 'bnd', [], 'basic', [], ...
                       'best_lambda', [], 'best_cuts', [], 'best_warm', [], 'best_X', [], ...
                       'prev_cuts', [], 'prev_lambda', [], 'prev_g', [], 'alpha', [], 'since', [], ...
-                      'rounds', [], 'stop', []);
+                      'rounds', [], 'stop', [], 'cap', Inf);
     st = repmat(template, 1, N);
     specs = cell(1, N);
     for i = 1:N
@@ -285,6 +291,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       s.best_lambda = s.lambda; s.best_cuts = s.cuts; s.best_warm = []; s.best_X = [];
       s.prev_cuts = zeros(0, 11); s.prev_lambda = []; s.prev_g = []; s.alpha = 0; s.since = 0;
       s.stop = false;
+      s.cap = Inf;
       st(i) = s;
       specs{i} = spec(items(i), s.cuts, s.lambda, s.warm);
     end
@@ -343,7 +350,7 @@ function res = bb_search(Q, c, opts, caller, t0)
           yv = s.prev_g(where(common)) - g(common);
           sy = sv' * yv;
           if sy > 0
-            s.alpha = min(max((sv' * sv) / sy, s.alpha / 10), s.alpha * 10);
+            s.alpha = min(max((sv' * sv) / sy, s.alpha / 4), s.alpha * 2);
           else
             s.alpha = s.alpha * 2;
           end
@@ -352,6 +359,7 @@ function res = bb_search(Q, c, opts, caller, t0)
           target = best - step;
           s.alpha = 0.5 * max(target - s.b, 1e-6 * max(1, abs(target))) / (g' * g);
         end
+        s.alpha = min(s.alpha, s.cap);
         s.prev_cuts = s.cuts;
         s.prev_lambda = s.lambda;
         s.prev_g = g;
@@ -387,6 +395,9 @@ function res = bb_search(Q, c, opts, caller, t0)
           st(i).since = 0;
         else
           st(i).since = st(i).since + 1;
+          if mod(st(i).since, 20) == 0
+            st(i).cap = st(i).alpha / 2;   % 20 rounds without a better bound: shorter steps
+          end
         end
       end
     end
@@ -404,7 +415,7 @@ function res = bb_search(Q, c, opts, caller, t0)
       which = [];
       specs = {};
       for i = 1:N
-        if st(i).rounds == 0 || prunes(st(i).bnd) || interrupted, continue; end
+        if st(i).rounds == 0 || prunes(st(i).bnd) || interrupted || toc(t0) >= opts.max_time, continue; end
         if pass == 1
           if isempty(st(i).cuts), continue; end
           specs{end + 1} = spec(items(i), st(i).cuts, st(i).lambda, st(i).warm);
@@ -463,7 +474,8 @@ function res = bb_search(Q, c, opts, caller, t0)
   % Certified bounds for several problems: the plug-in's bound on min <Cn, X>
   % over the basic relaxation, plus the constant, minus sum(lambda_j q_j) and the
   % allowance. The solves run in pieces (node_itr iterations, then twice as
-  % many each time) and each stops as soon as its bound prunes its node.
+  % many each time) and each stops as soon as its bound prunes its node or
+  % the time is up (the bound of a solve cut short is still certified).
   function R = solve_many(specs, max_itr)
     N = numel(specs);
     R = struct('b', cell(1, N), 'X', cell(1, N), 'w', cell(1, N));
@@ -517,7 +529,8 @@ function res = bb_search(Q, c, opts, caller, t0)
         if all(isfinite(out.X(:))) && all(isfinite(out.S(:))) && all(isfinite(out.Z(:)))
           R(i).w = struct('X', out.X, 'S', out.S, 'Z', out.Z, 'y', out.y(:), 'mu', info.mu);
         end
-        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr || interrupted
+        if prunes(R(i).b) || ~strcmp(info.exit, 'exceed max iteration') || total(i) >= max_itr || ...
+           interrupted || toc(t0) >= opts.max_time
           active(i) = false;
           continue;
         end
@@ -632,30 +645,35 @@ end
 function cuts = separate(Y, idx, count, pent)
   N = size(Y, 1);
   signs = [1 1; 1 -1; -1 1; -1 -1];   % b2, b3 of the four triangles on a < b < c (b1 = 1)
-  cand = zeros(0, 6);                 % a b c b2 b3 violation
-  for a = 1:N - 2
-    bs = a + 1:N;
-    Yab = Y(a, bs)';
-    Yac = Y(a, bs);
-    Ybc = Y(bs, bs);
+  % every triple a < b < c, in blocks of first vertices a (at most about
+  % 2e6 triples at once), each in the order a, then c, then b
+  cand = zeros(0, 7);                 % a b c b2 b3 violation sign-number
+  a = 1;
+  while a <= N - 2
+    last = a;
+    tri = (N - a) * (N - a - 1) / 2;
+    while last < N - 2 && tri + (N - last - 1) * (N - last - 2) / 2 <= 2e6
+      last = last + 1;
+      tri = tri + (N - last) * (N - last - 1) / 2;
+    end
+    [A, B, C] = triples(a, last, N);
+    Yab = Y(A + (B - 1) * N);
+    Yac = Y(A + (C - 1) * N);
+    Ybc = Y(B + (C - 1) * N);
     for p = 1:4
       sb = signs(p, 1); sc = signs(p, 2);
       V = -1 - (sb * Yab + sc * Yac + sb * sc * Ybc);
-      V = triu(V, 1);
-      [ib, ic] = find(V > 1e-3);
-      if isempty(ib), continue; end
-      v = V(sub2ind(size(V), ib, ic));
-      if numel(v) > count
-        [~, o] = sort(v, 'descend');
-        o = o(1:count);
-        ib = ib(o); ic = ic(o); v = v(o);
-      end
-      cand = [cand; a * ones(numel(v), 1), bs(ib)', bs(ic)', sb * ones(numel(v), 1), sc * ones(numel(v), 1), v];
-      if size(cand, 1) > 4 * count
-        [~, o] = sort(cand(:, 6), 'descend');
-        cand = cand(o(1:count), :);
-      end
+      q = find(V > 1e-3);
+      if isempty(q), continue; end
+      K = numel(q);
+      cand = [cand; A(q), B(q), C(q), sb(ones(K, 1)), sc(ones(K, 1)), V(q), p(ones(K, 1))];
     end
+    a = last + 1;
+  end
+  % the most violated first; among equal violations by a, the signs, c, b
+  if ~isempty(cand)
+    cand = sortrows(cand, [1 7 3 2]);
+    cand = cand(:, 1:6);
   end
   if isempty(cand), cuts = zeros(0, 11); return; end
   [~, o] = sort(cand(:, 6), 'descend');
@@ -708,4 +726,30 @@ function cuts = separate(Y, idx, count, pent)
   K = size(pc, 1);
   pcuts = [reshape(idx(pc(:, 1:5)), K, 5), pc(:, 6:10), 2 * ones(K, 1)];
   cuts = [cuts; pcuts];
+end
+
+% The triples a < b < c with a from first to last (vertices 1..N) as columns
+% A, B, C: a ascending, for each a the pairs b < c with c the slower index.
+% The last set of a whole order is kept, as the rounds of a node ask for it
+% again and again.
+function [A, B, C] = triples(first, last, N)
+  persistent key keptA keptB keptC
+  if isequal(key, [first, last, N])
+    A = keptA; B = keptB; C = keptC;
+    return;
+  end
+  parts = cell(3, last - first + 1);
+  for a = first:last
+    [bl, cl] = find(triu(true(N - a), 1));
+    parts{1, a - first + 1} = a * ones(numel(bl), 1);
+    parts{2, a - first + 1} = a + bl;
+    parts{3, a - first + 1} = a + cl;
+  end
+  A = vertcat(parts{1, :});
+  B = vertcat(parts{2, :});
+  C = vertcat(parts{3, :});
+  if first == 1 && last == N - 2
+    key = [first, last, N];
+    keptA = A; keptB = B; keptC = C;
+  end
 end

@@ -19,15 +19,15 @@ function [value, res] = biq_exact(Q, varargin)
 %                       with nonnegative multipliers (each such solve is
 %                       itself a certified bound); 1: triangles only; 0: the
 %                       basic relaxation only
-%           cut_rounds  multiplier updates at the root (default 150) and at
-%           node_cut_rounds  every other node (default 10); each is a short
-%                       solve of round_itr iterations (default 60), the best
+%           cut_rounds  multiplier updates at the root (default 400) and at
+%           node_cut_rounds  every other node (default 20); each is a short
+%                       solve of round_itr iterations (default 30), the best
 %                       multipliers then get a full one; the rounds end
 %                       early when the bound prunes the node or has not
-%                       risen for a fifth of them (at least 10). More
-%                       root rounds give a tighter root (800: g05_60.0 is
-%                       proven at the root); where the root cannot close the
-%                       gap, 150 reach the proof sooner by branching
+%                       risen for a fifth of them (at least 10). With the
+%                       defaults g05_60.0 and w01_100.0 are proven at the
+%                       root; many short rounds give a tighter bound than
+%                       fewer long ones for the same iterations
 %           leaf_size   a node with at most this many free variables is
 %                       solved by enumeration (default 8)
 %           node_itr    solver iterations between two bound checks (default 100)

@@ -105,6 +105,52 @@
 %!   assert(res.bound, v);
 %! end
 
+## The larger small ones, k from 15 to 20, BIQ of every kind and max-cut of
+## every weight kind (a graph of k + 1 vertices has k free ones): the value
+## equals brute force (in blocks of assignments, to keep memory small).
+%!function v = brute_blocks(Q, c)
+%!  k = rows(Q);
+%!  v = Inf;
+%!  block = 2^min(k, 14);
+%!  for first = 0:block:2^k - 1
+%!    T = zeros(k, block);
+%!    codes = first:first + block - 1;
+%!    for i = 1:k, T(i, :) = bitget(codes, i); end
+%!    v = min(v, min(sum(T .* (Q * T), 1) + c(:)' * T));
+%!  end
+%!endfunction
+%!function v = brute_cut_blocks(W)
+%!  n = rows(W);
+%!  v = -Inf;
+%!  block = 2^min(n - 1, 14);
+%!  for first = 0:block:2^(n - 1) - 1
+%!    T = ones(n, block);
+%!    codes = first:first + block - 1;
+%!    for i = 1:n - 1, T(i, :) = 2 * bitget(codes, i) - 1; end
+%!    v = max(v, max((sum(W(:)) - sum(T .* (W * T), 1)) / 4));
+%!  end
+%!endfunction
+%!test
+%! cases = {201, 15, 'int'; 202, 16, 'real'; 203, 17, 'pos'; 204, 18, 'neg'; 205, 19, 'half'; ...
+%!          206, 20, 'int'; 207, 20, 'real'; 208, 15, 'unit'; 209, 17, 'pm1'; 210, 19, 'int'; ...
+%!          211, 20, 'real'; 212, 20, 'unit'};
+%! o = setfield(quick, 'leaf_size', 8);
+%! for t = sample(1:rows(cases), 12)   % under the sanitizers the k = 15 one only
+%!   [seed, k, kind] = cases{t, :};
+%!   if any(strcmp(kind, {'unit', 'pm1'})) || t >= 10
+%!     W = random_graph(seed, k + 1, kind);
+%!     bf = brute_cut_blocks(W);
+%!     [v, res] = ozmirel.maxcut_exact(W, o);
+%!   else
+%!     [Q, c] = random_biq(seed, k, kind);
+%!     bf = brute_blocks(Q, c);
+%!     [v, res] = ozmirel.biq_exact(Q, c, o);
+%!   end
+%!   assert(res.exit, 'optimal');
+%!   assert(abs(v - bf) <= 1e-9 * (1 + abs(bf)), 'case %d: %.15g, brute force %.15g', t, v, bf);
+%!   assert(res.bound, v);
+%! end
+
 ## The cuts raise the root bound and never pass the minimum; without them
 ## the same answer. k = 12, whole numbers.
 %!test
