@@ -40,6 +40,8 @@ struct ThetaLowrankOpts {
   double seed;         // of the random start vectors
   int threads;         // threads of the sparse products (0: all cores)
   int verbose;         // 1: a line per multiplier update
+  int newton;          // 1: truncated Newton-CG inner steps; 0: L-BFGS
+  int average;         // 1: also bound from the mean multipliers of the near-feasible updates
 };
 
 void theta_lowrank_default_opts(ThetaLowrankOpts* o);
@@ -69,6 +71,7 @@ struct ThetaLowrankInfo {
   long factor_nnz;       // entries of the last sparse factor (0: none)
   int exit;              // ThetaLowrankExit
   int rank_escapes;
+  long hess_products;    // Hessian products of the Newton-CG inner steps
 };
 
 // Solves on g. V (out) receives the factor, n x rank row-major, allocated with
