@@ -36,7 +36,8 @@ void theta_lowrank_default_opts(ThetaLowrankOpts* o) {
   o->threads = 0;
   o->verbose = 0;
   o->newton = 0;
-  o->average = 1;
+  o->average = 0;
+  o->uniform_start = 0;
 }
 
 using namespace theta_engine;
@@ -142,6 +143,45 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   for (int k = 0; k < alpha0; ++k) E.V[(long)set[k] * r0] += 1.0 / std::sqrt((double)alpha0);
   ozmirel_free(set);
 
+  unsigned long long eig_seed = (unsigned long long)o->seed + 1;
+  // multipliers at the start: one value c on every edge, the c that minimises
+  // lambda_max(J - c A) (for a regular graph the ratio bound n (-lambda_min) /
+  // (d - lambda_min)): the right scale of y, so that the first inner solves do
+  // not leave the stable set for the infeasible ee'/n
+  if (o->uniform_start && m > 0) {
+    long dmax = 0;
+    for (int i = 0; i < n; ++i) dmax = std::max(dmax, g->ptr[i + 1] - g->ptr[i]);
+    double lo = std::log(n / (4.0 * (dmax + 1))), hi = std::log((double)n);
+    auto bound_at = [&](double logc) {
+      const double c = std::exp(logc);
+      for (long e = 0; e < m; ++e) E.y[e] = c;
+      ThetaTopEig t0;
+      theta_top_eig(g, E.threads, E.y, 60, 1e-3, eig_seed++, nullptr, &t0);
+      info->matvecs += t0.steps;
+      return t0.ritz + t0.resid;
+    };
+    const double gr = 0.6180339887498949;
+    double x1 = hi - gr * (hi - lo), x2 = lo + gr * (hi - lo);
+    double f1 = bound_at(x1), f2 = bound_at(x2);
+    for (int it = 0; it < 12; ++it) {
+      if (f1 < f2) {
+        hi = x2;
+        x2 = x1;
+        f2 = f1;
+        x1 = hi - gr * (hi - lo);
+        f1 = bound_at(x1);
+      } else {
+        lo = x1;
+        x1 = x2;
+        f1 = f2;
+        x2 = lo + gr * (hi - lo);
+        f2 = bound_at(x2);
+      }
+    }
+    const double c = std::exp(f1 < f2 ? x1 : x2);
+    for (long e = 0; e < m; ++e) E.y[e] = c;
+  }
+
   // penalty in units that follow the scale of the problem: entries of X are
   // about 1/theta, the objective about theta
   const double avg_degree = n > 0 ? 2.0 * m / n : 0.0;
@@ -154,11 +194,14 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   const double escape_far = 1e-4;
   // Where the factor of t I + A(y) is cheap (chordal and interval graphs factor
   // without fill), the stop is decided by the proof itself: a candidate y is
-  // accepted when theta <= value + tol/2 (relative) is proved for it.
+  // accepted when theta <= value + tol (relative) is proved for it.
   double factor_nnz = 0.0, factor_flops = 0.0;
   const bool cheap_proof = o->certify &&
                            theta_factor_size(g, o->max_fill, &factor_nnz, &factor_flops) &&
                            factor_flops <= 1600.0 * ((double)n + 2.0 * m);
+  if (o->verbose)
+    ozmirel_printf("lowrank factor of t I + A(y): %.4g entries, %.4g flops%s\n", factor_nnz,
+                   factor_flops, cheap_proof ? ": the stop is proved" : "");
   bool proved_in_loop = false;
   double proved_bound = INFINITY;
   double pinf = INFINITY, pinf_last = INFINITY, value = 0.0;
@@ -167,7 +210,6 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   std::memset(&top, 0, sizeof(top));
   bool have_top = false, converged = false, interrupted = false;
   int outer = 0;
-  unsigned long long eig_seed = (unsigned long long)o->seed + 1;
   for (outer = 1; outer <= o->max_outer; ++outer) {
     normalise_and_evaluate(&E);
     value = dotv(E.r, E.s, E.s);
@@ -240,7 +282,7 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
       shown_bound = now;
       if (cheap_proof && pinf <= tol) {
         // the stop by proof: the candidates whose Ritz value leaves room, best first
-        const double t = value + 0.5 * tol * scale;
+        const double t = value + tol * scale;
         for (int pass = 0; pass < ncand && !converged; ++pass) {
           int k = -1;
           for (int j = 0; j < ncand; ++j)

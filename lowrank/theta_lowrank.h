@@ -41,6 +41,7 @@ struct ThetaLowrankOpts {
   int threads;         // threads of the sparse products (0: all cores)
   int verbose;         // 1: a line per multiplier update
   int newton;          // 1: truncated Newton-CG inner steps; 0: L-BFGS
+  int uniform_start;   // 1: start from the best single multiplier on every edge; 0: from y = 0
   int average;         // 1: also bound from the mean multipliers of the near-feasible updates
 };
 

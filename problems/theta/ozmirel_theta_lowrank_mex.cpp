@@ -29,7 +29,7 @@ const OptionField kFields[] = {
     {"certify", 0, 1, true},          {"max_fill", 0, 1e12, false},
     {"seed", 0, 4294967295.0, true},  {"threads", 0, 4096, true},
     {"verbose", 0, 1, true},          {"newton", 0, 1, true},
-    {"average", 0, 1, true},
+    {"average", 0, 1, true},          {"uniform_start", 0, 1, true},
 };
 
 void read_opts(const mxArray* s, ThetaLowrankOpts* o) {
@@ -68,6 +68,7 @@ void read_opts(const mxArray* s, ThetaLowrankOpts* o) {
     else if (!std::strcmp(name, "verbose")) o->verbose = (int)v;
     else if (!std::strcmp(name, "newton")) o->newton = (int)v;
     else if (!std::strcmp(name, "average")) o->average = (int)v;
+    else if (!std::strcmp(name, "uniform_start")) o->uniform_start = (int)v;
   }
 }
 
