@@ -129,6 +129,12 @@
 %! assert(v, n / 2, 1e-5 * n);
 %! assert(numel(r.stable), n / 2);
 %! assert(r.bound >= n / 2);
+%! % past dense memory (the ADM engine would need 12 n-by-n matrices, 38 GB):
+%! % 'auto' solves it on the low-rank engine, no memory refusal
+%! [v, r] = ozmirel.theta(sparse(20000, 20000));
+%! assert(r.engine, 'lowrank');
+%! assert(v, 20000, 1e-6 * 20000);
+%! assert(r.bound >= 20000);
 
 ## Bad input: a message that names the argument; nothing else happens.
 %!error <unknown option 'rnak'> ozmirel_theta_lowrank(5, [1 2], struct('rnak', 2))
