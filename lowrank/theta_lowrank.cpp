@@ -122,8 +122,8 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   // running mean of the multipliers of the near-feasible updates: the bound is
   // convex in y, so lambda_max at the mean is at most the mean of the bounds,
   // and the noise that inexact inner solves put into each update averages out
-  double* ysum = (double*)ozmirel_calloc((size_t)m + 1, sizeof(double));
-  double* ymean = (double*)ozmirel_calloc((size_t)m + 1, sizeof(double));
+  double* ysum = o->average ? (double*)ozmirel_calloc((size_t)m + 1, sizeof(double)) : nullptr;
+  double* ymean = o->average ? (double*)ozmirel_calloc((size_t)m + 1, sizeof(double)) : nullptr;
   int nsum = 0;
   double best_bound = INFINITY;
   int stall = 0;
@@ -387,8 +387,8 @@ void theta_lowrank_solve(const ThetaGraph* g, const ThetaLowrankOpts* o, double*
   *Vout = E.V;
   free_rank(&E);
   ozmirel_free(ybest);
-  ozmirel_free(ymean);
-  ozmirel_free(ysum);
+  if (ymean) ozmirel_free(ymean);
+  if (ysum) ozmirel_free(ysum);
   ozmirel_free(ynew);
   ozmirel_free(u);
   ozmirel_free(E.yt);
