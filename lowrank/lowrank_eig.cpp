@@ -402,14 +402,17 @@ LowRankEig lowrank_min_eig_operator(long long n, LowRankApply apply, void* ctx, 
     k = j + 1;
     beta[j] = std::sqrt(lowrank_dot(n, w, w, threads));
     const bool last = k == kmax;
-    if (last || k % 8 == 0 || !(beta[j] > 0)) {
+    // (a tiny beta is an invariant subspace: checked at once, never divided by)
+    if (last || k % 8 == 0 || !(beta[j] > 1e-14 * (std::fabs(alpha[j]) + 1))) {
       const double theta = tridiag_min(k, alpha, beta);
       tridiag_vector(k, alpha, beta, theta, s);
       const double resid = std::fabs(beta[j] * s[k - 1]);
       const double scale = std::fabs(theta) > 1 ? std::fabs(theta) : 1.0;
       out.theta = theta;
       out.residual = resid;
-      if (last || resid <= tol * scale || beta[j] <= 1e-14 * scale) break;
+      if (last || resid <= tol * scale || !(beta[j] > 1e-14 * scale) ||
+          !(beta[j] > 1e-14 * (std::fabs(alpha[j]) + 1)))
+        break;
     }
     double* next = Q + (size_t)n * (j + 1);
     const double inv = 1.0 / beta[j];

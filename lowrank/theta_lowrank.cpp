@@ -1,16 +1,15 @@
-// The theta low-rank engine: augmented Lagrangian on the edge constraints of
-// X = V V', ||V||_F = 1.
+// The theta low-rank engine's outer loop: an augmented Lagrangian on the edge
+// constraints of X = V V', ||V||_F = 1 (the inner solves: theta_inner.cpp).
 //
-// For multipliers y and penalty sigma the inner problem is
-//   min f(V) = -||V' e||^2 + 2 sum_e y_e c_e + sigma sum_e c_e^2,  c_e = V_u . V_v,
-// over the sphere, with Euclidean gradient 2 (-e s' + A(y + sigma c) V),
-// s = V' e. L-BFGS directions D (tangent) are followed along the great circle
-// cos(phi) V + sin(phi) D/||D||, on which f is a trigonometric polynomial
-// of degree four whose coefficients cost one pass over the edges: the line
-// search is exact. After each inner solve y += sigma c (the first-order update)
-// and sigma grows when the infeasibility has not fallen enough. The bound is
-// lambda_max(J - A(y)); its Ritz vector, when it beats the value, is a
-// direction of negative curvature and becomes a new column (rank escape).
+// After each inner solve y += sigma c (the first-order update) and sigma grows
+// when the infeasibility has not fallen enough. The bound is
+// lambda_max(J - A(y)) for the best of the candidate multipliers (the
+// iteration's, those made stationary for V, optionally their running mean);
+// its Ritz vector, when it beats the Lagrangian's value, is a direction of
+// negative curvature and becomes a new column (rank escape). The stop: the
+// gap proved by a factorisation where the factor is cheap, else a Lanczos
+// estimate confirmed by a longer run; the final bound is proved where the
+// factor fits, else labelled an estimate.
 #include "theta_lowrank.h"
 
 #include <algorithm>
