@@ -18,6 +18,11 @@
 %!  ok = numel(unique(S)) == numel(S) && ~any(in(E(:, 1)) & in(E(:, 2)));
 %!endfunction
 
+%!function alpha = theta_by_adm(n, E)
+%!  % theta by the dense ADM engine, rounded: for a perfect graph it is alpha
+%!  alpha = round(ozmirel.theta(E, 'n', n, 'engine', 'adm', 'ftol', 1e-8));
+%!endfunction
+
 %!function E = random_edges(n, p, seed)
 %!  rand('seed', seed);
 %!  [u, v] = find(triu(rand(n) < p, 1));
@@ -123,11 +128,6 @@
 %!   assert(numel(S), alpha);
 %!   assert((newton == 1) == (info.hess_products > 0));
 %! end
-
-%!function alpha = theta_by_adm(n, E)
-%!  % theta by the dense ADM engine, rounded: for a perfect graph it is alpha
-%!  alpha = round(ozmirel.theta(E, 'n', n, 'engine', 'adm', 'ftol', 1e-8));
-%!endfunction
 
 ## An iteration limit ends with exit 'max_iter' and still a valid bound.
 %!test
