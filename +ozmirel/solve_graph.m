@@ -23,12 +23,18 @@ function [value, res] = solve_graph(family, caller, G, args)
   if front.complement
     edges = n * (n - 1) / 2 - edges;
   end
-  ozmirel.check_memory(family, caller, n, edges, plug, front);   % before any n-by-n matrix
+  % the engine first: the low-rank one holds no n-by-n matrix, so the dense
+  % memory estimate must not refuse it (but a complement's edge list, built
+  % below, is counted: it can be of size n^2)
+  lowrank = isfield(front, 'engine') && strcmp(pick_engine(caller, front, n, edges, start), 'lowrank');
+  if ~lowrank || front.complement
+    ozmirel.check_memory(family, caller, n, edges, plug, front);   % before any n-by-n matrix
+  end
   if front.complement
     E = complement(n, E);
   end
   m = size(E, 1) + 1;
-  if isfield(front, 'engine') && strcmp(pick_engine(caller, front, n, m - 1, start), 'lowrank')
+  if lowrank
     [value, res] = solve_lowrank(caller, n, E, plug, front, used);
     return;
   end

@@ -95,6 +95,24 @@ bool lowrank_cert_try(const LowRankSparse* A, const double* z, double t, LowRank
 bool lowrank_cert_inverse_iteration(const LowRankSparse* A, const double* z, LowRankCertWork* work,
                                     int steps, double* u, double* rayleigh, int threads);
 
+// ---- operators given by a product, and solves with a certificate's factor --------
+// A symmetric operator: w = M x (n each); ctx is the caller's.
+typedef void (*LowRankApply)(const double* x, double* w, void* ctx);
+// Lanczos with full reorthogonalisation (each new vector twice against all
+// kept ones, n*(max_steps+1) doubles) on M from a random start (seed), until
+// the smallest Ritz pair's residual |M u - theta u| is at most
+// tol * max(1, |theta|), or max_steps, or an invariant subspace. u (n, may be
+// null) receives the unit Ritz vector. Same contract as lowrank_min_eig_estimate
+// for operators that are not sparse (a sparse part plus low rank).
+LowRankEig lowrank_min_eig_operator(long long n, LowRankApply apply, void* ctx, int max_steps,
+                                    double tol, uint64_t seed, double* u, int threads);
+// x = (S - t I)^-1 b with the factor of the last successful lowrank_cert_try
+// (b and x of length n; they may be the same array). False without a factor.
+bool lowrank_cert_solve(LowRankCertWork* work, const double* b, double* x);
+// The rounding allowance of the last successful lowrank_cert_try at shift t
+// for z: lambda_min(S - t I) >= -(returned value).
+double lowrank_cert_allowance(const LowRankCertWork* work, const double* z, double t);
+
 // ---- rounding a +-1 vector from V ------------------------------------------------
 // Best of `hyperplanes` Goemans-Williamson cuts sign(V g), each improved by
 // single-vertex moves until none gains, for the cut weight

@@ -370,3 +370,87 @@ bool lowrank_cert_inverse_iteration(const LowRankSparse* A, const double* z, Low
   cholmod_l_free_dense(&b, &work->common);
   return ok;
 }
+
+// ---- operators given by a product; solves with a certificate's factor -------------
+LowRankEig lowrank_min_eig_operator(long long n, LowRankApply apply, void* ctx, int max_steps,
+                                    double tol, uint64_t seed, double* u, int threads) {
+  LowRankEig out = {0.0, 0.0, 0};
+  int kmax = max_steps < n ? max_steps : (int)n;
+  if (kmax < 1) kmax = 1;
+  double* alpha = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  double* beta = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  double* Q = (double*)ozmirel_calloc((size_t)n * (kmax + 1), sizeof(double));
+  double* h = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  double* w = (double*)ozmirel_calloc((size_t)n, sizeof(double));
+  double* s = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  for (long long i = 0; i < n; ++i) Q[i] = lowrank_normal(seed, 0x5EEDULL, i);
+  const double nrm = std::sqrt(lowrank_dot(n, Q, Q, threads));
+  for (long long i = 0; i < n; ++i) Q[i] /= nrm;
+  BlasInt bn = (BlasInt)n, one = 1;
+  const double p_one = 1.0, m_one = -1.0, zero = 0.0;
+  int k = 0;
+  for (int j = 0; j < kmax; ++j) {
+    double* q = Q + (size_t)n * j;
+    apply(q, w, ctx);
+    BlasInt cols = j + 1;
+    alpha[j] = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+      blas::dgemv("T", &bn, &cols, &p_one, Q, &bn, w, &one, &zero, h, &one);
+      blas::dgemv("N", &bn, &cols, &m_one, Q, &bn, h, &one, &p_one, w, &one);
+      alpha[j] += h[j];
+    }
+    k = j + 1;
+    beta[j] = std::sqrt(lowrank_dot(n, w, w, threads));
+    const bool last = k == kmax;
+    // (a tiny beta is an invariant subspace: checked at once, never divided by)
+    if (last || k % 8 == 0 || !(beta[j] > 1e-14 * (std::fabs(alpha[j]) + 1))) {
+      const double theta = tridiag_min(k, alpha, beta);
+      tridiag_vector(k, alpha, beta, theta, s);
+      const double resid = std::fabs(beta[j] * s[k - 1]);
+      const double scale = std::fabs(theta) > 1 ? std::fabs(theta) : 1.0;
+      out.theta = theta;
+      out.residual = resid;
+      if (last || resid <= tol * scale || !(beta[j] > 1e-14 * scale) ||
+          !(beta[j] > 1e-14 * (std::fabs(alpha[j]) + 1)))
+        break;
+    }
+    double* next = Q + (size_t)n * (j + 1);
+    const double inv = 1.0 / beta[j];
+    for (long long i = 0; i < n; ++i) next[i] = w[i] * inv;
+  }
+  out.steps = k;
+  if (u) {
+    BlasInt cols = k;
+    blas::dgemv("N", &bn, &cols, &p_one, Q, &bn, s, &one, &zero, u, &one);
+    const double un = std::sqrt(lowrank_dot(n, u, u, threads));
+    if (un > 0)
+      for (long long i = 0; i < n; ++i) u[i] /= un;
+  }
+  ozmirel_free(s);
+  ozmirel_free(w);
+  ozmirel_free(h);
+  ozmirel_free(Q);
+  ozmirel_free(beta);
+  ozmirel_free(alpha);
+  return out;
+}
+
+bool lowrank_cert_solve(LowRankCertWork* work, const double* b, double* x) {
+  if (!work || !work->L || work->L->minor < work->L->n) return false;
+  const long n = (long)work->L->n;
+  cholmod_dense* bd = cholmod_l_allocate_dense(n, 1, n, CHOLMOD_REAL, &work->common);
+  if (!bd) return false;
+  std::memcpy(bd->x, b, sizeof(double) * n);
+  cholmod_dense* xd = cholmod_l_solve(CHOLMOD_A, work->L, bd, &work->common);
+  cholmod_l_free_dense(&bd, &work->common);
+  if (!xd) return false;
+  std::memcpy(x, xd->x, sizeof(double) * n);
+  cholmod_l_free_dense(&xd, &work->common);
+  return true;
+}
+
+double lowrank_cert_allowance(const LowRankCertWork* work, const double* z, double t) {
+  const int n = (int)work->L->n;
+  return t - certified_lower(n, z, t, work->longest_row);
+}
+

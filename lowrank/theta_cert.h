@@ -37,4 +37,9 @@ double theta_estimate_bound(int n, const ThetaTopEig* e, double p);
 bool theta_certify(const ThetaGraph* g, const double* y, double t, double delta, double max_fill,
                    long* factor_nnz);
 
+// Symbolic analysis of the factor of t I + A(y) on the graph's pattern: its
+// entries and the flops of one factorisation; false when it has more than
+// max_fill entries (then no proof is tried).
+bool theta_factor_size(const ThetaGraph* g, double max_fill, double* nnz, double* flops);
+
 #endif

@@ -40,6 +40,9 @@ struct ThetaLowrankOpts {
   double seed;         // of the random start vectors
   int threads;         // threads of the sparse products (0: all cores)
   int verbose;         // 1: a line per multiplier update
+  int newton;          // 1: truncated Newton-CG inner steps; 0: L-BFGS
+  int uniform_start;   // 1: start from the best single multiplier on every edge; 0: from y = 0
+  int average;         // 1: also bound from the mean multipliers of the near-feasible updates
 };
 
 void theta_lowrank_default_opts(ThetaLowrankOpts* o);
@@ -69,6 +72,7 @@ struct ThetaLowrankInfo {
   long factor_nnz;       // entries of the last sparse factor (0: none)
   int exit;              // ThetaLowrankExit
   int rank_escapes;
+  long hess_products;    // Hessian products of the Newton-CG inner steps
 };
 
 // Solves on g. V (out) receives the factor, n x rank row-major, allocated with

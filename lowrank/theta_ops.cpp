@@ -59,6 +59,24 @@ void theta_adj_product(const ThetaGraph* g, int threads, const double* w, const 
   });
 }
 
+void theta_adj_product2(const ThetaGraph* g, int threads, const double* w1, const double* X1,
+                        const double* w2, const double* X2, int r, double* out) {
+  const int nt = theta_threads_for(threads, 2 * (2 * g->nedges + g->n) * (long)r);
+  parallel_parts(nt, g->n, [&](long b, long e, int) {
+    for (long i = b; i < e; ++i) {
+      double* o = out + i * r;
+      for (int k = 0; k < r; ++k) o[k] = 0.0;
+      for (long p = g->ptr[i]; p < g->ptr[i + 1]; ++p) {
+        const long id = g->eid[p];
+        const double a = w1[id], c = w2[id];
+        const double* x1 = X1 + (long)g->col[p] * r;
+        const double* x2 = X2 + (long)g->col[p] * r;
+        for (int k = 0; k < r; ++k) o[k] += a * x1[k] + c * x2[k];
+      }
+    }
+  });
+}
+
 void theta_edge_dots(const ThetaGraph* g, int threads, const double* V, int r, double* c) {
   const int nt = theta_threads_for(threads, g->nedges * (long)r);
   parallel_parts(nt, g->nedges, [&](long b, long e, int) {

@@ -11,6 +11,9 @@ int theta_threads_for(int threads, long work);
 // out (n x r, row-major) = A(w) V: out_i = sum over the neighbours j of i of w_e V_j.
 void theta_adj_product(const ThetaGraph* g, int threads, const double* w, const double* V, int r,
                        double* out);
+// out = A(w1) X1 + A(w2) X2 (n x r each), in one pass over the rows.
+void theta_adj_product2(const ThetaGraph* g, int threads, const double* w1, const double* X1,
+                        const double* w2, const double* X2, int r, double* out);
 // c_e = V_u . V_v for every edge.
 void theta_edge_dots(const ThetaGraph* g, int threads, const double* V, int r, double* c);
 // Per edge a_e = V_u.V_v, b_e = V_u.D_v + D_u.V_v, d_e = D_u.D_v; sums (8):

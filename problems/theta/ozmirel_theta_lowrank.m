@@ -27,6 +27,12 @@
 %           seed           of the random starts (1)
 %           threads        threads of the sparse products (0: all cores)
 %           verbose        1: a line per multiplier update (0)
+%           newton         1: inner steps by truncated Newton-CG on the
+%                          Riemannian Hessian (products O(|E| r)); 0: L-BFGS (0)
+%           average        1: the mean multipliers of the near-feasible
+%                          updates are a bound candidate too (0)
+%           uniform_start  1: start from the single multiplier on every edge
+%                          that minimises lambda_max(ones(n) - c*A) (0: y = 0)
 %
 %   V      n-by-r factor, norm(V, 'fro') = 1; sum(V)*sum(V)' approximates theta
 %   y      multipliers of the edges: theta(G) <= lambda_max(ones(n) - A(y)),
@@ -46,7 +52,10 @@
 %            pinf           sqrt(2 sum_e (V_u V_v')^2) / norm(V'*V, 'fro')
 %            gap            (bound - value) / max(1, value)
 %            rank, outer, inner, matvecs, rank_escapes, sigma, factor_nnz
-%            exit           'optimal' (pinf and gap within tol), 'stalled'
+%            hess_products  Hessian products of the Newton-CG inner steps
+%            exit           'optimal' (pinf and gap within tol; where the factor
+%                           of t*I + A(y) is cheap, the gap is proved, not
+%                           estimated, before the solve stops), 'stalled'
 %                           (pinf within tol, but 20 bound checks in a row
 %                           without progress), 'max_iter' or 'interrupted'
 %   stable  a stable set rounded from V (greedy by the weights V*sum(V)',

@@ -28,7 +28,8 @@ const OptionField kFields[] = {
     {"max_inner", 1, 1e7, true},      {"lanczos_steps", 2, 5000, true},
     {"certify", 0, 1, true},          {"max_fill", 0, 1e12, false},
     {"seed", 0, 4294967295.0, true},  {"threads", 0, 4096, true},
-    {"verbose", 0, 1, true},
+    {"verbose", 0, 1, true},          {"newton", 0, 1, true},
+    {"average", 0, 1, true},          {"uniform_start", 0, 1, true},
 };
 
 void read_opts(const mxArray* s, ThetaLowrankOpts* o) {
@@ -65,6 +66,9 @@ void read_opts(const mxArray* s, ThetaLowrankOpts* o) {
     else if (!std::strcmp(name, "seed")) o->seed = v;
     else if (!std::strcmp(name, "threads")) o->threads = (int)v;
     else if (!std::strcmp(name, "verbose")) o->verbose = (int)v;
+    else if (!std::strcmp(name, "newton")) o->newton = (int)v;
+    else if (!std::strcmp(name, "average")) o->average = (int)v;
+    else if (!std::strcmp(name, "uniform_start")) o->uniform_start = (int)v;
   }
 }
 
@@ -130,7 +134,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     for (int k = 0; k < r; ++k) Vo[i + (long)n * k] = V[i * r + k];
   const char* names[] = {"value",  "bound", "bound_kind", "bound_failure", "bound_whp",
                          "whp_failure", "pinf", "gap", "rank", "outer", "inner", "matvecs",
-                         "factor_nnz", "rank_escapes", "sigma", "exit"};
+                         "factor_nnz", "rank_escapes", "sigma", "hess_products", "exit"};
   const int nnames = sizeof(names) / sizeof(names[0]);
   mxArray* s = mxCreateStructMatrix(1, 1, nnames, names);
   mxSetField(s, 0, "value", mxCreateDoubleScalar(info.value));
@@ -148,6 +152,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mxSetField(s, 0, "factor_nnz", mxCreateDoubleScalar((double)info.factor_nnz));
   mxSetField(s, 0, "rank_escapes", mxCreateDoubleScalar(info.rank_escapes));
   mxSetField(s, 0, "sigma", mxCreateDoubleScalar(info.sigma));
+  mxSetField(s, 0, "hess_products", mxCreateDoubleScalar((double)info.hess_products));
   mxSetField(s, 0, "exit", mxCreateString(exit_word(info.exit)));
   if (nlhs > 1) plhs[1] = y;
   else mxDestroyArray(y);

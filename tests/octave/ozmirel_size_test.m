@@ -34,10 +34,10 @@
 %!  col = fullfile(folder, 'big.col'); gset = fullfile(folder, 'big.txt');
 %!  fid = fopen(col, 'w'); fprintf(fid, 'c a large order, one edge\np edge 46340 1\ne 1 2\n'); fclose(fid);
 %!  fid = fopen(gset, 'w'); fprintf(fid, '50000 1\n1 2 1\n'); fclose(fid);
-%!  calls = {'ozmirel.theta(sparse(50000, 50000))', 50000, 'mpi';
-%!           'ozmirel.theta([1 50000])', 50000, 'mpi';
+%!  calls = {'ozmirel.theta(sparse(50000, 50000), ''engine'', ''adm'')', 50000, 'mpi';
+%!           'ozmirel.theta([1 50000], ''engine'', ''adm'')', 50000, 'mpi';
 %!           'ozmirel.thetaplus([1 2; 2 50000])', 50000, 'mpi';
-%!           sprintf('ozmirel.theta(''%s'')', col), 46340, 'file';
+%!           sprintf('ozmirel.theta(''%s'', ''engine'', ''adm'')', col), 46340, 'file';
 %!           'ozmirel.theta([1 2; 2 3], ''complement'', 1, ''n'', 50000)', 50000, 'mpi';
 %!           'ozmirel.theta([1 50000], ''mpi'', 1)', 50000, 'mpi';
 %!           'ozmirel.theta([1 50000], ''mpi'', 4)', 50000, 'mpi';

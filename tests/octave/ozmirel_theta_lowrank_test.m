@@ -18,6 +18,11 @@
 %!  ok = numel(unique(S)) == numel(S) && ~any(in(E(:, 1)) & in(E(:, 2)));
 %!endfunction
 
+%!function alpha = theta_by_adm(n, E)
+%!  % theta by the dense ADM engine, rounded: for a perfect graph it is alpha
+%!  alpha = round(ozmirel.theta(E, 'n', n, 'engine', 'adm', 'ftol', 1e-8));
+%!endfunction
+
 %!function E = random_edges(n, p, seed)
 %!  rand('seed', seed);
 %!  [u, v] = find(triu(rand(n) < p, 1));
@@ -94,6 +99,36 @@
 %! [V2, y2] = ozmirel_theta_lowrank(n, E, struct('seed', 5));
 %! assert(isequal(V1, V2) && isequal(y1, y2));
 
+## A chordal graph (a rank-one optimum, theta = alpha): its factor is cheap, so the
+## stop is proved, the certified bound within tol of the value; Newton-CG inner
+## steps reach the same optimum.
+%!test
+%! warning('off', 'ozmirel:notConverged', 'local');
+%! % each vertex joined to its parent and grandparent in a random tree: the
+%! % reverse order eliminates perfectly, and the greedy along it finds alpha
+%! rand('seed', 11);
+%! n = 40; parent = [0, arrayfun(@(i) floor(rand() * (i - 1)) + 1, 2:n)];
+%! E = [(2:n)', parent(2:n)'];
+%! keep = parent(2:n) > 1;
+%! E = [E; find([false, keep])', parent(parent([false, keep]))'];
+%! A = sparse([E(:, 1); E(:, 2)], [E(:, 2); E(:, 1)], 1, n, n);
+%! blocked = false(n, 1); alpha = 0;
+%! for v = n:-1:1
+%!   if ~blocked(v), alpha = alpha + 1; blocked(v) = true; blocked(A(:, v) ~= 0) = true; end
+%! end
+%! assert(alpha, theta_by_adm(n, E));
+%! tol = 1e-6;
+%! for newton = [0 1]
+%!   [V, y, info, S] = ozmirel_theta_lowrank(n, E, struct('tol', tol, 'newton', newton));
+%!   assert(info.exit, 'optimal');
+%!   assert(info.bound_kind, 'certified');
+%!   assert(info.value, alpha, 1e-6 * alpha);
+%!   assert(info.bound >= alpha);
+%!   assert(info.bound - info.value <= tol * info.value * (1 + 1e-9));
+%!   assert(numel(S), alpha);
+%!   assert((newton == 1) == (info.hess_products > 0));
+%! end
+
 ## An iteration limit ends with exit 'max_iter' and still a valid bound.
 %!test
 %! warning('off', 'ozmirel:notConverged', 'local');
@@ -129,6 +164,12 @@
 %! assert(v, n / 2, 1e-5 * n);
 %! assert(numel(r.stable), n / 2);
 %! assert(r.bound >= n / 2);
+%! % past dense memory (the ADM engine would need 12 n-by-n matrices, 38 GB):
+%! % 'auto' solves it on the low-rank engine, no memory refusal
+%! [v, r] = ozmirel.theta(sparse(20000, 20000));
+%! assert(r.engine, 'lowrank');
+%! assert(v, 20000, 1e-6 * 20000);
+%! assert(r.bound >= 20000);
 
 ## Bad input: a message that names the argument; nothing else happens.
 %!error <unknown option 'rnak'> ozmirel_theta_lowrank(5, [1 2], struct('rnak', 2))
