@@ -225,7 +225,7 @@ int update_S_X(DistRun* a, const SolverOpts* o, double mu, long long itr) {
 
 // pobj, dobj, the gap, pinf (fills r = A(X) - b) and dinf. dual: whether
 // dinf is formed (false at the start point, where it is 1).
-DistMeasures measure(DistRun* a, bool dual) {
+Measures measure(DistRun* a, bool dual) {
   const DistLayout& L = a->L;
   const bool has_z = !a->Z.empty(), matrix_cost = !a->Cs.empty();
   // sum(X) or <C_s, X>; ||A^T y (+ Z) + S - C_s||^2; the edge rows' ||A(X) - b||^2
@@ -250,7 +250,7 @@ DistMeasures measure(DistRun* a, bool dual) {
     }
   }
   dist_sum(sums, 3);
-  DistMeasures e;
+  Measures e;
   e.pobj = a->f.pobj(&a->f, sums[0]);
   e.dobj = a->f.ops->dual_objective(a->f.ctx, a->y.data());
   e.gap = adm_relative_gap(e.pobj, e.dobj, a->k.gap_unit);
@@ -265,7 +265,7 @@ DistMeasures measure(DistRun* a, bool dual) {
   return e;
 }
 
-double mu_rule_dinf(DistRun* a, const DistMeasures& e) {
+double mu_rule_dinf(DistRun* a, const Measures& e) {
   return a->accel ? anderson_plain_dinf(a) : e.dinf;
 }
 

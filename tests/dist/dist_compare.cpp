@@ -341,6 +341,32 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (!ok) ++failed;
   }
+  // Under newton 1 a small problem is solved on rank 0 by the one-process
+  // solve with its Newton phase (dist_solve; dist_solve_blocks always runs
+  // the distributed iteration): the one-process iterates bit for bit, and
+  // info and y on every rank.
+  if (!only || !std::strcmp(only, "newton G60")) {
+    const Problem p = random_graph(60, 0.1, 60);
+    SolverOpts od = options(p, record), os = options(p, 0);
+    od.newton = os.newton = 1;
+    SolveResult d;
+    dist_solve(p, &od, true, &d);
+    int itr[2] = {-d.info.itr, d.info.itr};  // -min, max over the ranks
+    MPI_Allreduce(MPI_IN_PLACE, itr, 2, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+    long y_size = (long)d.y.size();
+    MPI_Allreduce(MPI_IN_PLACE, &y_size, 1, MPI_LONG, MPI_MIN, MPI_COMM_WORLD);
+    if (rank == 0) {
+      const SolveResult s = serial_solve(p, &os);
+      const bool ok = -itr[0] == itr[1] && y_size == (long)s.y.size() && d.info.itr == s.info.itr &&
+                      s.info.newton_outer > 0 && d.info.newton_outer == s.info.newton_outer &&
+                      d.info.pobj == s.info.pobj && d.info.dobj == s.info.dobj && d.y == s.y &&
+                      d.X == s.X && od.mu == os.mu;
+      std::printf("%-10s %4d %5d  %+.4e %+.4e  %-9s (%d Newton iterations; one process, bit for "
+                  "bit)  %s\n", "newton G60", p.n, d.info.itr, d.info.pobj, d.info.dobj,
+                  solve_exit_text(d.info.exit), d.info.newton_outer, ok ? "ok" : "FAILED");
+      if (!ok) ++failed;
+    }
+  }
   MPI_Bcast(&failed, 1, MPI_INT, 0, MPI_COMM_WORLD);
   MPI_Finalize();
   return failed ? 1 : 0;
