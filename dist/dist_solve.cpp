@@ -239,9 +239,10 @@ void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* ou
   dist_solve_blocks(p, opts, kDistBlockDefault, want_X, out);
 }
 
-void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, SolveResult* out) {
+void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, SolveResult* out,
+                       bool probe_rows) {
   DistRun a;
-  const char* refusal = dist_family_init(&a.f, p);
+  const char* refusal = dist_family_init(&a.f, p, probe_rows);
   if (refusal) ozmirel_error(refusal);
   refusal = unsupported_option(o);
   if (refusal) ozmirel_error(refusal);
@@ -261,7 +262,13 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   if (print && o->newton == 1)
     ozmirel_printf("newton: not in the distributed solve; the first-order iteration runs\n");
 
-  // ---- work memory and setup ----------------------------------------------------
+  // ---- setup and work memory ----------------------------------------------------
+  // the family's setup first: a family with probed rows finds them there
+  AdmConstants& k = a.k;
+  k.gap_unit = 1.0;
+  std::vector<double> AC(a.m);  // all rows for the moment: the hook fills m
+  dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs,
+                    bound.on && rank == 0 ? &bound.Cs_whole : nullptr);
   dist_run_alloc(&a);
   a.accel = o->accel == 1;
   if (a.accel) {
@@ -276,15 +283,10 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
     a.edge_shift.assign(a.edge.size(), 0.0);
     a.shift.assign(a.mg > 0 ? a.mg : 1, 0.0);
   }
-  AdmConstants& k = a.k;
-  k.gap_unit = 1.0;
-  {
-    std::vector<double> AC(a.m);  // all rows for the moment: the hook fills m
-    dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs,
-                      bound.on && rank == 0 ? &bound.Cs_whole : nullptr);
-    for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
-    for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
-  }
+  for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
+  for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
+  AC.clear();
+  AC.shrink_to_fit();
   start_matrix(&a, p);
   if (bound.on) dist_bound_start(&a, &bound, p);
   const bool bound_check = o->bound_tol > 0;

@@ -22,8 +22,11 @@ bool dist_available();
 // call through ozmirel_error on every rank.
 void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* out);
 
-// dist_solve with every matrix in nb x nb blocks (dist_solve: 64; clamped to 1..n).
+// dist_solve with every matrix in nb x nb blocks (dist_solve: 64; clamped to
+// 1..n), always by the distributed iteration. probe_rows (tests): a family
+// of one-entry rows has its rows probed as one whose rows read several
+// entries (dist_family.h).
 void dist_solve_blocks(const Problem& p, SolverOpts* opts, int nb, bool want_X,
-                       SolveResult* out);
+                       SolveResult* out, bool probe_rows = false);
 
 #endif

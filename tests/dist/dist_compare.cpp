@@ -176,6 +176,7 @@ struct Case {
   // agree to about ftol, X to 1e-3, and y (not unique) is not compared.
   bool loose = false;
   int mu_fit = 0;  // > 0: mu fitted to |S|/|X| from that iteration (theta's set: 20)
+  bool probe = false;  // the rows probed through compute_ATy, as a family whose rows read several entries
 };
 
 // One-process solve from the front door's standard start.
@@ -286,6 +287,12 @@ int main(int argc, char** argv) {
   cases.push_back({"bnd cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
                    kExitOptimal, 50000, inf, 1, 5e-6});
   // mu fitted once on a dense graph (from 1 to 3.1 at iteration 24)
+  // max-cut's one-entry rows read as a new family's rows that read several
+  // entries are: probed through compute_ATy, summed over the ranks
+  cases.push_back({"probe C5", cut_weights(cycle(5), false, 0), (25 + 5 * std::sqrt(5.0)) / 8, false,
+                   kExitOptimal, 50000, inf, 0, 0, false, 0, true});
+  cases.push_back({"probe G33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
+                   kExitOptimal, 50000, inf, 1, 0, false, 0, true});
   cases.push_back({"fit G50", random_graph(50, 0.5, 50), NAN, false, kExitOptimal, 50000, inf, 0,
                    0, false, 20});
 
@@ -313,7 +320,7 @@ int main(int argc, char** argv) {
       o->mu_fit = c.mu_fit;
     }
     SolveResult d;
-    dist_solve_blocks(c.p, &od, block, true, &d);
+    dist_solve_blocks(c.p, &od, block, true, &d, c.probe);
     if (rank != 0) continue;
     full.proj = 1;
     window.proj = 0;
