@@ -15,9 +15,12 @@
 namespace {
 
 // Orders up to which one process with the Newton phase beats the
-// distributed first-order iteration (bench/results/dist.md: at n = 300 the
-// one-process solve takes 73 iterations where the distributed one takes 189
-// at about the same cost each; one rank's memory then is a few dozen MB).
+// distributed first-order iteration on four ranks (bench/results/dist.md,
+// theta on G(n, 0.1): 73 against 189 iterations at n = 300, 92 against
+// 204 at n = 600, at about the same cost each; under 'mpi' 4 1.85 s and
+// 6.0 s, where the distributed iteration took 8.8 s and 25 s). At n = 1000 one thread still won on a loaded
+// machine, but on a quiet one four ranks run an iteration about three times
+// as fast as one thread: the switch stays below that.
 const int kOneRankMaxOrder = 600;
 
 // Waits for rank 0 without spinning: a rank that polls MPI at full speed
