@@ -6,7 +6,7 @@
 #include "../kernel/ozmirel_lapack.h"
 #include "../kernel/ozmirel_proj.h"
 #include "../kernel/ozmirel_util.h"
-#include "adm_stop.h"
+#include "adm_loop.h"
 #include "solve_guard.h"
 #include "bound.h"
 #include "penalty.h"
@@ -139,16 +139,6 @@ Measures measure(AdmRun* a) {
   return e;
 }
 
-// The mu rule on this iteration's residuals. An extrapolation's jump would
-// inflate dinf and hold mu down: the rule sees the dual residual without it.
-void update_mu(AdmRun* a, SolverOpts* o, const Measures& e, MuCounters* counters,
-               PenaltyState* pstate) {
-  const double dinf_mu =
-      a->accel ? anderson_plain_dual_residual(&a->aw, a->k.cost, a->ATy, a->Z, a->S) / a->k.nc
-               : e.dinf;
-  adm_update_mu(o, e.pinf, dinf_mu, counters, pstate);
-}
-
 // |X|_F^2 and |S|_F^2 from the upper triangles, for option mu_fit.
 void frobenius_norms(void* arg, double* xx, double* ss) {
   const AdmRun* a = (const AdmRun*)arg;
@@ -162,22 +152,109 @@ void frobenius_norms(void* arg, double* xx, double* ss) {
     }
 }
 
-// The certified bound's check under bound_tol (adm_bound_gap_met), for adm_stop_test.
-struct BoundCheck {
-  const AdmRun* a;
+// ---- the one-process backend of the loop (adm_loop.h) -------------------------
+
+// What the backend's hooks read beyond the run: the Newton phase, the bound's
+// work memory and the bound the check that ended the solve found.
+struct SerialRun {
+  AdmRun* a;
+  NewtonPhase* ph;
   BoundWork* bw;
-  const SolverOpts* o;
-  double pobj, dobj;
-  long long itr, min_wait;
-  long long* next_check;
-  double* met_bound;
+  double bound_tol;
+  long long min_wait;  // the bound's least spacing of checks: 1 after a warm start, else 10
+  double met_bound;
 };
 
-bool bound_check_now(void* arg) {
-  const BoundCheck* c = (const BoundCheck*)arg;
-  return adm_bound_gap_met(c->a->ops, c->a->ctx, &c->a->k, c->a->y, c->a->Z, c->bw, c->pobj,
-                           c->dobj, c->o->bound_tol, c->itr, c->min_wait, c->next_check,
-                           c->met_bound);
+void serial_update_y(void* run, double mu) { update_y(((SerialRun*)run)->a, mu); }
+
+void serial_update_Z(void* run, double mu) { update_Z(((SerialRun*)run)->a, mu); }
+
+int serial_update_S_X(void* run, const SolverOpts* o, double mu, long long itr, int* neig) {
+  AdmRun* a = ((SerialRun*)run)->a;
+  const int flag_used = update_S_X(a, o, mu, itr);
+  *neig = a->pw.neig;
+  return flag_used;
+}
+
+Measures serial_measure(void* run) { return measure(((SerialRun*)run)->a); }
+
+// The mu rule on this iteration's residuals. An extrapolation's jump would
+// inflate dinf and hold mu down: the rule sees the dual residual without it.
+double serial_mu_rule_dinf(void* run, const Measures& e) {
+  const AdmRun* a = ((SerialRun*)run)->a;
+  return a->accel
+             ? anderson_plain_dual_residual(&a->aw, a->k.cost, a->ATy, a->Z, a->S) / a->k.nc
+             : e.dinf;
+}
+
+void serial_norms(void* run, double* xx, double* ss) {
+  frobenius_norms(((SerialRun*)run)->a, xx, ss);
+}
+
+// The certified bound's check under bound_tol (adm_bound_gap_met).
+bool serial_bound_met(void* run, double pobj, double dobj, long long itr, long long* next_check) {
+  SerialRun* s = (SerialRun*)run;
+  const AdmRun* a = s->a;
+  return adm_bound_gap_met(a->ops, a->ctx, &a->k, a->y, a->Z, s->bw, pobj, dobj, s->bound_tol, itr,
+                           s->min_wait, next_check, &s->met_bound);
+}
+
+bool serial_guard_stop(void*, const SolveGuard* guard, SolveExit* exit) {
+  return solve_guard_stop(guard, exit);
+}
+
+bool serial_newton_on(void* run) { return ((SerialRun*)run)->ph->on; }
+
+bool serial_newton_iteration(void* run, const SolverOpts* o, double mu, long long itr,
+                             const SolveGuard* guard, SolveExit* stop, int* neig, Measures* e,
+                             double* errmax) {
+  SerialRun* s = (SerialRun*)run;
+  NewtonPhase* ph = s->ph;
+  bool kept = newton_phase_step(ph, s->a, o, mu, itr, guard, stop, neig);
+  if (kept) {
+    *e = measure(s->a);
+    *errmax = max3(e->gap, e->pinf, e->dinf);
+    kept = newton_phase_keeps(ph, s->a, o, itr, *errmax);
+  }
+  if (!kept) newton_off(ph, s->a, itr, ph->prev_err);
+  return kept;
+}
+
+void serial_newton_judge(void* run, SolverOpts* o, long long itr, const Measures& e,
+                         double errmax) {
+  SerialRun* s = (SerialRun*)run;
+  newton_judge(s->ph, s->a, o, itr, e, errmax);
+}
+
+void serial_newton_watch(void* run, const SolverOpts* o, long long itr, double errmax) {
+  SerialRun* s = (SerialRun*)run;
+  newton_watch(s->ph, s->a, o, itr, errmax);
+}
+
+void serial_newton_mark(void* run, double errmax, double dinf) {
+  NewtonPhase* ph = ((SerialRun*)run)->ph;
+  ph->prev_err = errmax;
+  ph->prev_dinf = dinf;
+}
+
+AdmBackend serial_backend(SerialRun* run) {
+  AdmBackend b;
+  b.run = run;
+  b.root = true;
+  b.update_y = serial_update_y;
+  b.update_Z = serial_update_Z;
+  b.update_S_X = serial_update_S_X;
+  b.measure = serial_measure;
+  b.mu_rule_dinf = serial_mu_rule_dinf;
+  b.frobenius_norms = serial_norms;
+  b.bound_met = serial_bound_met;
+  b.guard_stop = serial_guard_stop;
+  b.newton_on = serial_newton_on;
+  b.newton_iteration = serial_newton_iteration;
+  b.newton_judge = serial_newton_judge;
+  b.newton_watch = serial_newton_watch;
+  b.newton_mark = serial_newton_mark;
+  return b;
 }
 
 // ---- the start's scale (option start_scale) ----------------------------------------
@@ -198,7 +275,6 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   a.Z = ops->has_Z ? Z : nullptr;
   Z = a.Z;
   const int nn = a.nn;
-  const char* line = ops->iteration_line ? ops->iteration_line : kAdmIterationLine;
 
   // ---- work memory, once per solve ------------------------------------------
   a.ATy = (double*)ozmirel_calloc((size_t)nn, sizeof(double));
@@ -210,8 +286,6 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   BoundWork bw;
   const bool bound_check = o->bound_tol > 0;
   if (bound_check) bound_work_alloc_on(&bw, n, a.pw.W, a.pw.Wwork, a.pw.evecs);
-  long long next_bound_check = 0;
-  double met_bound = 0.0;         // the bound of the check that ended the solve
   a.accel = o->accel == 1;
   if (a.accel) anderson_alloc_in(&a.aw, n, Z ? m : 0, o->accel_mem, o->rho != 1.0, a.pw.Wwork);
   NewtonPhase ph;
@@ -241,109 +315,34 @@ void adm_solve(const ProblemOps* ops, void* ctx, int n, int m, SolverOpts* o, do
   e.pinf = (ops->residual_norm ? ops->residual_norm(ctx, a.r) : euclidean_norm(m, a.r)) / k.nb;
   e.dinf = warm ? dual_residual_norm(n, k.cost, a.ATy, Z, S, a.pw.work) / k.nc : 1.0;
   a.pw.posflag = 1;
-  AdmStopState stop;
-  adm_stop_start(&stop, max3(e.gap, e.pinf, e.dinf));
-  MuCounters counters = {0, 0, 0, 1.0};
-  PenaltyState pstate;
-  penalty_start(&pstate);
-  if (o->record > 0)
-    ozmirel_printf(kAdmStartLine, ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
 
   // ---- iteration --------------------------------------------------------------
-  SolveExit exit = kExitMaxIter;
-  SolveGuard guard;
-  solve_guard_start(&guard, o);
-  bool fit_pending = o->mu_fit > 0;
-  long long projections = 0;  // first-order iterations' projections
-  long long itr = ops->itr0 + 1;  // wide: mxitr may be INT_MAX
-  for (; itr <= o->mxitr; ++itr) {
-    const double mu = o->mu;
-    // a Newton iteration: one augmented Lagrangian step (y minimised), undone
-    // when errmax grows; else (and where the eigen-solver fails) the
-    // alternating step
-    bool by_newton = false;
-    SolveExit newton_stop = kExitOptimal;  // kept: the guard stopped the Newton step
-    int neig = 0, flag_used = 1;
-    double errmax = 0.0;
-    if (ph.on) {
-      by_newton = newton_phase_step(&ph, &a, o, mu, itr, &guard, &newton_stop, &neig);
-      if (by_newton) {
-        e = measure(&a);
-        errmax = max3(e.gap, e.pinf, e.dinf);
-        by_newton = newton_phase_keeps(&ph, &a, o, itr, errmax);
-      }
-      if (!by_newton) newton_off(&ph, &a, itr, ph.prev_err);
-    }
-    if (!by_newton) {
-      update_y(&a, mu);
-      update_Z(&a, mu);
-      flag_used = update_S_X(&a, o, mu, itr);
-      ++projections;
-      neig = a.pw.neig;
-      e = measure(&a);
-      errmax = max3(e.gap, e.pinf, e.dinf);
-    }
-    if (o->record > 0)
-      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, neig,
-                     flag_used, stop.best, errmax, stop.nstag, e.pinf / e.dinf);
-
-    // stopping and stagnation tests (adm_stop.h); a Newton iteration costs
-    // more than the bound's check, which then runs at once
-    if (by_newton && errmax <= o->ftol) next_bound_check = 0;
-    BoundCheck check = {&a, &bw, o, e.pobj, e.dobj, itr, warm ? 1 : 10, &next_bound_check,
-                        &met_bound};
-    if (adm_stop_test(o, ops, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, errmax, itr, bound_check_now,
-                      &check, &stop, &exit))
-      break;
-    if (by_newton) {
-      newton_judge(&ph, &a, o, itr, e, errmax);
-    } else {
-      update_mu(&a, o, e, &counters, &pstate);
-      // the fit waits while the phase may run by the row rule, not where it
-      // only may turn on by its work
-      if (!(ph.usable && !ph.by_work))
-        adm_mu_fit_step(o, itr, errmax, &fit_pending, frobenius_norms, &a, o->record > 0,
-                        &counters, &pstate);
-      newton_watch(&ph, &a, o, itr, errmax);
-    }
-    ph.prev_err = errmax;
-    ph.prev_dinf = e.dinf;
-    solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
-    if (newton_stop != kExitOptimal) {  // the guard's poll inside the Newton step
-      exit = newton_stop;
-      break;
-    }
-    if (solve_guard_stop(&guard, &exit)) break;
-  }
+  SerialRun run = {&a, &ph, &bw, o->bound_tol, warm ? 1 : 10, 0.0};
+  const AdmBackend backend = serial_backend(&run);
+  AdmLoopResult res;
+  adm_iterate(&backend, ops, o, n, m, e, &res);
 
   // ---- finish -----------------------------------------------------------------
-  info->pobj = e.pobj;
-  info->dobj = e.dobj;
-  info->gap = e.gap;
-  info->pinf = e.pinf;
-  info->dinf = e.dinf;
-  info->itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
-  info->exit = exit;
+  adm_loop_info(&res, info);
   // from the scaled multipliers; ATy is free now and serves as scratch
   info->has_bound = o->bound != 0;
   info->has_bound_met = bound_check;
   if (o->bound && !bound_check)  // its G and R: the projection's W and Wwork, free now
     bound_work_alloc_on(&bw, n, a.ATy, a.pw.W, a.pw.Wwork);
-  if (stop.bound_agreed)  // y and Z as the check saw them: the same bound
-    info->bound = met_bound;
+  if (res.bound_agreed)  // y and Z as the check saw them: the same bound
+    info->bound = run.met_bound;
   else if (o->bound || bound_check)
     info->bound = adm_certified_bound_work(ops, ctx, &k, y, Z, &bw, nullptr);
   else
     info->bound = 0.0;
   if (o->bound && !bound_check) bound_work_free(&bw);
   info->bound_met =
-      bound_check && adm_bound_agrees(&k, info->bound, e.pobj, e.dobj, o->bound_tol);
+      bound_check && adm_bound_agrees(&k, info->bound, res.e.pobj, res.e.dobj, o->bound_tol);
   info->has_newton = o->newton == 1;
   info->newton_outer = ph.counts.outer;
   info->newton_steps = ph.counts.steps;
   info->cg_steps = ph.counts.cg;
-  info->projections = projections;
-  info->dsyevd_equivalents = (double)projections + (ph.allocated ? ph.w.work_done : 0.0);
+  info->dsyevd_equivalents = (double)res.projections + (ph.allocated ? ph.w.work_done : 0.0);
   newton_phase_free(&ph);
   ops->unscale_y(ctx, y);
   finish_matrices(n, k.sigma, X, S, Z);

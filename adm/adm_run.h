@@ -5,6 +5,7 @@
 #define OZMIREL_ADM_RUN_H
 
 #include "adm.h"
+#include "adm_loop.h"
 #include "anderson.h"
 #include "../kernel/ozmirel_proj.h"
 
@@ -20,10 +21,6 @@ struct AdmRun {
   ProjWork pw;
   AndersonWork aw;
   bool accel;
-};
-
-struct Measures {
-  double pobj, dobj, gap, pinf, dinf;
 };
 
 #endif

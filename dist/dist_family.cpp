@@ -1,5 +1,6 @@
 #include "dist_family.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -63,9 +64,41 @@ void entry_aty(const DistFamily* f, const double* y, double* vals) {
 
 double entry_pobj(const DistFamily* f, double s) { return f->pobj_scale * s; }
 
+// Rows per vertex up to which a family's rows are probed (m n^2 / 2 reads).
+const double kProbedRowsPerVertex = 16.0;
+
+// The probed rows' terms on this rank (DistFamily::probed), from the context
+// after setup; b from A(0) - b.
+void probe_rows(DistFamily* f, const DistLayout* L) {
+  const int n = f->n, m = f->m;
+  std::vector<double> y((size_t)m, 0.0), M((size_t)n * n);
+  f->term_start.assign(1, 0);
+  for (int p = 0; p < m; ++p) {
+    y[p] = 1.0;
+    std::fill(M.begin(), M.end(), 0.0);
+    f->ops->compute_ATy(f->ctx, y.data(), M.data());
+    y[p] = 0.0;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i) {
+        const double v = M[i + (size_t)n * j];
+        if (v == 0.0) continue;
+        const long o = dist_local_offset(L, i, j);
+        if (o < 0) continue;
+        f->term_at.push_back(o);
+        f->term_coef.push_back(i == j ? v : 2.0 * v);
+        f->term_aty.push_back(v);
+      }
+    f->term_start.push_back((long)f->term_at.size());
+  }
+  std::fill(M.begin(), M.end(), 0.0);
+  f->rhs.assign((size_t)m, 0.0);
+  f->ops->primal_residual(f->ctx, M.data(), f->rhs.data());
+  for (double& b : f->rhs) b = -b;
+}
+
 // The rows of a family of one-entry rows from its hooks: row_entries, and b
 // from A(0) - b. Null, or why the distributed mode cannot run it.
-const char* entry_rows_init(DistFamily* f, const Problem& p) {
+const char* entry_rows_init(DistFamily* f, const Problem& p, bool probe) {
   const ProgramFamily* program = program_family(p.family);
   const FamilyEntry* entry = find_family_entry(p.family.c_str());
   if (!program || !program->open_context || !entry)
@@ -76,15 +109,26 @@ const char* entry_rows_init(DistFamily* f, const Problem& p) {
   f->program = program;
   f->owned = program->open_context(p, &f->ops);
   f->ctx = f->owned;
-  if (!f->ops->row_entries) return "the distributed mode needs the family's row_entries hook";
-  std::vector<long> pos((size_t)f->m);
+  f->residual = entry_residual;
+  f->ystep = entry_ystep;
+  f->aty = entry_aty;
+  f->pobj = entry_pobj;
+  std::vector<long> pos((size_t)f->m, -1);
   f->coef.assign((size_t)f->m, 0.0);
-  f->ops->row_entries(f->ctx, pos.data(), f->coef.data());
+  if (f->ops->row_entries) f->ops->row_entries(f->ctx, pos.data(), f->coef.data());
+  f->probed = probe;
+  for (int q = 0; q < f->m; ++q)
+    if (pos[q] < 0 || pos[q] >= (long)n * n) f->probed = true;
+  if (f->probed) {
+    // one n*n pass per row on every rank (dist_family_setup): a few per vertex
+    if ((double)f->m > kProbedRowsPerVertex * n)
+      return "the distributed mode probes rows that read several entries one by one: this "
+             "family has more than 16 rows per vertex";
+    f->coef.clear();
+    return nullptr;
+  }
   f->at.assign((size_t)f->m, 0.0);
   for (int q = 0; q < f->m; ++q) {
-    if (pos[q] < 0 || pos[q] >= (long)n * n)
-      return "the distributed mode runs a family whose every row reads one entry of X "
-             "(row_entries); this family has a row that reads several";
     const int i = (int)(pos[q] % n), j = (int)(pos[q] / n);
     f->row.push_back(i);
     f->col.push_back(j);
@@ -96,10 +140,6 @@ const char* entry_rows_init(DistFamily* f, const Problem& p) {
   f->rhs.assign((size_t)f->m, 0.0);
   f->ops->primal_residual(f->ctx, zero.data(), f->rhs.data());
   for (double& b : f->rhs) b = -b;
-  f->residual = entry_residual;
-  f->ystep = entry_ystep;
-  f->aty = entry_aty;
-  f->pobj = entry_pobj;
   return nullptr;
 }
 
@@ -153,7 +193,7 @@ double biq_pobj(const DistFamily* f, double s) { return f->biq.sigma * s; }
 
 }  // namespace
 
-const char* dist_family_init(DistFamily* f, const Problem& p) {
+const char* dist_family_init(DistFamily* f, const Problem& p, bool probe) {
   const int n = p.n;
   f->n = n;
   f->edge_rows = 0;
@@ -231,7 +271,26 @@ const char* dist_family_init(DistFamily* f, const Problem& p) {
     f->pobj = fap_pobj;
     return nullptr;
   }
-  return entry_rows_init(f, p);
+  return entry_rows_init(f, p, probe);
+}
+
+void dist_rows_apply(const DistFamily* f, const double* P, const double* Q, double* v) {
+  for (int p = 0; p < f->m; ++p) {
+    double s = 0.0;
+    for (long t = f->term_start[p]; t < f->term_start[p + 1]; ++t) {
+      const long o = f->term_at[t];
+      s += f->term_coef[t] * (Q ? P[o] + Q[o] : P[o]);
+    }
+    v[p] = s;
+  }
+  dist_sum(v, f->m);
+}
+
+void dist_rows_aty(const DistFamily* f, const double* y, double* ATy) {
+  for (long t = 0; t < f->term_start[f->m]; ++t) ATy[f->term_at[t]] = 0.0;
+  for (int p = 0; p < f->m; ++p)
+    for (long t = f->term_start[p]; t < f->term_start[p + 1]; ++t)
+      ATy[f->term_at[t]] += f->term_aty[t] * y[p];
 }
 
 void dist_family_free(DistFamily* f) {
@@ -247,6 +306,7 @@ void dist_family_setup(DistFamily* f, const DistLayout* L, AdmConstants* k, doub
     // one-entry rows: the context holds the whole cost as in one process
     f->ops->setup(f->ctx, k);
     f->ops->compute_AC(f->ctx, AC);
+    if (f->probed) probe_rows(f, L);
     f->pobj_scale = k->sigma * (k->cost.C ? 1.0 : k->cost.c);
     if (k->cost.C) {
       Cs->assign((size_t)L->lld * (L->nloc > 0 ? L->nloc : 1), 0.0);

@@ -8,10 +8,13 @@
 // rank gathers their values (each held by one rank, so the sum over ranks is
 // exact) and applies the rows to that list with the one-process hooks'
 // arithmetic, so they have the same bits on every rank as in one process.
-// A family whose every row reads one entry of X (its row_entries hook) runs
-// from its hooks and its program table (solve/program_family.h) alone, rows
-// A(X)_p = coef_p X(i,j): max-cut, and every new family of that kind; theta,
-// theta-plus, BIQ and FAP, whose rows read several entries, are described here.
+// A family with a program table that opens a context (solve/program_family.h)
+// runs from its hooks alone: where every row reads one entry of X (its
+// row_entries hook), rows A(X)_p = coef_p X(i,j) (max-cut, the template);
+// otherwise its rows are probed once through compute_ATy (A^T of each unit
+// vector), which suits families with up to a few rows per vertex. Theta,
+// theta-plus, BIQ and FAP, whose many rows read several entries, keep the
+// descriptions here, with the one-process hooks' arithmetic.
 #ifndef OZMIREL_DIST_FAMILY_H
 #define OZMIREL_DIST_FAMILY_H
 
@@ -60,11 +63,28 @@ struct DistFamily {
   void* owned = nullptr;
   std::vector<double> coef, rhs, at;
   double pobj_scale = 1.0;  // pobj = pobj_scale * (sum of X, or <C_s, X>)
+  // A family of that kind whose rows read several entries (row_entries absent
+  // or giving -1): its rows probed once after setup, M_p = A^T(e_p), so that
+  // A(X)_p = <X, M_p>. Each rank keeps the terms of row p on its own upper
+  // entries, term_start[p] .. term_start[p+1]-1 (m + 1 bounds): local offset,
+  // A's coefficient (M_p(i,i), or 2 M_p(i,j) off the diagonal) and A^T's
+  // (M_p(i,j)); a row is the sum of its terms over the ranks (dist_rows_apply).
+  bool probed = false;
+  std::vector<long> term_start, term_at;
+  std::vector<double> term_coef, term_aty;
 };
 
+// v (m, out) = A(P + Q) for a probed family, P and Q local matrices (Q may
+// be null). Collective: one reduction of m doubles.
+void dist_rows_apply(const DistFamily* f, const double* P, const double* Q, double* v);
+// A^T(y) (y: m, whole) on this rank's entries of a probed family: ATy (local,
+// in/out) at the terms' entries; the others keep their 0.
+void dist_rows_aty(const DistFamily* f, const double* y, double* ATy);
+
 // Fills *f for p (checked data). Null when the distributed mode runs the
-// family; otherwise the message why not.
-const char* dist_family_init(DistFamily* f, const Problem& p);
+// family; otherwise the message why not. probe (tests): a family of the
+// program's kind has its rows probed even where row_entries describes them.
+const char* dist_family_init(DistFamily* f, const Problem& p, bool probe = false);
 // Releases what dist_family_init took (a one-entry family's context).
 void dist_family_free(DistFamily* f);
 

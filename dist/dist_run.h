@@ -2,12 +2,13 @@
 // runs them): every n*n matrix in the block-cyclic layout of dist_layout.h,
 // the rows of A as dist_family.h describes them. The steps do the
 // one-process steps' arithmetic (adm/adm.cpp) on this rank's entries; the
-// loop's stopping tests and mu updates are the core's own (adm/adm_stop.h).
+// loop that runs them is the core's own (adm/adm_loop.h).
 #ifndef OZMIREL_DIST_RUN_H
 #define OZMIREL_DIST_RUN_H
 
 #include <vector>
 
+#include "../adm/adm_loop.h"
 #include "../adm/anderson.h"
 #include "dist_family.h"
 #include "dist_layout.h"
@@ -47,10 +48,6 @@ struct DistRun {
   std::vector<double> state, edge_shift, shift;
 };
 
-struct DistMeasures {
-  double pobj, dobj, gap, pinf, dinf;
-};
-
 // g (q, and q more for B when B is given) := the entries of A and B that the
 // operators read, summed over the ranks (each entry held by one rank: exact).
 void gather_entries(DistRun* a, const double* A, const double* B);
@@ -64,10 +61,10 @@ void update_Z(DistRun* a, double mu);
 int update_S_X(DistRun* a, const SolverOpts* o, double mu, long long itr);
 // pobj, dobj, the gap, pinf (fills r = A(X) - b) and dinf (1 unless dual).
 // Collective.
-DistMeasures measure(DistRun* a, bool dual);
+Measures measure(DistRun* a, bool dual);
 // The dual residual the mu rule sees: under accel without the last
 // extrapolation's jump (anderson_plain_dual_residual's), else e.dinf. Collective.
-double mu_rule_dinf(DistRun* a, const DistMeasures& e);
+double mu_rule_dinf(DistRun* a, const Measures& e);
 // |X|_F^2 and |S|_F^2 summed over the ranks (arg: the DistRun), for mu_fit.
 // Collective.
 void frobenius_norms(void* arg, double* xx, double* ss);

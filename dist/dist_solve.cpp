@@ -8,10 +8,10 @@
 // windowed route uses, their product by pdsyrk, and one reduction of three
 // sums. The scalars that steer the iteration (measures, mu, the stops) are
 // reduced on rank 0 and broadcast, so every rank takes the same branch.
-// The steps are in dist_steps.cpp; the stopping tests and the mu updates are
-// the one-process loop's own functions (adm/adm_stop.h). Anderson
-// acceleration at rho = 1; the certified bound on rank 0; no warm start, no
-// Newton phase.
+// The steps are in dist_steps.cpp; the loop that runs them, its print lines,
+// stopping tests and mu updates are the one-process solve's (adm/adm_loop.h),
+// over the block-cyclic backend below. Anderson acceleration at rho = 1; the
+// certified bound on rank 0; no warm start, no Newton phase.
 #include <mpi.h>
 
 #include <climits>
@@ -19,11 +19,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "../adm/adm_stop.h"
+#include "../adm/adm_loop.h"
 #include "../adm/bound.h"
 #include "../adm/solve_guard.h"
 #include "../kernel/ozmirel_host.h"
 #include "../kernel/ozmirel_proj.h"
+#include "dist_one_rank.h"
 #include "dist_run.h"
 #include "dist_solve.h"
 #include "ozmirel_family_registry.h"
@@ -44,13 +45,6 @@ struct DistBound {
   std::vector<int> edge_index;    // rank 0, theta: compute_ATy's index
   BoundWork bw;                   // rank 0
 };
-
-double max3(double a, double b, double c) {
-  double e = a;
-  if (b > e) e = b;
-  if (c > e) e = c;
-  return e;
-}
 
 // Null when the distributed iteration runs these options as a one-process solve
 // would; else what it lacks.
@@ -155,25 +149,66 @@ double dist_bound(DistRun* a, DistBound* d) {
   return b;
 }
 
-// adm_bound_gap_met on the distributed multipliers, for adm_stop_test: checks
-// spaced out as there. Collective.
-struct BoundCheck {
+// ---- the block-cyclic backend of the loop (adm/adm_loop.h) ---------------------
+
+struct DistLoop {
   DistRun* a;
-  DistBound* d;
-  const SolverOpts* o;
-  double pobj, dobj;
-  long long itr;
-  long long next_check;
+  DistBound* bound;
+  double bound_tol;
 };
 
-bool bound_check_now(void* arg) {
-  BoundCheck* c = (BoundCheck*)arg;
-  if (c->itr < c->next_check) return false;
-  if (adm_bound_agrees(&c->a->k, dist_bound(c->a, c->d), c->pobj, c->dobj, c->o->bound_tol))
+void loop_update_y(void* run, double mu) { update_y(((DistLoop*)run)->a, mu); }
+
+void loop_update_Z(void* run, double mu) { update_Z(((DistLoop*)run)->a, mu); }
+
+int loop_update_S_X(void* run, const SolverOpts* o, double mu, long long itr, int* neig) {
+  DistRun* a = ((DistLoop*)run)->a;
+  const int flag_used = update_S_X(a, o, mu, itr);
+  *neig = a->neig;
+  return flag_used;
+}
+
+Measures loop_measure(void* run) { return measure(((DistLoop*)run)->a, true); }
+
+double loop_mu_rule_dinf(void* run, const Measures& e) {
+  return mu_rule_dinf(((DistLoop*)run)->a, e);
+}
+
+void loop_norms(void* run, double* xx, double* ss) {
+  frobenius_norms(((DistLoop*)run)->a, xx, ss);
+}
+
+// adm_bound_gap_met on the distributed multipliers: checks spaced out as
+// there. Collective (every rank sees the same itr and *next_check).
+bool loop_bound_met(void* run, double pobj, double dobj, long long itr, long long* next_check) {
+  DistLoop* l = (DistLoop*)run;
+  if (itr < *next_check) return false;
+  if (adm_bound_agrees(&l->a->k, dist_bound(l->a, l->bound), pobj, dobj, l->bound_tol))
     return true;
-  const long long wait = c->itr / 20 > 10 ? c->itr / 20 : 10;
-  c->next_check = c->itr + wait;
+  const long long wait = itr / 20 > 10 ? itr / 20 : 10;
+  *next_check = itr + wait;
   return false;
+}
+
+bool loop_guard_stop(void* run, const SolveGuard* guard, SolveExit* exit) {
+  return guard_stop(guard, ((DistLoop*)run)->a->L.rank, exit);
+}
+
+// No Newton phase: the loop runs the first-order iteration alone (and mu_fit
+// where the one-process solve would wait for the phase).
+AdmBackend dist_backend(DistLoop* run) {
+  AdmBackend b = {};
+  b.run = run;
+  b.root = run->a->L.rank == 0;
+  b.update_y = loop_update_y;
+  b.update_Z = loop_update_Z;
+  b.update_S_X = loop_update_S_X;
+  b.measure = loop_measure;
+  b.mu_rule_dinf = loop_mu_rule_dinf;
+  b.frobenius_norms = loop_norms;
+  b.bound_met = loop_bound_met;
+  b.guard_stop = loop_guard_stop;
+  return b;
 }
 
 // Before the first iteration: the bound's memory on rank 0 and what the
@@ -197,12 +232,17 @@ void dist_bound_start(DistRun* a, DistBound* d, const Problem& p) {
 bool dist_available() { return true; }
 
 void dist_solve(const Problem& p, SolverOpts* opts, bool want_X, SolveResult* out) {
+  if (dist_one_rank_better(p, opts)) {
+    dist_one_rank_solve(p, opts, out);
+    return;
+  }
   dist_solve_blocks(p, opts, kDistBlockDefault, want_X, out);
 }
 
-void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, SolveResult* out) {
+void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, SolveResult* out,
+                       bool probe_rows) {
   DistRun a;
-  const char* refusal = dist_family_init(&a.f, p);
+  const char* refusal = dist_family_init(&a.f, p, probe_rows);
   if (refusal) ozmirel_error(refusal);
   refusal = unsupported_option(o);
   if (refusal) ozmirel_error(refusal);
@@ -214,7 +254,6 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   a.n = a.f.n;
   a.m = a.f.m;
   const ProblemOps* ops = a.f.ops;
-  const char* line = ops->iteration_line ? ops->iteration_line : kAdmIterationLine;
   dist_layout_init(&a.L, a.n, nb);
   const int rank = a.L.rank;
   const bool print = o->record > 0 && rank == 0;
@@ -223,7 +262,13 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
   if (print && o->newton == 1)
     ozmirel_printf("newton: not in the distributed solve; the first-order iteration runs\n");
 
-  // ---- work memory and setup ----------------------------------------------------
+  // ---- setup and work memory ----------------------------------------------------
+  // the family's setup first: a family with probed rows finds them there
+  AdmConstants& k = a.k;
+  k.gap_unit = 1.0;
+  std::vector<double> AC(a.m);  // all rows for the moment: the hook fills m
+  dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs,
+                    bound.on && rank == 0 ? &bound.Cs_whole : nullptr);
   dist_run_alloc(&a);
   a.accel = o->accel == 1;
   if (a.accel) {
@@ -238,79 +283,34 @@ void dist_solve_blocks(const Problem& p, SolverOpts* o, int nb, bool want_X, Sol
     a.edge_shift.assign(a.edge.size(), 0.0);
     a.shift.assign(a.mg > 0 ? a.mg : 1, 0.0);
   }
-  AdmConstants& k = a.k;
-  k.gap_unit = 1.0;
-  {
-    std::vector<double> AC(a.m);  // all rows for the moment: the hook fills m
-    dist_family_setup(&a.f, &a.L, &k, AC.data(), &a.Cs,
-                      bound.on && rank == 0 ? &bound.Cs_whole : nullptr);
-    for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
-    for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
-  }
+  for (size_t e = 0; e < a.edge.size(); ++e) a.edge_AC[e] = AC[a.edge[e]];
+  for (int i = 0; i < a.mg; ++i) a.AC[i] = AC[a.f.edge_rows + i];
+  AC.clear();
+  AC.shrink_to_fit();
   start_matrix(&a, p);
   if (bound.on) dist_bound_start(&a, &bound, p);
   const bool bound_check = o->bound_tol > 0;
-  BoundCheck check = {&a, &bound, o, 0.0, 0.0, 0, 0};
-
-  DistMeasures e = measure(&a, false);
+  Measures e = measure(&a, false);
   a.posflag = 1;
   a.neig = 0;
-  AdmStopState stop;
-  adm_stop_start(&stop, max3(e.gap, e.pinf, e.dinf));
-  MuCounters counters = {0, 0, 0, 1.0};
-  PenaltyState pstate;
-  penalty_start(&pstate);
-  if (print)
-    ozmirel_printf(kAdmStartLine, ops->itr0, o->mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, 0, 1);
 
   // ---- iteration ------------------------------------------------------------------
-  SolveExit exit = kExitMaxIter;
-  SolveGuard guard;
-  solve_guard_start(&guard, o);
-  // as in one process: not where that solve would run the Newton phase
-  bool fit_pending = o->mu_fit > 0 && !adm_newton_may_run(o, ops, a.n, a.m);
-  long long itr = ops->itr0 + 1;
-  for (; itr <= o->mxitr; ++itr) {
-    const double mu = o->mu;
-    update_y(&a, mu);
-    update_Z(&a, mu);
-    const int flag_used = update_S_X(&a, o, mu, itr);
-    e = measure(&a, true);
-    const double errmax = max3(e.gap, e.pinf, e.dinf);
-    if (print)
-      ozmirel_printf(line, (int)itr, mu, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, a.neig,
-                     flag_used, stop.best, errmax, stop.nstag, e.pinf / e.dinf);
-    // the core's stopping tests and mu updates (adm/adm_stop.h)
-    check.pobj = e.pobj;
-    check.dobj = e.dobj;
-    check.itr = itr;
-    if (adm_stop_test(o, ops, e.pobj, e.dobj, e.gap, e.pinf, e.dinf, errmax, itr, bound_check_now,
-                      &check, &stop, &exit))
-      break;
-    adm_update_mu(o, e.pinf, mu_rule_dinf(&a, e), &counters, &pstate);
-    adm_mu_fit_step(o, itr, errmax, &fit_pending, frobenius_norms, &a, print, &counters, &pstate);
-    if (rank == 0) solve_guard_progress(&guard, itr, e.pobj, e.dobj, errmax, mu);
-    if (guard_stop(&guard, rank, &exit)) break;
-  }
+  DistLoop run = {&a, &bound, o->bound_tol};
+  const AdmBackend backend = dist_backend(&run);
+  AdmLoopResult res;
+  adm_iterate(&backend, ops, o, a.n, a.m, e, &res);
 
   // ---- finish -----------------------------------------------------------------------
   SolveInfo& info = out->info;
-  info.pobj = e.pobj;
-  info.dobj = e.dobj;
-  info.gap = e.gap;
-  info.pinf = e.pinf;
-  info.dinf = e.dinf;
-  info.itr = (int)((exit == kExitMaxIter) ? itr - 1 : itr);
-  info.exit = exit;
+  adm_loop_info(&res, &info);
   info.has_newton = o->newton == 1;
   info.newton_outer = info.newton_steps = info.cg_steps = 0;
-  info.projections = info.itr;  // one a first-order iteration (no Newton phase here)
-  info.dsyevd_equivalents = (double)info.itr;
+  info.dsyevd_equivalents = (double)res.projections;  // one per first-order iteration
   info.has_bound = o->bound != 0;
   info.has_bound_met = bound_check;
   info.bound = bound.on ? dist_bound(&a, &bound) : 0.0;
   info.bound_met =
-      bound_check && adm_bound_agrees(&k, info.bound, e.pobj, e.dobj, o->bound_tol);
+      bound_check && adm_bound_agrees(&k, info.bound, res.e.pobj, res.e.dobj, o->bound_tol);
   if (bound.on && rank == 0) bound_work_free(&bound.bw);
   // each edge row's multiplier from the rank that holds its entry (the others hold 0)
   if (a.f.edge_rows > 0)

@@ -45,12 +45,20 @@ void update_y(DistRun* a, double mu) {
     a->ATy[o] = f.edge_AT(y);
   }
   double* yg = a->y.data() + f.edge_rows;
-  gather_entries(a, a->S.data(), z ? a->Z.data() : nullptr);
-  f.ystep(&f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, yg);
+  if (f.probed) {
+    dist_rows_apply(&f, a->S.data(), z ? a->Z.data() : nullptr, yg);
+  } else {
+    gather_entries(a, a->S.data(), z ? a->Z.data() : nullptr);
+    f.ystep(&f, a->g.data(), z ? a->g.data() + a->at.size() : nullptr, yg);
+  }
   if (a->accel && a->aw.shifted)
     for (int i = 0; i < a->mg; ++i) yg[i] += a->shift[i];
   for (int i = 0; i < a->mg; ++i) yg[i] = a->AC[i] - yg[i] - mu * a->r[i];
   if (f.ops->correct_y) f.ops->correct_y(f.ctx, a->y.data());  // no edge rows then: y whole
+  if (f.probed) {
+    dist_rows_aty(&f, yg, a->ATy.data());
+    return;
+  }
   f.aty(&f, yg, a->vals.data());
   for (size_t p = 0; p < a->at.size(); ++p)
     if (a->at[p] >= 0) a->ATy[a->at[p]] = a->vals[p];
@@ -100,8 +108,12 @@ void anderson_step(DistRun* a, double mu) {
       pa[e] = f.edge_ASZ(z_e, z_e) * 0.5;
       a->edge_shift[e] = -pa[e];
     }
-    gather_entries(a, a->Z.data(), nullptr);
-    f.ystep(&f, a->g.data(), a->g.data(), a->shift.data());
+    if (f.probed) {
+      dist_rows_apply(&f, a->Z.data(), a->Z.data(), a->shift.data());
+    } else {
+      gather_entries(a, a->Z.data(), nullptr);
+      f.ystep(&f, a->g.data(), a->g.data(), a->shift.data());
+    }
     double* pg = pa + a->edge.size();
     for (int i = 0; i < a->mg; ++i) {
       const double v = a->shift[i] * 0.5;
@@ -225,7 +237,7 @@ int update_S_X(DistRun* a, const SolverOpts* o, double mu, long long itr) {
 
 // pobj, dobj, the gap, pinf (fills r = A(X) - b) and dinf. dual: whether
 // dinf is formed (false at the start point, where it is 1).
-DistMeasures measure(DistRun* a, bool dual) {
+Measures measure(DistRun* a, bool dual) {
   const DistLayout& L = a->L;
   const bool has_z = !a->Z.empty(), matrix_cost = !a->Cs.empty();
   // sum(X) or <C_s, X>; ||A^T y (+ Z) + S - C_s||^2; the edge rows' ||A(X) - b||^2
@@ -250,12 +262,17 @@ DistMeasures measure(DistRun* a, bool dual) {
     }
   }
   dist_sum(sums, 3);
-  DistMeasures e;
+  Measures e;
   e.pobj = a->f.pobj(&a->f, sums[0]);
   e.dobj = a->f.ops->dual_objective(a->f.ctx, a->y.data());
   e.gap = adm_relative_gap(e.pobj, e.dobj, a->k.gap_unit);
-  gather_entries(a, a->X.data(), nullptr);
-  a->f.residual(&a->f, a->g.data(), a->r.data());
+  if (a->f.probed) {
+    dist_rows_apply(&a->f, a->X.data(), nullptr, a->r.data());
+    for (int i = 0; i < a->mg; ++i) a->r[i] -= a->f.rhs[i];
+  } else {
+    gather_entries(a, a->X.data(), nullptr);
+    a->f.residual(&a->f, a->g.data(), a->r.data());
+  }
   double rr = sums[2];
   for (int i = 0; i < a->mg; ++i) rr += a->r[i] * a->r[i];
   // a norm of the family's own (FAP's) reads r whole: such a family has no edge rows
@@ -265,7 +282,7 @@ DistMeasures measure(DistRun* a, bool dual) {
   return e;
 }
 
-double mu_rule_dinf(DistRun* a, const DistMeasures& e) {
+double mu_rule_dinf(DistRun* a, const Measures& e) {
   return a->accel ? anderson_plain_dinf(a) : e.dinf;
 }
 

@@ -9,6 +9,7 @@ void dist_solve(const Problem&, SolverOpts*, bool, SolveResult*) {
   ozmirel_error("this build of ozmirel_solve has no distributed mode (MPI and ScaLAPACK)");
 }
 
-void dist_solve_blocks(const Problem& p, SolverOpts* opts, int, bool want_X, SolveResult* out) {
+void dist_solve_blocks(const Problem& p, SolverOpts* opts, int, bool want_X, SolveResult* out,
+                       bool) {
   dist_solve(p, opts, want_X, out);
 }

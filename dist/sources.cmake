@@ -3,5 +3,5 @@
 # takes 32-bit integers: under OZMIREL_BLAS_INT64 the program keeps the stub.
 if(NOT OZMIREL_BLAS_INT64)
   set(OZMIREL_DIST_SOURCES dist/dist_solve.cpp dist/dist_steps.cpp dist/dist_layout.cpp
-                           dist/dist_family.cpp)
+                           dist/dist_family.cpp dist/dist_one_rank.cpp)
 endif()

@@ -253,7 +253,9 @@ const char* program_usage() {
       "\n"
       "Exit status 0 when the result is written (whatever the solve's exit, Ctrl-C\n"
       "included: exit interrupted), 1 on an error (message on stderr).\n"
-      "Under mpirun with more than one process the distributed solve runs.\n";
+      "Under mpirun with more than one process the distributed solve runs (under\n"
+      "--newton 1, an order up to 600 whose Newton phase may run is solved by rank 0\n"
+      "alone, in fewer iterations; --newton 0 keeps the distributed iteration).\n";
   text.replace(text.find("@OPTIONS@"), 9, option_usage_lines());
   text.replace(text.find("@FAMILIES@"), 10, family_list());
   text.replace(text.find("@FORMATS@"), 9, format_help_lines());

@@ -176,6 +176,7 @@ struct Case {
   // agree to about ftol, X to 1e-3, and y (not unique) is not compared.
   bool loose = false;
   int mu_fit = 0;  // > 0: mu fitted to |S|/|X| from that iteration (theta's set: 20)
+  bool probe = false;  // the rows probed through compute_ATy, as a family whose rows read several entries
 };
 
 // One-process solve from the front door's standard start.
@@ -286,6 +287,12 @@ int main(int argc, char** argv) {
   cases.push_back({"bnd cut33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
                    kExitOptimal, 50000, inf, 1, 5e-6});
   // mu fitted once on a dense graph (from 1 to 3.1 at iteration 24)
+  // max-cut's one-entry rows read as a new family's rows that read several
+  // entries are: probed through compute_ATy, summed over the ranks
+  cases.push_back({"probe C5", cut_weights(cycle(5), false, 0), (25 + 5 * std::sqrt(5.0)) / 8, false,
+                   kExitOptimal, 50000, inf, 0, 0, false, 0, true});
+  cases.push_back({"probe G33", cut_weights(random_graph(33, 0.3, 33), true, 33), NAN, false,
+                   kExitOptimal, 50000, inf, 1, 0, false, 0, true});
   cases.push_back({"fit G50", random_graph(50, 0.5, 50), NAN, false, kExitOptimal, 50000, inf, 0,
                    0, false, 20});
 
@@ -313,7 +320,7 @@ int main(int argc, char** argv) {
       o->mu_fit = c.mu_fit;
     }
     SolveResult d;
-    dist_solve_blocks(c.p, &od, block, true, &d);
+    dist_solve_blocks(c.p, &od, block, true, &d, c.probe);
     if (rank != 0) continue;
     full.proj = 1;
     window.proj = 0;
@@ -340,6 +347,32 @@ int main(int argc, char** argv) {
     if (d.info.itr != w.info.itr) std::printf("  (windowed route: %d iterations)", w.info.itr);
     std::printf("\n");
     if (!ok) ++failed;
+  }
+  // Under newton 1 a small problem is solved on rank 0 by the one-process
+  // solve with its Newton phase (dist_solve; dist_solve_blocks always runs
+  // the distributed iteration): the one-process iterates bit for bit, and
+  // info and y on every rank.
+  if (!only || !std::strcmp(only, "newton G60")) {
+    const Problem p = random_graph(60, 0.1, 60);
+    SolverOpts od = options(p, record), os = options(p, 0);
+    od.newton = os.newton = 1;
+    SolveResult d;
+    dist_solve(p, &od, true, &d);
+    int itr[2] = {-d.info.itr, d.info.itr};  // -min, max over the ranks
+    MPI_Allreduce(MPI_IN_PLACE, itr, 2, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+    long y_size = (long)d.y.size();
+    MPI_Allreduce(MPI_IN_PLACE, &y_size, 1, MPI_LONG, MPI_MIN, MPI_COMM_WORLD);
+    if (rank == 0) {
+      const SolveResult s = serial_solve(p, &os);
+      const bool ok = -itr[0] == itr[1] && y_size == (long)s.y.size() && d.info.itr == s.info.itr &&
+                      s.info.newton_outer > 0 && d.info.newton_outer == s.info.newton_outer &&
+                      d.info.pobj == s.info.pobj && d.info.dobj == s.info.dobj && d.y == s.y &&
+                      d.X == s.X && od.mu == os.mu;
+      std::printf("%-10s %4d %5d  %+.4e %+.4e  %-9s (%d Newton iterations; one process, bit for "
+                  "bit)  %s\n", "newton G60", p.n, d.info.itr, d.info.pobj, d.info.dobj,
+                  solve_exit_text(d.info.exit), d.info.newton_outer, ok ? "ok" : "FAILED");
+      if (!ok) ++failed;
+    }
   }
   MPI_Bcast(&failed, 1, MPI_INT, 0, MPI_COMM_WORLD);
   MPI_Finalize();
