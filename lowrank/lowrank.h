@@ -41,6 +41,16 @@ void lowrank_project(int n, int r, const double* V, double* Z, int threads);
 // Out_i = (V_i + s E_i) / |V_i + s E_i| (a row whose sum vanishes keeps V_i).
 void lowrank_retract(int n, int r, const double* V, double s, const double* E, double* Out,
                      int threads);
+// Threads for one parallel loop over `work` entries: at most `threads`, and
+// one per kLowRankWorkPerThread entries, so that short loops run on one thread
+// (a team's start and barrier cost more than they save there, and on a loaded
+// machine a barrier waits for the slowest, possibly descheduled, thread).
+const long long kLowRankWorkPerThread = 100000;
+int lowrank_team(int threads, long long work);
+// Cores not busy with other work: the online cores less the other runnable
+// tasks (the smaller of the instantaneous runnable count and the one-minute
+// load average, from /proc/loadavg), at least 1. Where that is unknown: cores.
+int lowrank_free_cores(int cores);
 // Deterministic pseudo-random numbers: a standard normal for (seed, stream, k).
 double lowrank_normal(uint64_t seed, uint64_t stream, uint64_t k);
 
@@ -59,6 +69,14 @@ struct LowRankEig {
 LowRankEig lowrank_min_eig_estimate(const LowRankSparse* A, const double* z, int max_steps,
                                     bool reorth, double stop_change, uint64_t seed, double* u,
                                     int threads);
+
+// Several directions of negative curvature at once: Lanczos with full
+// reorthogonalisation (n * max_steps doubles) from a random start, then up to
+// `count` Ritz vectors (columns of U, n-by-count, unit, mutually orthogonal)
+// whose Ritz values (values, ascending; each the Rayleigh quotient u'Su) lie
+// below `below`. Returns how many were found.
+int lowrank_min_eig_block(const LowRankSparse* A, const double* z, int max_steps, uint64_t seed,
+                          int count, double below, double* U, double* values, int threads);
 
 // Gershgorin: lambda_max(S) - lambda_min(S) <= the returned value.
 double lowrank_spread_bound(const LowRankSparse* A, const double* z, int threads);

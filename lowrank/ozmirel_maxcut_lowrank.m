@@ -22,10 +22,12 @@
 %                          1000*fill_max flops, else a Lanczos estimate),
 %                          'dense' (LAPACK dpotrf: n*n memory) or 'estimate'
 %                          (Lanczos only)
-%           fill_max       5e7;  failure_prob  wanted for an estimate (1e-3)
+%           fill_max       2e8;  failure_prob  wanted for an estimate (1e-3)
 %           lanczos_steps  Krylov dimension of the curvature check (300)
 %           hyperplanes    random hyperplanes of the rounding (32; 4 outputs)
-%           seed (1), threads (0: all cores), verbose (0), V0 (n-by-k start)
+%           seed (1), threads (0: the cores not busy with other work, read
+%                          from /proc/loadavg; the iterates do not depend on it),
+%           verbose (0), V0 (n-by-k start)
 %
 %   V     n-by-r factor (unit rows);  y  n-by-1 multipliers y_i = (C*V*V')(i,i)
 %   info  pobj (<C, V*V'>), bound (<= the relaxation's minimum), gap, itr, exit

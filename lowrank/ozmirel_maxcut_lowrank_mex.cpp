@@ -132,7 +132,9 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   }
   if (o.threads == 0) {
 #ifdef _OPENMP
-    o.threads = omp_get_num_procs();
+    // all cores not busy with other work (on a loaded machine a full team
+    // waits at every barrier for threads the scheduler has set aside)
+    o.threads = lowrank_free_cores(omp_get_num_procs());
 #else
     o.threads = 1;
 #endif
