@@ -326,8 +326,17 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     return d;
   };
 
+  // A trust-region phase that has not lowered the gradient a hundredfold in
+  // stall_window iterations goes to a curvature check early: near a rank too
+  // small for the optimum the landscape is nearly flat and the phase would
+  // crawl; a negative curvature found there grows the rank. A check that finds
+  // none doubles the window.
+  int stall_window = 30;
   while (!done) {
     // ---- the trust region to |grad| <= gfactor |z| ----
+    int phase_itr = 0;
+    double phase_g0 = -1.0;
+    bool stalled = false;
     for (;;) {
       if (ozmirel_interrupt_pending()) {
         info->exit = "interrupted";
@@ -339,6 +348,12 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
       const double znorm = std::sqrt(lowrank_dot(n, s.z, s.z, threads));
       const double avnorm = std::sqrt(lowrank_dot(len, s.AV, s.AV, threads));
       if (gnorm <= gfactor * znorm || gnorm == 0.0) break;
+      if (phase_g0 < 0) phase_g0 = gnorm;
+      if (phase_itr >= stall_window && gnorm > 0.01 * phase_g0) {
+        stalled = true;
+        break;
+      }
+      ++phase_itr;
       if (info->itr >= opts->max_itr) {
         info->exit = "max_itr";
         done = true;
@@ -530,7 +545,7 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     if (done) {
       // certified above
     } else if (negative) {
-      if (-theta > gmax_row && s.r < rcap) {
+      if ((stalled || -theta > gmax_row) && s.r < rcap) {
         // ---- a saddle: grow the rank along [0, U] ----
         // several columns at once where the Lanczos basis fits: the Ritz
         // vectors of the most negative Ritz values (up to a quarter of the
@@ -607,7 +622,9 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
       settled = true;
     }
     info->seconds_bound += seconds_since(t0);
-    if (!settled) {
+    if (!settled && stalled) {
+      stall_window *= 2;  // the phase had not converged: go on with it
+    } else if (!settled) {
       gfactor *= 0.01;
       if (gfactor < gfloor) {
         info->exit = "stagnated";
