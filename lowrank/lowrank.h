@@ -119,7 +119,15 @@ bool lowrank_cert_inverse_iteration(const LowRankSparse* A, const double* z, Low
 // sum over edges W_ij (1 - s_i s_j) / 2 with W = A (values as given).
 // s (n) receives the best; returns its weight. Hyperplane k uses the stream
 // (seed, k): the answer does not depend on the number of threads.
+// Then, with tabu_moves > 0, two tabu searches from the best (lowrank_tabu_cut,
+// tenures 10 + n/100 and 10 + n/10, at most 1000), the better kept.
 double lowrank_round_cut(const LowRankSparse* W, int r, const double* V, int hyperplanes,
-                         uint64_t seed, double* s, int threads);
+                         uint64_t seed, long long tabu_moves, double* s, int threads);
+// Tabu search on the cut s (+-1, in/out): each move takes the vertex of largest
+// gain (even a loss) among those not moved in the last `tenure` moves (at most
+// n/2); gains live in an indexed heap, so a move costs O(deg log n).
+// Stops after `moves` moves, or max(moves/10, 10 n) moves without a new best;
+// s receives the best cut seen (never worse than the start); returns its weight.
+double lowrank_tabu_cut(const LowRankSparse* W, double* s, long long moves, int tenure);
 
 #endif

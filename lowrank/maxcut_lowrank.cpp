@@ -204,6 +204,7 @@ void maxcut_lowrank_default_opts(MaxcutLowRankOpts* o) {
   o->failure_prob = 1e-3;
   o->lanczos_steps = 300;
   o->hyperplanes = 32;
+  o->tabu_moves = -1;
   o->seed = 1;
   o->threads = 1;
   o->verbose = 0;
@@ -693,7 +694,9 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
   }
   if (cut && opts->hyperplanes > 0) {
     const auto t0 = std::chrono::steady_clock::now();
-    info->cutval = lowrank_round_cut(W, s.r, s.V, opts->hyperplanes, opts->seed, cut, threads);
+    const long long moves =
+        opts->tabu_moves < 0 ? 10LL * n + 10000 : (long long)opts->tabu_moves;
+    info->cutval = lowrank_round_cut(W, s.r, s.V, opts->hyperplanes, opts->seed, moves, cut, threads);
     info->seconds_round = seconds_since(t0);
   }
 

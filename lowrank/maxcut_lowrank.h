@@ -32,6 +32,7 @@ struct MaxcutLowRankOpts {
   double failure_prob;  // wanted failure probability of an estimated bound
   int lanczos_steps;    // Krylov dimension of the curvature check
   int hyperplanes;      // rounding: hyperplanes tried (0: no rounding)
+  double tabu_moves;    // rounding: tabu-search moves from the best hyperplane (-1: 10 n + 10000)
   uint64_t seed;
   int threads;          // 0: one
   int verbose;

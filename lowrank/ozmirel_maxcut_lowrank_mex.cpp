@@ -104,6 +104,12 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   read_int(opts, "hyperplanes", 0, 1 << 20, "a whole number from 0 to 1048576", &o.hyperplanes);
   read_int(opts, "threads", 0, 4096, "a whole number from 0 (all cores) to 4096", &o.threads);
   read_int(opts, "verbose", 0, 10, "a whole number from 0 to 10", &o.verbose);
+  double tabu_moves = -1;
+  if (read_scalar(opts, "tabu_moves", &tabu_moves)) {
+    if (tabu_moves != std::floor(tabu_moves) || tabu_moves < 0 || tabu_moves > 1e15)
+      mex_fail(kMsgRange, "tabu_moves", tabu_moves, "a whole number from 0 to 1e15");
+    o.tabu_moves = tabu_moves;
+  }
   double seed = 1;
   if (read_scalar(opts, "seed", &seed)) {
     if (seed != std::floor(seed) || seed < 0 || seed > 9007199254740992.0)
