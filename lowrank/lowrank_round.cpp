@@ -276,7 +276,9 @@ double lowrank_round_cut(const LowRankSparse* W, int r, const double* V, int hyp
       }
     }
     ozmirel_free(trial);
-    value = best_value;
+    // a tabu vertex may still gain at the best point: single moves finish it
+    value = local_search(W, s, hs, queues, flags);
+    if (value < best_value) value = best_value;  // (never: a move only gains)
   }
   ozmirel_free(cuts);
   ozmirel_free(sides);

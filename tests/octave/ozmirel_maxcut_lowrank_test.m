@@ -131,6 +131,35 @@
 %! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
 %! assert([i1.itr i1.cg i1.pobj i1.cutval], [i4.itr i4.cg i4.pobj i4.cutval]);
 
+## the tabu search after the hyperplanes: never worse than without it, never
+## above the brute-force maximum, a local optimum, its weight checked here
+%!test
+%! for seed = 1:3
+%!   W = random_graph(14, 0.5, -1, 1, 50 + seed);
+%!   best = brute_cut(W);
+%!   [~, ~, plain, c0] = lowrank(W, 'tabu_moves', 0);
+%!   [~, ~, info, cut] = lowrank(W);
+%!   check_cut(W, cut, info);
+%!   assert(info.cutval >= plain.cutval - 1e-12);
+%!   assert(info.cutval <= best + 1e-12);
+%! end
+%! W = torus(20, 20, 57);
+%! [~, ~, plain] = lowrank(W, 'tabu_moves', 0);
+%! [~, ~, info, cut] = lowrank(W);
+%! check_cut(W, cut, info);
+%! assert(info.cutval >= plain.cutval);
+%!error <opts.tabu_moves = -1 is out of range> ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('tabu_moves', -1))
+
+## threads share the rows only where each gets enough work (here 14 400
+## vertices): the iterates are the same on 1 and 4 threads
+%!test
+%! W = torus(120, 120, 61);
+%! opts = {'max_itr', 15, 'bound', 'estimate', 'lanczos_steps', 30, 'hyperplanes', 4};
+%! [V1, y1, i1, c1] = lowrank(W, 'threads', 1, opts{:});
+%! [V4, y4, i4, c4] = lowrank(W, 'threads', 4, opts{:});
+%! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
+%! assert([i1.itr i1.cg i1.pobj i1.bound i1.cutval], [i4.itr i4.cg i4.pobj i4.bound i4.cutval]);
+
 ## a start V0 and the rank cap: the rank never exceeds the cap
 %!test
 %! W = random_graph(60, 0.2, 0, 1, 41);
