@@ -269,6 +269,20 @@ LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, dou
       }
   }
   Sp[n] = nz;
+  // first a simplicial analysis: it yields the factor's size and flops from
+  // column counts alone, where the supernodal one would also build the
+  // factor's row pattern (gigabytes for a large expander whose factor is dense)
+  w->common.supernodal = CHOLMOD_SIMPLICIAL;
+  cholmod_factor* sizing = cholmod_l_analyze(w->S, &w->common);
+  const double lnz = sizing ? w->common.lnz : HUGE_VAL, fl = sizing ? w->common.fl : HUGE_VAL;
+  if (sizing) cholmod_l_free_factor(&sizing, &w->common);
+  if (!(lnz <= fill_max) || !(fl <= 1000 * fill_max)) {
+    *factor_nnz = lnz;
+    *factor_flops = fl;
+    lowrank_cert_free(w);
+    return nullptr;
+  }
+  w->common.supernodal = CHOLMOD_SUPERNODAL;
   w->L = cholmod_l_analyze(w->S, &w->common);
   *factor_nnz = w->L ? w->common.lnz : HUGE_VAL;
   *factor_flops = w->L ? w->common.fl : HUGE_VAL;

@@ -218,6 +218,15 @@ int maxcut_lowrank_rank_cap(int n, int requested) {
 
 void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts, const double* V0,
                           int r0, double* V_out, double* y, double* cut, MaxcutLowRankInfo* info) {
+  double* V = nullptr;
+  maxcut_lowrank_solve_alloc(W, opts, V0, r0, &V, y, cut, info);
+  std::memcpy(V_out, V, sizeof(double) * W->n * info->rank);
+  ozmirel_free(V);
+}
+
+void maxcut_lowrank_solve_alloc(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
+                                const double* V0, int r0, double** V_out, double* y, double* cut,
+                                MaxcutLowRankInfo* info) {
   const auto t_start = std::chrono::steady_clock::now();
   const int n = W->n;
   const int threads = opts->threads > 0 ? opts->threads : 1;
@@ -690,7 +699,6 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     double d = 0.0;
     for (int64_t p = W->row_start[i]; p < W->row_start[i + 1]; ++p) d += Aval[p];
     y[i] = std::ldexp(s.z[i] - d, e);  // diag(C) = -D/4, so y = z - D/4
-    for (int c = 0; c < s.r; ++c) V_out[(size_t)c * n + i] = s.V[(size_t)i * s.r + c];
   }
   if (cut && opts->hyperplanes > 0) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -701,7 +709,13 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
   }
 
   lowrank_cert_free(cert);
-  double* bufs[] = {s.V, s.AV, s.G, s.z, zc, u, Vc, AVc, eta, Heta, R, D, HD, Aval, ones};
+  double* bufs[] = {s.AV, s.G, s.z, zc, u, Vc, AVc, eta, Heta, R, D, HD, Aval, ones};
   for (double* b : bufs)
     if (b) ozmirel_free(b);
+  // V by columns, the work memory already released
+  double* out = (double*)ozmirel_calloc((size_t)n * s.r, sizeof(double));
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < s.r; ++c) out[(size_t)c * n + i] = s.V[(size_t)i * s.r + c];
+  ozmirel_free(s.V);
+  *V_out = out;
 }

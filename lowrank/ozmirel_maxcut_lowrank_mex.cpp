@@ -10,6 +10,7 @@
 
 #include "../matlab/mex_args.h"
 #include "maxcut_lowrank.h"
+#include "ozmirel_host.h"
 
 namespace {
 const char* const kMsgInputs = "Two inputs required: W, opts.";
@@ -167,9 +168,6 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   const LowRankSparse W = {(int)n, row_start, col, val};
 
   // ---- solve ------------------------------------------------------------------
-  const int rcap = maxcut_lowrank_rank_cap((int)n, o.max_rank);
-  const int rmax = r0 > rcap ? r0 : rcap;
-  double* Vbuf = (double*)mxCalloc((size_t)n * rmax, sizeof(double));
   plhs[1] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* cut = nullptr;
   if (nlhs == 4) {
@@ -179,10 +177,11 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
     o.hyperplanes = 0;
   }
   MaxcutLowRankInfo info;
-  maxcut_lowrank_solve(&W, &o, V0, r0, Vbuf, mxGetPr(plhs[1]), cut, &info);
+  double* Vsolve = nullptr;
+  maxcut_lowrank_solve_alloc(&W, &o, V0, r0, &Vsolve, mxGetPr(plhs[1]), cut, &info);
   plhs[0] = mxCreateDoubleMatrix(n, info.rank, mxREAL);
-  std::memcpy(mxGetPr(plhs[0]), Vbuf, sizeof(double) * n * info.rank);
-  mxFree(Vbuf);
+  std::memcpy(mxGetPr(plhs[0]), Vsolve, sizeof(double) * n * info.rank);
+  ozmirel_free(Vsolve);
 
   // ---- result struct -------------------------------------------------------------
   mxArray* s = mxCreateStructMatrix(1, 1, 0, nullptr);

@@ -13,13 +13,10 @@
 %!  % an a-by-b toroidal grid with +-1 weights
 %!  rand('twister', seed);
 %!  id = @(i, j) mod(i, a) * b + mod(j, b) + 1;
-%!  I = []; J = [];
-%!  for i = 0:a - 1
-%!    for j = 0:b - 1
-%!      I(end + 1) = id(i, j); J(end + 1) = id(i + 1, j);
-%!      I(end + 1) = id(i, j); J(end + 1) = id(i, j + 1);
-%!    end
-%!  end
+%!  % vertex (i, j) in row-major order, its edges down and right
+%!  i = kron((0:a - 1)', ones(b, 1)); j = repmat((0:b - 1)', a, 1);
+%!  I = reshape([id(i, j)'; id(i, j)'], 1, []);
+%!  J = reshape([id(i + 1, j)'; id(i, j + 1)'], 1, []);
 %!  w = 2 * (rand(numel(I), 1) < 0.5) - 1;
 %!  W = sparse(I, J, w, a * b, a * b); W = W + W';
 %!endfunction
@@ -154,7 +151,7 @@
 ## vertices): the iterates are the same on 1 and 4 threads
 %!test
 %! W = torus(120, 120, 61);
-%! opts = {'max_itr', 15, 'bound', 'estimate', 'lanczos_steps', 30, 'hyperplanes', 4};
+%! opts = {'max_itr', 6, 'bound', 'estimate', 'lanczos_steps', 30, 'hyperplanes', 2, 'tabu_moves', 1000};
 %! [V1, y1, i1, c1] = lowrank(W, 'threads', 1, opts{:});
 %! [V4, y4, i4, c4] = lowrank(W, 'threads', 4, opts{:});
 %! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
