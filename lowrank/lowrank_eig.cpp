@@ -272,10 +272,22 @@ LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, dou
   // first a simplicial analysis: it yields the factor's size and flops from
   // column counts alone, where the supernodal one would also build the
   // factor's row pattern (gigabytes for a large expander whose factor is dense)
+  // factor's row pattern (gigabytes for a large expander whose factor is dense);
+  // AMD alone first, as METIS on such a graph takes minutes: a factor more
+  // than ten times too large with AMD's order is not tried further
   w->common.supernodal = CHOLMOD_SIMPLICIAL;
+  w->common.nmethods = 1;
+  w->common.method[0].ordering = CHOLMOD_AMD;
   cholmod_factor* sizing = cholmod_l_analyze(w->S, &w->common);
-  const double lnz = sizing ? w->common.lnz : HUGE_VAL, fl = sizing ? w->common.fl : HUGE_VAL;
+  double lnz = sizing ? w->common.lnz : HUGE_VAL, fl = sizing ? w->common.fl : HUGE_VAL;
   if (sizing) cholmod_l_free_factor(&sizing, &w->common);
+  w->common.nmethods = 0;  // CHOLMOD's default choice among its orderings from here on
+  if (lnz <= 10 * fill_max && fl <= 1e5 * fill_max) {
+    sizing = cholmod_l_analyze(w->S, &w->common);
+    lnz = sizing ? w->common.lnz : HUGE_VAL;
+    fl = sizing ? w->common.fl : HUGE_VAL;
+    if (sizing) cholmod_l_free_factor(&sizing, &w->common);
+  }
   if (!(lnz <= fill_max) || !(fl <= 1000 * fill_max)) {
     *factor_nnz = lnz;
     *factor_flops = fl;
