@@ -157,6 +157,11 @@
 %! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
 %! assert([i1.itr i1.cg i1.pobj i1.bound i1.cutval], [i4.itr i4.cg i4.pobj i4.bound i4.cutval]);
 
+## threads 0: the cores not busy with other work, at least one
+%!test
+%! [~, ~, info] = ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('threads', 0));
+%! assert(info.threads >= 1 && info.threads <= nproc());
+
 ## a start V0 and the rank cap: the rank never exceeds the cap
 %!test
 %! W = random_graph(60, 0.2, 0, 1, 41);
