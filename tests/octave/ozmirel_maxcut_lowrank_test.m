@@ -151,7 +151,7 @@
 ## vertices): the iterates are the same on 1 and 4 threads
 %!test
 %! W = torus(120, 120, 61);
-%! opts = {'max_itr', 6, 'bound', 'estimate', 'lanczos_steps', 30, 'hyperplanes', 2, 'tabu_moves', 1000};
+%! opts = {'max_itr', 6, 'tol', 0.1, 'bound', 'estimate', 'lanczos_steps', 30, 'hyperplanes', 2, 'tabu_moves', 1000};
 %! [V1, y1, i1, c1] = lowrank(W, 'threads', 1, opts{:});
 %! [V4, y4, i4, c4] = lowrank(W, 'threads', 4, opts{:});
 %! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
