@@ -41,6 +41,16 @@ void lowrank_project(int n, int r, const double* V, double* Z, int threads);
 // Out_i = (V_i + s E_i) / |V_i + s E_i| (a row whose sum vanishes keeps V_i).
 void lowrank_retract(int n, int r, const double* V, double s, const double* E, double* Out,
                      int threads);
+// Threads for one parallel loop over `work` entries: at most `threads`, and
+// one per kLowRankWorkPerThread entries, so that short loops run on one thread
+// (a team's start and barrier cost more than they save there, and on a loaded
+// machine a barrier waits for the slowest, possibly descheduled, thread).
+const long long kLowRankWorkPerThread = 100000;
+int lowrank_team(int threads, long long work);
+// Cores not busy with other work: the online cores less the other runnable
+// tasks (the smaller of the instantaneous runnable count and the one-minute
+// load average, from /proc/loadavg), at least 1. Where that is unknown: cores.
+int lowrank_free_cores(int cores);
 // Deterministic pseudo-random numbers: a standard normal for (seed, stream, k).
 double lowrank_normal(uint64_t seed, uint64_t stream, uint64_t k);
 
@@ -59,6 +69,14 @@ struct LowRankEig {
 LowRankEig lowrank_min_eig_estimate(const LowRankSparse* A, const double* z, int max_steps,
                                     bool reorth, double stop_change, uint64_t seed, double* u,
                                     int threads);
+
+// Several directions of negative curvature at once: Lanczos with full
+// reorthogonalisation (n * max_steps doubles) from a random start, then up to
+// `count` Ritz vectors (columns of U, n-by-count, unit, mutually orthogonal)
+// whose Ritz values (values, ascending; each the Rayleigh quotient u'Su) lie
+// below `below`. Returns how many were found.
+int lowrank_min_eig_block(const LowRankSparse* A, const double* z, int max_steps, uint64_t seed,
+                          int count, double below, double* U, double* values, int threads);
 
 // Gershgorin: lambda_max(S) - lambda_min(S) <= the returned value.
 double lowrank_spread_bound(const LowRankSparse* A, const double* z, int threads);
@@ -119,7 +137,15 @@ double lowrank_cert_allowance(const LowRankCertWork* work, const double* z, doub
 // sum over edges W_ij (1 - s_i s_j) / 2 with W = A (values as given).
 // s (n) receives the best; returns its weight. Hyperplane k uses the stream
 // (seed, k): the answer does not depend on the number of threads.
+// Then, with tabu_moves > 0, two tabu searches from the best (lowrank_tabu_cut,
+// tenures 10 + n/100 and 10 + n/10, at most 1000), the better kept.
 double lowrank_round_cut(const LowRankSparse* W, int r, const double* V, int hyperplanes,
-                         uint64_t seed, double* s, int threads);
+                         uint64_t seed, long long tabu_moves, double* s, int threads);
+// Tabu search on the cut s (+-1, in/out): each move takes the vertex of largest
+// gain (even a loss) among those not moved in the last `tenure` moves (at most
+// n/2); gains live in an indexed heap, so a move costs O(deg log n).
+// Stops after `moves` moves, or max(moves/10, 10 n) moves without a new best;
+// s receives the best cut seen (never worse than the start); returns its weight.
+double lowrank_tabu_cut(const LowRankSparse* W, double* s, long long moves, int tenure);
 
 #endif

@@ -13,8 +13,7 @@
 #include "ozmirel_lapack.h"
 
 namespace {
-// One thread below a size where a team costs more than it saves.
-int thread_count(int threads, long long work = 0) { return work < 100000 || threads < 1 ? 1 : threads; }
+int thread_count(int threads, long long work = 0) { return lowrank_team(threads, work); }
 
 // w = S q = A q - z .* q
 void apply_slack(const LowRankSparse* A, const double* z, const double* q, double* w,
@@ -270,6 +269,32 @@ LowRankCertWork* lowrank_cert_setup(const LowRankSparse* A, double fill_max, dou
       }
   }
   Sp[n] = nz;
+  // first a simplicial analysis: it yields the factor's size and flops from
+  // column counts alone, where the supernodal one would also build the
+  // factor's row pattern (gigabytes for a large expander whose factor is dense)
+  // factor's row pattern (gigabytes for a large expander whose factor is dense);
+  // AMD alone first, as METIS on such a graph takes minutes: a factor more
+  // than ten times too large with AMD's order is not tried further
+  w->common.supernodal = CHOLMOD_SIMPLICIAL;
+  w->common.nmethods = 1;
+  w->common.method[0].ordering = CHOLMOD_AMD;
+  cholmod_factor* sizing = cholmod_l_analyze(w->S, &w->common);
+  double lnz = sizing ? w->common.lnz : HUGE_VAL, fl = sizing ? w->common.fl : HUGE_VAL;
+  if (sizing) cholmod_l_free_factor(&sizing, &w->common);
+  w->common.nmethods = 0;  // CHOLMOD's default choice among its orderings from here on
+  if (lnz <= 10 * fill_max && fl <= 1e5 * fill_max) {
+    sizing = cholmod_l_analyze(w->S, &w->common);
+    lnz = sizing ? w->common.lnz : HUGE_VAL;
+    fl = sizing ? w->common.fl : HUGE_VAL;
+    if (sizing) cholmod_l_free_factor(&sizing, &w->common);
+  }
+  if (!(lnz <= fill_max) || !(fl <= 1000 * fill_max)) {
+    *factor_nnz = lnz;
+    *factor_flops = fl;
+    lowrank_cert_free(w);
+    return nullptr;
+  }
+  w->common.supernodal = CHOLMOD_SUPERNODAL;
   w->L = cholmod_l_analyze(w->S, &w->common);
   *factor_nnz = w->L ? w->common.lnz : HUGE_VAL;
   *factor_flops = w->L ? w->common.fl : HUGE_VAL;
@@ -454,3 +479,73 @@ double lowrank_cert_allowance(const LowRankCertWork* work, const double* z, doub
   return t - certified_lower(n, z, t, work->longest_row);
 }
 
+int lowrank_min_eig_block(const LowRankSparse* A, const double* z, int max_steps, uint64_t seed,
+                          int count, double below, double* U, double* values, int threads) {
+  const int n = A->n;
+  int kmax = max_steps < n ? max_steps : n;
+  if (kmax < 1 || count < 1) return 0;
+  double* alpha = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  double* beta = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  double* Q = (double*)ozmirel_calloc((size_t)n * (kmax + 1), sizeof(double));
+  double* h = (double*)ozmirel_calloc(kmax + 1, sizeof(double));
+  double* w = (double*)ozmirel_calloc(n, sizeof(double));
+  double* q = Q;
+  for (int i = 0; i < n; ++i) q[i] = lowrank_normal(seed, 0x5EEDULL, i);
+  double nrm = std::sqrt(lowrank_dot(n, q, q, threads));
+  for (int i = 0; i < n; ++i) q[i] /= nrm;
+  const double spread = lowrank_spread_bound(A, z, threads);
+  const double breakdown = 1e-14 * (spread > 0 ? spread : 1.0);
+  BlasInt bn = n, one = 1;
+  const double p_one = 1.0, m_one = -1.0, zero = 0.0;
+  int k = 0;
+  for (int j = 0; j < kmax; ++j) {
+    const double* qj = Q + (size_t)n * j;
+    apply_slack(A, z, qj, w, threads);
+    alpha[j] = lowrank_dot(n, qj, w, threads);
+    // full reorthogonalisation, twice (it also removes alpha_j q_j and beta q_(j-1))
+    BlasInt cols = j + 1;
+    for (int pass = 0; pass < 2; ++pass) {
+      blas::dgemv("T", &bn, &cols, &p_one, Q, &bn, w, &one, &zero, h, &one);
+      blas::dgemv("N", &bn, &cols, &m_one, Q, &bn, h, &one, &p_one, w, &one);
+    }
+    k = j + 1;
+    beta[j] = std::sqrt(lowrank_dot(n, w, w, threads));
+    if (beta[j] <= breakdown || k == kmax) break;
+    double* next = Q + (size_t)n * (j + 1);
+    const double inv = 1.0 / beta[j];
+    for (int i = 0; i < n; ++i) next[i] = w[i] * inv;
+  }
+  // all eigenpairs of the k-by-k tridiagonal T, ascending
+  double* T = (double*)ozmirel_calloc((size_t)k * k, sizeof(double));
+  double* ritz = (double*)ozmirel_calloc(k, sizeof(double));
+  for (int i = 0; i < k; ++i) {
+    T[(size_t)i * k + i] = alpha[i];
+    if (i + 1 < k) T[(size_t)i * k + i + 1] = T[(size_t)(i + 1) * k + i] = beta[i];
+  }
+  BlasInt bk = k, info = 0, lwork = 1 + 6 * k + 2 * k * k, liwork = 3 + 5 * k;
+  double* work = (double*)ozmirel_calloc(lwork, sizeof(double));
+  BlasInt* iwork = (BlasInt*)ozmirel_calloc(liwork, sizeof(BlasInt));
+  lapack::dsyevd("V", "U", &bk, T, &bk, ritz, work, &lwork, iwork, &liwork, &info);
+  int found = 0;
+  if (info == 0) {
+    for (int c = 0; c < k && found < count && ritz[c] < below; ++c) {
+      double* u = U + (size_t)n * found;
+      BlasInt cols = k;
+      blas::dgemv("N", &bn, &cols, &p_one, Q, &bn, T + (size_t)c * k, &one, &zero, u, &one);
+      const double un = std::sqrt(lowrank_dot(n, u, u, threads));
+      if (!(un > 0)) break;
+      for (int i = 0; i < n; ++i) u[i] /= un;
+      values[found++] = ritz[c];
+    }
+  }
+  ozmirel_free(T);
+  ozmirel_free(ritz);
+  ozmirel_free(work);
+  ozmirel_free(iwork);
+  ozmirel_free(alpha);
+  ozmirel_free(beta);
+  ozmirel_free(Q);
+  ozmirel_free(h);
+  ozmirel_free(w);
+  return found;
+}

@@ -3,14 +3,15 @@
 // iterates do not depend on the thread count.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "lowrank.h"
+#include "ozmirel_host.h"
 
 namespace {
 const long long kBlock = 4096;
 
-// One thread below a size where a team costs more than it saves.
-int thread_count(int threads, long long work) { return work < 100000 || threads < 1 ? 1 : threads; }
+int thread_count(int threads, long long work) { return lowrank_team(threads, work); }
 
 uint64_t splitmix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ULL;
@@ -19,6 +20,29 @@ uint64_t splitmix(uint64_t x) {
   return x ^ (x >> 31);
 }
 }  // namespace
+
+int lowrank_team(int threads, long long work) {
+  const long long most = work / kLowRankWorkPerThread;
+  if (threads < 1 || most < 2) return 1;
+  return most < threads ? (int)most : threads;
+}
+
+int lowrank_free_cores(int cores) {
+  if (cores < 1) return 1;
+  FILE* f = std::fopen("/proc/loadavg", "r");
+  if (!f) return cores;
+  double load1 = 0.0, load5 = 0.0, load15 = 0.0;
+  long running = 0, total = 0;
+  const int got = std::fscanf(f, "%lf %lf %lf %ld/%ld", &load1, &load5, &load15, &running, &total);
+  std::fclose(f);
+  if (got != 5) return cores;
+  // the caller's own thread is one of the runnable tasks
+  double others = (double)(running - 1);
+  if (load1 < others) others = load1;
+  if (others < 0) others = 0;
+  const long free_cores = cores - (long)(others + 0.5);
+  return free_cores < 1 ? 1 : (free_cores > cores ? cores : (int)free_cores);
+}
 
 double lowrank_normal(uint64_t seed, uint64_t stream, uint64_t k) {
   uint64_t h = splitmix(splitmix(seed) ^ splitmix(stream * 0x632BE59BD9B4E019ULL + 1) ^
@@ -62,22 +86,20 @@ double lowrank_dot(long long len, const double* X, const double* Y, int threads)
     for (long long k = 0; k < len; ++k) s += X[k] * Y[k];
     return s;
   }
-  double total = 0.0;
-  // per-block partial sums, added in block order
-  const long long chunk = 64;
-  for (long long b0 = 0; b0 < blocks; b0 += chunk) {
-    double part[64];
-    const long long nb = blocks - b0 < chunk ? blocks - b0 : chunk;
-#pragma omp parallel for schedule(static) num_threads(thread_count(threads, nb * kBlock))
-    for (long long b = 0; b < nb; ++b) {
-      const long long lo = (b0 + b) * kBlock;
-      const long long hi = lo + kBlock < len ? lo + kBlock : len;
-      double s = 0.0;
-      for (long long k = lo; k < hi; ++k) s += X[k] * Y[k];
-      part[b] = s;
-    }
-    for (long long b = 0; b < nb; ++b) total += part[b];
+  // per-block partial sums in one parallel loop, added in block order
+  double stack_part[256];
+  double* part = blocks <= 256 ? stack_part : (double*)ozmirel_calloc(blocks, sizeof(double));
+#pragma omp parallel for schedule(static) num_threads(thread_count(threads, len))
+  for (long long b = 0; b < blocks; ++b) {
+    const long long lo = b * kBlock;
+    const long long hi = lo + kBlock < len ? lo + kBlock : len;
+    double s = 0.0;
+    for (long long k = lo; k < hi; ++k) s += X[k] * Y[k];
+    part[b] = s;
   }
+  double total = 0.0;
+  for (long long b = 0; b < blocks; ++b) total += part[b];
+  if (part != stack_part) ozmirel_free(part);
   return total;
 }
 

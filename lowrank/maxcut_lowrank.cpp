@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 
 #include "ozmirel_host.h"
 #include "ozmirel_lapack.h"
@@ -34,8 +35,7 @@ struct SphereState {
   double F;   // <A, V V'> / 2
 };
 
-// Threads for a loop over `work` entries: one below a size where a team costs more than it saves.
-int team(int threads, long long work) { return work < 100000 || threads < 1 ? 1 : threads; }
+int team(int threads, long long work) { return lowrank_team(threads, work); }
 
 double sum_blocks(int n, const double* x, const double* ones, int threads) {
   return lowrank_dot(n, x, ones, threads);
@@ -80,25 +80,24 @@ double cg_update(long long len, double alpha, const double* D, const double* HD,
                  double* Heta, double* R, int threads) {
   const long long block = 4096;
   const long long blocks = (len + block - 1) / block;
-  double total = 0.0;
-  double part[64];
-  for (long long b0 = 0; b0 < blocks; b0 += 64) {
-    const long long nb = blocks - b0 < 64 ? blocks - b0 : 64;
-#pragma omp parallel for schedule(static) num_threads(team(threads, nb * block))
-    for (long long b = 0; b < nb; ++b) {
-      const long long lo = (b0 + b) * block;
-      const long long hi = lo + block < len ? lo + block : len;
-      double acc = 0.0;
-      for (long long k = lo; k < hi; ++k) {
-        eta[k] += alpha * D[k];
-        Heta[k] += alpha * HD[k];
-        R[k] += alpha * HD[k];
-        acc += R[k] * R[k];
-      }
-      part[b] = acc;
+  double stack_part[256];
+  double* part = blocks <= 256 ? stack_part : (double*)ozmirel_calloc(blocks, sizeof(double));
+#pragma omp parallel for schedule(static) num_threads(team(threads, len))
+  for (long long b = 0; b < blocks; ++b) {
+    const long long lo = b * block;
+    const long long hi = lo + block < len ? lo + block : len;
+    double acc = 0.0;
+    for (long long k = lo; k < hi; ++k) {
+      eta[k] += alpha * D[k];
+      Heta[k] += alpha * HD[k];
+      R[k] += alpha * HD[k];
+      acc += R[k] * R[k];
     }
-    for (long long b = 0; b < nb; ++b) total += part[b];
+    part[b] = acc;
   }
+  double total = 0.0;
+  for (long long b = 0; b < blocks; ++b) total += part[b];
+  if (part != stack_part) ozmirel_free(part);
   return total;
 }
 
@@ -201,10 +200,11 @@ void maxcut_lowrank_default_opts(MaxcutLowRankOpts* o) {
   o->mix_passes = 10;
   o->mix_tol = 1e-3;
   o->bound_route = kBoundAuto;
-  o->fill_max = 5e7;
+  o->fill_max = 2e8;
   o->failure_prob = 1e-3;
   o->lanczos_steps = 300;
   o->hyperplanes = 32;
+  o->tabu_moves = -1;
   o->seed = 1;
   o->threads = 1;
   o->verbose = 0;
@@ -218,6 +218,15 @@ int maxcut_lowrank_rank_cap(int n, int requested) {
 
 void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts, const double* V0,
                           int r0, double* V_out, double* y, double* cut, MaxcutLowRankInfo* info) {
+  double* V = nullptr;
+  maxcut_lowrank_solve_alloc(W, opts, V0, r0, &V, y, cut, info);
+  std::memcpy(V_out, V, sizeof(double) * W->n * info->rank);
+  ozmirel_free(V);
+}
+
+void maxcut_lowrank_solve_alloc(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
+                                const double* V0, int r0, double** V_out, double* y, double* cut,
+                                MaxcutLowRankInfo* info) {
   const auto t_start = std::chrono::steady_clock::now();
   const int n = W->n;
   const int threads = opts->threads > 0 ? opts->threads : 1;
@@ -305,8 +314,9 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     info->factor_nnz = cert ? fnnz : 0.0;
     info->seconds_bound += seconds_since(t0);
     if (opts->verbose)
-      ozmirel_printf("lowrank factor analysis: %.0f nonzeros%s, %.2f s\n", fnnz,
-                     cert ? "" : " (over fill_max: the bound will be an estimate)", seconds_since(t0));
+      ozmirel_printf("lowrank factor analysis: %.0f nonzeros, %.3g flops%s, %.2f s\n", fnnz,
+                     factor_flops, cert ? "" : " (over fill_max: the bound will be an estimate)",
+                     seconds_since(t0));
   }
   const bool can_certify = dense || cert;
 
@@ -326,8 +336,17 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     return d;
   };
 
+  // A trust-region phase that has not lowered the gradient a hundredfold in
+  // stall_window iterations goes to a curvature check early: near a rank too
+  // small for the optimum the landscape is nearly flat and the phase would
+  // crawl; a negative curvature found there grows the rank. A check that finds
+  // none doubles the window.
+  int stall_window = 30;
   while (!done) {
     // ---- the trust region to |grad| <= gfactor |z| ----
+    int phase_itr = 0;
+    double phase_g0 = -1.0;
+    bool stalled = false;
     for (;;) {
       if (ozmirel_interrupt_pending()) {
         info->exit = "interrupted";
@@ -339,6 +358,12 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
       const double znorm = std::sqrt(lowrank_dot(n, s.z, s.z, threads));
       const double avnorm = std::sqrt(lowrank_dot(len, s.AV, s.AV, threads));
       if (gnorm <= gfactor * znorm || gnorm == 0.0) break;
+      if (phase_g0 < 0) phase_g0 = gnorm;
+      if (phase_itr >= stall_window && gnorm > 0.01 * phase_g0) {
+        stalled = true;
+        break;
+      }
+      ++phase_itr;
       if (info->itr >= opts->max_itr) {
         info->exit = "max_itr";
         done = true;
@@ -490,10 +515,72 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
       ozmirel_printf("lowrank check %d  r %3d  lambda_min ~ %+.3e  (%d steps)  max row grad %.2e\n",
                      info->checks, s.r, std::ldexp(theta, e), eig.steps, gmax_row);
     bool settled = false;
-    if (n * std::fmax(0.0, -theta) > 0.5 * opts->tol * denom_of(pobj_s, bound_s)) {
-      if (-theta > gmax_row && s.r < rcap) {
-        // ---- a saddle: grow the rank along [0, u] ----
-        const int r_old = s.r, r_new = s.r + 1;
+    bool negative = n * std::fmax(0.0, -theta) > 0.5 * opts->tol * denom_of(pobj_s, bound_s);
+    bool lanczos_direction = true;  // u comes from Lanczos (its basis may give more columns)
+    if (!negative && cert && !cheap) {
+      // ---- one costly factorisation just below the estimate: success ends the
+      // solve; failure proves an eigenvalue below t that Lanczos missed, and
+      // inverse iteration from a factor further down finds its direction ----
+      const double t = std::fmin(theta, 0.0) - margin;
+      double lower = 0.0;
+      if (lowrank_cert_try(&A, s.z, t, cert, &lower, threads)) {
+        long double sz = 0.0L;
+        for (int i = 0; i < n; ++i) sz += s.z[i];
+        const double b = (double)(sz + (long double)c_sum + (long double)n * std::fmin(0.0, lower));
+        if ((pobj_s - b) / denom_of(pobj_s, b) <= opts->tol) {
+          bound_s = b;
+          certified = true;
+          failure_prob = 0.0;
+          done = true;
+          settled = true;
+        }
+      } else {
+        bool factored = false;
+        double t_low = 8 * t;
+        for (int tries = 0; tries < 8 && !factored; ++tries, t_low *= 8)
+          factored = lowrank_cert_try(&A, s.z, t_low, cert, &lower, threads);
+        double rq = 0.0;
+        if (factored && lowrank_cert_inverse_iteration(&A, s.z, cert, 8, u, &rq, threads) &&
+            rq < theta) {
+          if (opts->verbose)
+            ozmirel_printf("lowrank check %d: S - t I not positive definite at t = %+.3e; inverse "
+                           "iteration finds u'Su = %+.3e\n",
+                           info->checks, std::ldexp(t, e), std::ldexp(rq, e));
+          theta = rq;
+          lanczos_direction = false;
+          negative = n * std::fmax(0.0, -theta) > 0.5 * opts->tol * denom_of(pobj_s, bound_s);
+        }
+      }
+    }
+    if (done) {
+      // certified above
+    } else if (negative) {
+      if ((stalled || -theta > gmax_row) && s.r < rcap) {
+        // ---- a saddle: grow the rank along [0, U] ----
+        // several columns at once where the Lanczos basis fits: the Ritz
+        // vectors of the most negative Ritz values (up to a quarter of the
+        // rank more), so that a slack with many negative eigenvalues costs
+        // a few escapes, not one per eigenvalue
+        int add = 1;
+        double* Unew = u;
+        double* ritz = nullptr;
+        double curvature = theta;  // sum of u'Su over the new columns
+        const int want = std::min(rcap - s.r, std::max(1, s.r / 4));
+        if (want > 1 && lanczos_direction && (double)n * steps <= 5e7) {
+          double* block = (double*)ozmirel_calloc((size_t)n * want, sizeof(double));
+          ritz = (double*)ozmirel_calloc(want, sizeof(double));
+          const int got = lowrank_min_eig_block(&A, s.z, steps, opts->seed + 6151ULL * info->checks,
+                                                want, 0.25 * theta, block, ritz, threads);
+          if (got > 1) {
+            add = got;
+            Unew = block;
+            curvature = 0.0;
+            for (int c = 0; c < got; ++c) curvature += ritz[c];
+          } else {
+            ozmirel_free(block);
+          }
+        }
+        const int r_old = s.r, r_new = s.r + add;
         double* Vold = (double*)ozmirel_calloc((size_t)n * r_old, sizeof(double));
         std::memcpy(Vold, s.V, sizeof(double) * n * r_old);
         alloc_rank(r_old, r_new);
@@ -504,12 +591,14 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
           for (int i = 0; i < n; ++i) {
             double* v = s.V + (size_t)i * r_new;
             std::memcpy(v, Vold + (size_t)i * r_old, sizeof(double) * r_old);
-            v[r_old] = step * u[i];
+            for (int c = 0; c < add; ++c) v[r_old + c] = step * Unew[(size_t)c * n + i];
           }
           normalize_rows(n, r_new, s.V);
           evaluate(&s, ones);
-          if (s.F <= F0 + 0.25 * step * step * theta) break;
+          if (s.F <= F0 + 0.25 * step * step * curvature) break;
         }
+        if (Unew != u) ozmirel_free(Unew);
+        if (ritz) ozmirel_free(ritz);
         ozmirel_free(Vold);
         ++info->escapes;
         Delta = Delta_bar / 8;
@@ -538,12 +627,14 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
           bound_s = -HUGE_VAL;
         }
       }
-    } else {
-      done = true;  // the final bound below: an estimate, or one costly factorisation
+    } else if (!can_certify) {
+      done = true;  // the final bound below: an estimate
       settled = true;
     }
     info->seconds_bound += seconds_since(t0);
-    if (!settled) {
+    if (!settled && stalled) {
+      stall_window *= 2;  // the phase had not converged: go on with it
+    } else if (!settled) {
       gfactor *= 0.01;
       if (gfactor < gfloor) {
         info->exit = "stagnated";
@@ -608,16 +699,23 @@ void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
     double d = 0.0;
     for (int64_t p = W->row_start[i]; p < W->row_start[i + 1]; ++p) d += Aval[p];
     y[i] = std::ldexp(s.z[i] - d, e);  // diag(C) = -D/4, so y = z - D/4
-    for (int c = 0; c < s.r; ++c) V_out[(size_t)c * n + i] = s.V[(size_t)i * s.r + c];
   }
   if (cut && opts->hyperplanes > 0) {
     const auto t0 = std::chrono::steady_clock::now();
-    info->cutval = lowrank_round_cut(W, s.r, s.V, opts->hyperplanes, opts->seed, cut, threads);
+    const long long moves =
+        opts->tabu_moves < 0 ? 10LL * n + 10000 : (long long)opts->tabu_moves;
+    info->cutval = lowrank_round_cut(W, s.r, s.V, opts->hyperplanes, opts->seed, moves, cut, threads);
     info->seconds_round = seconds_since(t0);
   }
 
   lowrank_cert_free(cert);
-  double* bufs[] = {s.V, s.AV, s.G, s.z, zc, u, Vc, AVc, eta, Heta, R, D, HD, Aval, ones};
+  double* bufs[] = {s.AV, s.G, s.z, zc, u, Vc, AVc, eta, Heta, R, D, HD, Aval, ones};
   for (double* b : bufs)
     if (b) ozmirel_free(b);
+  // V by columns, the work memory already released
+  double* out = (double*)ozmirel_calloc((size_t)n * s.r, sizeof(double));
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < s.r; ++c) out[(size_t)c * n + i] = s.V[(size_t)i * s.r + c];
+  ozmirel_free(s.V);
+  *V_out = out;
 }

@@ -32,6 +32,7 @@ struct MaxcutLowRankOpts {
   double failure_prob;  // wanted failure probability of an estimated bound
   int lanczos_steps;    // Krylov dimension of the curvature check
   int hyperplanes;      // rounding: hyperplanes tried (0: no rounding)
+  double tabu_moves;    // rounding: tabu-search moves from the best hyperplane (-1: 10 n + 10000)
   uint64_t seed;
   int threads;          // 0: one
   int verbose;
@@ -64,6 +65,12 @@ struct MaxcutLowRankInfo {
 // V0 (n-by-r0 by columns, may be null): a start, rows normalised.
 void maxcut_lowrank_solve(const LowRankSparse* W, const MaxcutLowRankOpts* opts, const double* V0,
                           int r0, double* V_out, double* y, double* cut, MaxcutLowRankInfo* info);
+// The same, with V returned in *V_out (n * info->rank doubles by columns, from
+// ozmirel_calloc; the caller frees it): no buffer sized by the rank cap, which
+// is sqrt(2n) columns (11 GB at n = 10^6).
+void maxcut_lowrank_solve_alloc(const LowRankSparse* W, const MaxcutLowRankOpts* opts,
+                                const double* V0, int r0, double** V_out, double* y, double* cut,
+                                MaxcutLowRankInfo* info);
 
 // The rank cap for n vertices and a requested cap (0: automatic).
 int maxcut_lowrank_rank_cap(int n, int requested);

@@ -22,10 +22,14 @@
 %                          1000*fill_max flops, else a Lanczos estimate),
 %                          'dense' (LAPACK dpotrf: n*n memory) or 'estimate'
 %                          (Lanczos only)
-%           fill_max       5e7;  failure_prob  wanted for an estimate (1e-3)
+%           fill_max       2e8;  failure_prob  wanted for an estimate (1e-3)
 %           lanczos_steps  Krylov dimension of the curvature check (300)
 %           hyperplanes    random hyperplanes of the rounding (32; 4 outputs)
-%           seed (1), threads (0: all cores), verbose (0), V0 (n-by-k start)
+%           tabu_moves     moves of the tabu search that follows them
+%                          (default 10*n + 10000; 0: none)
+%           seed (1), threads (0: the cores not busy with other work, read
+%                          from /proc/loadavg; the iterates do not depend on it),
+%           verbose (0), V0 (n-by-k start)
 %
 %   V     n-by-r factor (unit rows);  y  n-by-1 multipliers y_i = (C*V*V')(i,i)
 %   info  pobj (<C, V*V'>), bound (<= the relaxation's minimum), gap, itr, exit
@@ -37,7 +41,9 @@
 %         eigenvalue), cg, mix, escapes, checks, factor_nnz, cutval, threads,
 %         seconds_solve, seconds_bound, seconds_round
 %   cut   n-by-1 +1/-1: the best of opts.hyperplanes Goemans-Williamson cuts
-%         sign(V*g), each improved by single-vertex moves; info.cutval its weight
+%         sign(V*g), each improved by single-vertex moves, then by two tabu
+%         searches (a moved vertex waits 10 + n/100, or 10 + n/10, moves, at
+%         most 1000, before it moves again); info.cutval its weight
 %
 %   The maximum cut lies between info.cutval and -info.bound.
 %

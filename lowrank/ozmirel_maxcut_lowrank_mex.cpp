@@ -10,6 +10,7 @@
 
 #include "../matlab/mex_args.h"
 #include "maxcut_lowrank.h"
+#include "ozmirel_host.h"
 
 namespace {
 const char* const kMsgInputs = "Two inputs required: W, opts.";
@@ -104,6 +105,12 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   read_int(opts, "hyperplanes", 0, 1 << 20, "a whole number from 0 to 1048576", &o.hyperplanes);
   read_int(opts, "threads", 0, 4096, "a whole number from 0 (all cores) to 4096", &o.threads);
   read_int(opts, "verbose", 0, 10, "a whole number from 0 to 10", &o.verbose);
+  double tabu_moves = -1;
+  if (read_scalar(opts, "tabu_moves", &tabu_moves)) {
+    if (tabu_moves != std::floor(tabu_moves) || tabu_moves < 0 || tabu_moves > 1e15)
+      mex_fail(kMsgRange, "tabu_moves", tabu_moves, "a whole number from 0 to 1e15");
+    o.tabu_moves = tabu_moves;
+  }
   double seed = 1;
   if (read_scalar(opts, "seed", &seed)) {
     if (seed != std::floor(seed) || seed < 0 || seed > 9007199254740992.0)
@@ -132,7 +139,9 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   }
   if (o.threads == 0) {
 #ifdef _OPENMP
-    o.threads = omp_get_num_procs();
+    // all cores not busy with other work (on a loaded machine a full team
+    // waits at every barrier for threads the scheduler has set aside)
+    o.threads = lowrank_free_cores(omp_get_num_procs());
 #else
     o.threads = 1;
 #endif
@@ -159,9 +168,6 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
   const LowRankSparse W = {(int)n, row_start, col, val};
 
   // ---- solve ------------------------------------------------------------------
-  const int rcap = maxcut_lowrank_rank_cap((int)n, o.max_rank);
-  const int rmax = r0 > rcap ? r0 : rcap;
-  double* Vbuf = (double*)mxCalloc((size_t)n * rmax, sizeof(double));
   plhs[1] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* cut = nullptr;
   if (nlhs == 4) {
@@ -171,10 +177,11 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
     o.hyperplanes = 0;
   }
   MaxcutLowRankInfo info;
-  maxcut_lowrank_solve(&W, &o, V0, r0, Vbuf, mxGetPr(plhs[1]), cut, &info);
+  double* Vsolve = nullptr;
+  maxcut_lowrank_solve_alloc(&W, &o, V0, r0, &Vsolve, mxGetPr(plhs[1]), cut, &info);
   plhs[0] = mxCreateDoubleMatrix(n, info.rank, mxREAL);
-  std::memcpy(mxGetPr(plhs[0]), Vbuf, sizeof(double) * n * info.rank);
-  mxFree(Vbuf);
+  std::memcpy(mxGetPr(plhs[0]), Vsolve, sizeof(double) * n * info.rank);
+  ozmirel_free(Vsolve);
 
   // ---- result struct -------------------------------------------------------------
   mxArray* s = mxCreateStructMatrix(1, 1, 0, nullptr);

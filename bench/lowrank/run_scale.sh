@@ -9,7 +9,9 @@ cores=$(nproc)
 echo "| graph | n | edges | threads | tol | seconds | of which bound | value | bound | rel. gap | bound kind | failure prob. | exit | itr | CG | rank | solve peak MB | n r + E model MB |" > "$out"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|" >> "$out"
 run() {  # cap kind n param threads tol max_itr
-  if ! OPENBLAS_NUM_THREADS=$5 timeout "$1" octave-cli --norc --quiet --path "$mex" --path "$here" \
+  # passive: on a shared machine spinning OpenMP threads at every barrier
+  # take the cores the working ones need (see lowrank_maxcut.md)
+  if ! OMP_WAIT_POLICY=passive OPENBLAS_NUM_THREADS=$5 timeout "$1" octave-cli --norc --quiet --path "$mex" --path "$here" \
       --eval "scale_case('$2', $3, $4, $5, $6, $7, '$out')" > /dev/null 2>&1; then
     echo "| $2 | $3 | | $5 | $6 | > $1 (cut off) | | | | | | | | | | | | |" >> "$out"
   fi

@@ -13,13 +13,10 @@
 %!  % an a-by-b toroidal grid with +-1 weights
 %!  rand('twister', seed);
 %!  id = @(i, j) mod(i, a) * b + mod(j, b) + 1;
-%!  I = []; J = [];
-%!  for i = 0:a - 1
-%!    for j = 0:b - 1
-%!      I(end + 1) = id(i, j); J(end + 1) = id(i + 1, j);
-%!      I(end + 1) = id(i, j); J(end + 1) = id(i, j + 1);
-%!    end
-%!  end
+%!  % vertex (i, j) in row-major order, its edges down and right
+%!  i = kron((0:a - 1)', ones(b, 1)); j = repmat((0:b - 1)', a, 1);
+%!  I = reshape([id(i, j)'; id(i, j)'], 1, []);
+%!  J = reshape([id(i + 1, j)'; id(i, j + 1)'], 1, []);
 %!  w = 2 * (rand(numel(I), 1) < 0.5) - 1;
 %!  W = sparse(I, J, w, a * b, a * b); W = W + W';
 %!endfunction
@@ -130,6 +127,40 @@
 %! [V4, y4, i4, c4] = lowrank(W, 'threads', 4);
 %! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
 %! assert([i1.itr i1.cg i1.pobj i1.cutval], [i4.itr i4.cg i4.pobj i4.cutval]);
+
+## the tabu search after the hyperplanes: never worse than without it, never
+## above the brute-force maximum, a local optimum, its weight checked here
+%!test
+%! for seed = 1:3
+%!   W = random_graph(14, 0.5, -1, 1, 50 + seed);
+%!   best = brute_cut(W);
+%!   [~, ~, plain, c0] = lowrank(W, 'tabu_moves', 0);
+%!   [~, ~, info, cut] = lowrank(W);
+%!   check_cut(W, cut, info);
+%!   assert(info.cutval >= plain.cutval - 1e-12);
+%!   assert(info.cutval <= best + 1e-12);
+%! end
+%! W = torus(20, 20, 57);
+%! [~, ~, plain] = lowrank(W, 'tabu_moves', 0);
+%! [~, ~, info, cut] = lowrank(W);
+%! check_cut(W, cut, info);
+%! assert(info.cutval >= plain.cutval);
+%!error <opts.tabu_moves = -1 is out of range> ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('tabu_moves', -1))
+
+## threads share the rows only where each gets enough work (here 14 400
+## vertices): the iterates are the same on 1 and 4 threads
+%!test
+%! W = torus(120, 120, 61);
+%! opts = {'max_itr', 6, 'tol', 0.1, 'bound', 'estimate', 'lanczos_steps', 30, 'hyperplanes', 2, 'tabu_moves', 1000};
+%! [V1, y1, i1, c1] = lowrank(W, 'threads', 1, opts{:});
+%! [V4, y4, i4, c4] = lowrank(W, 'threads', 4, opts{:});
+%! assert(isequal(V1, V4) && isequal(y1, y4) && isequal(c1, c4));
+%! assert([i1.itr i1.cg i1.pobj i1.bound i1.cutval], [i4.itr i4.cg i4.pobj i4.bound i4.cutval]);
+
+## threads 0: the cores not busy with other work, at least one
+%!test
+%! [~, ~, info] = ozmirel_maxcut_lowrank(sparse([0 1; 1 0]), struct('threads', 0));
+%! assert(info.threads >= 1 && info.threads <= nproc());
 
 ## a start V0 and the rank cap: the rank never exceeds the cap
 %!test

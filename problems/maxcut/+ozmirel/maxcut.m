@@ -68,7 +68,7 @@ function [value, res] = maxcut(G, varargin)
 %          C - Diag(y)), lambda_min, escapes, checks and the plug-in's other
 %          fields (ozmirel_maxcut_lowrank); X only where it fits or on request,
 %          mu empty; its rounding is the best of 32 hyperplanes on V, each
-%          improved by single moves
+%          improved by single moves, then by two tabu searches
 %
 %   Example (the 5-cycle: maximum cut 4, SDP bound 5/2 (1 + cos(pi/5))):
 %     [value, res] = ozmirel.maxcut([1 2; 2 3; 3 4; 4 5; 5 1]);
@@ -283,7 +283,8 @@ function [value, res] = solve_lowrank(W, plug, front, used, caller, start)
   res.cut = cut;
   res.cutval = info.cutval;
   res.rounding = struct('seconds', info.seconds_round, 'start', ...
-                        'best of 32 random hyperplanes on V, each improved by single moves');
+                        ['best of 32 random hyperplanes on V, each improved by single moves, ' ...
+                         'then two tabu searches']);
   res.engine = 'lowrank';
   res.time = seconds;
   res.threads = info.threads;
