@@ -22,6 +22,7 @@
 #include "../formats/problem_formats.h"
 #include "../formats/text_input.h"
 #include "../lowrank/maxcut_lowrank.h"
+#include "../kernel/ozmirel_host.h"
 #include "program_host.h"
 #include "result_file.h"
 
@@ -89,7 +90,7 @@ int lowrank_program_engine(int* argc, char** argv) {
   MaxcutLowRankOpts o;
   maxcut_lowrank_default_opts(&o);
 #ifdef _OPENMP
-  o.threads = omp_get_num_procs();
+  o.threads = 0;   // the cores not busy with other work, chosen below
 #endif
   for (int k = 1; k < *argc; ++k) {
     const char* w = argv[k];
@@ -106,7 +107,7 @@ int lowrank_program_engine(int* argc, char** argv) {
     } else if (name == "threads") {
       const double t = number("threads", v);
       if (t != std::floor(t) || t < 0 || t > 4096) fail("--threads must be a whole number from 0 to 4096.");
-      if (t > 0) o.threads = (int)t;
+      o.threads = (int)t;
     } else if (name == "record") {
       o.verbose = number("record", v) != 0;
     } else if (name == "max_itr") {
@@ -132,11 +133,21 @@ int lowrank_program_engine(int* argc, char** argv) {
   std::vector<double> val;
   read_rudy(positional[1], &n, &row_start, &col, &val);
   const LowRankSparse W = {n, row_start.data(), col.data(), val.data()};
-  const int rcap = maxcut_lowrank_rank_cap(n, o.max_rank);
-  std::vector<double> V((size_t)n * rcap), y(n), cut(n);
+  if (o.threads == 0) {
+#ifdef _OPENMP
+    // a full team on a loaded machine waits at every barrier for the
+    // threads the scheduler has set aside
+    o.threads = lowrank_free_cores(omp_get_num_procs());
+#else
+    o.threads = 1;
+#endif
+  }
+  std::vector<double> y(n), cut(n);
   program_host_catch_interrupt();
   MaxcutLowRankInfo info;
-  maxcut_lowrank_solve(&W, &o, nullptr, 0, V.data(), y.data(), cut.data(), &info);
+  // V comes back at its final rank, not in a buffer sized by the rank cap
+  double* V = nullptr;
+  maxcut_lowrank_solve_alloc(&W, &o, nullptr, 0, &V, y.data(), cut.data(), &info);
 
   // the same file as the ADM engine's, with the engine's keys and blocks:
   // written beside its name and renamed into place, with its checksum
@@ -159,7 +170,8 @@ int lowrank_program_engine(int* argc, char** argv) {
   f.whole("rank", info.rank);
   f.key("cutval", info.cutval);
   f.block("y", y.data(), n, 1);
-  f.block("V", V.data(), n, info.rank);
+  f.block("V", V, n, info.rank);
+  ozmirel_free(V);
   f.block("cut", cut.data(), n, 1);
   if (!commit_result_sink(&f, &error)) fail(error);
   std::printf("ozmirel_solve: maxcut (low-rank engine), n = %d: %.10g (bound %.10g, %s), %s, rank %d, "
