@@ -51,6 +51,10 @@ int lowrank_team(int threads, long long work);
 // tasks (the smaller of the instantaneous runnable count and the one-minute
 // load average, from /proc/loadavg), at least 1. Where that is unknown: cores.
 int lowrank_free_cores(int cores);
+// The threads a solve uses: requested if > 0; for 0 the free cores (a full
+// team on a loaded machine waits at every barrier for threads the scheduler
+// has set aside); 1 without OpenMP.
+int lowrank_threads(int requested);
 // Deterministic pseudo-random numbers: a standard normal for (seed, stream, k).
 double lowrank_normal(uint64_t seed, uint64_t stream, uint64_t k);
 

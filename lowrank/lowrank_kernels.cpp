@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "lowrank.h"
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 #include "ozmirel_host.h"
 
 namespace {
@@ -42,6 +45,15 @@ int lowrank_free_cores(int cores) {
   if (others < 0) others = 0;
   const long free_cores = cores - (long)(others + 0.5);
   return free_cores < 1 ? 1 : (free_cores > cores ? cores : (int)free_cores);
+}
+
+int lowrank_threads(int requested) {
+  if (requested > 0) return requested;
+#ifdef _OPENMP
+  return lowrank_free_cores(omp_get_num_procs());
+#else
+  return 1;
+#endif
 }
 
 double lowrank_normal(uint64_t seed, uint64_t stream, uint64_t k) {

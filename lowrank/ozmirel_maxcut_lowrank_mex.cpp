@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include "../matlab/mex_args.h"
 #include "maxcut_lowrank.h"
 #include "ozmirel_host.h"
@@ -137,15 +133,7 @@ void mexFunction(int nlhs, mxArray* plhs_host[], int nrhs, const mxArray* prhs[]
     V0 = mxGetPr(f);
     r0 = (int)mxGetN(f);
   }
-  if (o.threads == 0) {
-#ifdef _OPENMP
-    // all cores not busy with other work (on a loaded machine a full team
-    // waits at every barrier for threads the scheduler has set aside)
-    o.threads = lowrank_free_cores(omp_get_num_procs());
-#else
-    o.threads = 1;
-#endif
-  }
+  o.threads = lowrank_threads(o.threads);
 
   // ---- work memory: W by rows without its diagonal -------------------------------
   int64_t* row_start = (int64_t*)mxCalloc(n + 1, sizeof(int64_t));

@@ -15,10 +15,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include "../formats/problem_formats.h"
 #include "../formats/text_input.h"
 #include "../lowrank/maxcut_lowrank.h"
@@ -89,9 +85,7 @@ int lowrank_program_engine(int* argc, char** argv) {
   std::vector<std::string> positional;
   MaxcutLowRankOpts o;
   maxcut_lowrank_default_opts(&o);
-#ifdef _OPENMP
   o.threads = 0;   // the cores not busy with other work, chosen below
-#endif
   for (int k = 1; k < *argc; ++k) {
     const char* w = argv[k];
     if (std::strncmp(w, "--", 2) != 0) {
@@ -133,15 +127,7 @@ int lowrank_program_engine(int* argc, char** argv) {
   std::vector<double> val;
   read_rudy(positional[1], &n, &row_start, &col, &val);
   const LowRankSparse W = {n, row_start.data(), col.data(), val.data()};
-  if (o.threads == 0) {
-#ifdef _OPENMP
-    // a full team on a loaded machine waits at every barrier for the
-    // threads the scheduler has set aside
-    o.threads = lowrank_free_cores(omp_get_num_procs());
-#else
-    o.threads = 1;
-#endif
-  }
+  o.threads = lowrank_threads(o.threads);
   std::vector<double> y(n), cut(n);
   program_host_catch_interrupt();
   MaxcutLowRankInfo info;
